@@ -1,0 +1,28 @@
+#pragma once
+// Date-times as the program counts them: days since 1899-12-30 00:00 local time in a double,
+// the integral part the date, the fraction the time of day.
+
+#include <optional>
+#include <string>
+
+namespace pelivar {
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+bool IsValidDate(int year, int month, int day);
+// Day number of a valid date.
+double EncodeDate(int year, int month, int day);
+double EncodeTime(int hour, int minute, int second, int millisecond = 0);
+CalendarDate DecodeDate(double dateTime);
+// Whole day number (the date part, rounded toward minus infinity).
+long WholeDay(double dateTime);
+// Time-of-day part in [0, 1).
+double TimeOfDay(double dateTime);
+// "yyyy-mm-dd" (year up to 4 digits, month and day 1 or 2, blanks around allowed) as a day number.
+std::optional<double> ParseIsoDate(const std::string& text);
+
+}  // namespace pelivar

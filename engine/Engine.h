@@ -1,0 +1,74 @@
+#pragma once
+// The rates engine: the program's state, its settings file, the stored rates document,
+// the daily refresh decision and the fetch. The front ends (tray program, terminal
+// companion) own one engine each and call it on their one thread.
+
+#include <functional>
+#include <string>
+
+#include "Platform.h"
+
+namespace pelivar {
+
+// Pop-up text when the stored document cannot be read.
+extern const char* const NoDataText;
+// Tray tips set by the refresh check.
+extern const char* const TipRefreshing;
+extern const char* const TipRefreshed;
+extern const char* const TipRefreshError;
+// Date assumed for a stored document whose date cannot be read.
+extern const char* const FallbackDate;
+// Largest body accepted as a rates document (the bank's biggest, the yearly file, is ~350 KB).
+constexpr std::size_t MaxDocumentSize = 8u * 1024u * 1024u;
+
+class RatesEngine {
+public:
+    // Uses the platform's services; they must outlive the engine.
+    explicit RatesEngine(Platform& platform);
+
+    // State, with the values it has before any file is read.
+    std::string Currencies = "EUR,USD,HUF";
+    double RefreshTime;  // only the time of day counts
+    std::string RatesFile;
+    bool AutoRefresh = false;
+
+    // Address fetched by the refresh check; the built-in RatesUrl.
+    std::string Url;
+    // Receives the tray tip texts of the refresh check.
+    std::function<void(const std::string&)> TrayTip;
+
+    // The user's application-data folder without a trailing separator, "" when unknown.
+    std::string GetAppDataFolder() const;
+    // <application-data folder>/Pelivar, "" when the folder is unknown.
+    std::string ProgramFolder() const;
+    // <application-data folder>/Pelivar/exval.ini, "" when the folder is unknown.
+    std::string SettingsPath() const;
+    // Creates the program folder when it is missing; false when that failed or the folder is unknown.
+    bool PrepareProgramFolder() const;
+
+    // Fills the state from the settings file; never fails on bad or missing input.
+    void LoadSettings(const std::string& iniPath);
+    // Writes "currency" and "refreshtime"; throws WriteError naming iniPath when a write fails.
+    void SaveSettings(const std::string& iniPath);
+
+    // Reads the rates document: its date and one line per listed currency, or NoDataText and "".
+    void ReadRates(const std::string& fileName, std::string& RatesDate, std::string& RatesText,
+                   std::string currencies);
+    // The pop-up caption for the stored document and the chosen currencies (CR LF line ends).
+    std::string RatesCaption();
+
+    // Fetches the document when the refresh time of day has come and the stored one is older
+    // than today; reports through TrayTip. Throws DateError for a malformed stored date.
+    void CheckRefresh();
+    // Fetches url into fileName; true only when a usable rates document replaced the file.
+    bool DownloadFile(const std::string& url, const std::string& fileName);
+
+    // The "date" attribute of the rates node, found by the reader's path.
+    enum class DateLookup { Found, Unreadable, NoDataSet };
+    DateLookup ReadDocumentDate(const std::string& fileName, std::string& date);
+
+private:
+    Platform& m_platform;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,137 @@
+#pragma once
+// The services the rates engine needs from the machine it runs on.
+// Pure interfaces: each back end (platform/posix, platform/win32) implements them
+// and defines MakePlatform() once; the build picks the back end by linking.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pelivar {
+
+// Local wall-clock time.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Now as days since 1899-12-30 00:00 local time; the fraction is the time of day.
+    virtual double Now() const = 0;
+};
+
+// Where the program keeps its files.
+class Folders {
+public:
+    virtual ~Folders() = default;
+    // The user's application-data folder without a trailing separator; "" when it is unknown.
+    virtual std::string AppDataFolder() const = 0;
+    // File name of the running executable with its extension, without folder ("pelivar", "Pelivar.exe").
+    virtual std::string ExecutableName() const = 0;
+    // Creates the folder (and missing parents), private to the user; true when it exists afterwards.
+    virtual bool CreateFolder(const std::string& path) const = 0;
+    // '/' or '\\'.
+    virtual char PathSeparator() const = 0;
+};
+
+// A new version of a file, written beside it and swapped in only when complete.
+class ReplacementFile {
+public:
+    // Without a successful Commit the temporary file is removed and the target stays as it was.
+    virtual ~ReplacementFile() = default;
+    // Appends bytes to the temporary file; false when the write failed.
+    virtual bool Write(const char* data, std::size_t size) = 0;
+    // Flushes the temporary file to disk and closes it; false on failure.
+    virtual bool Finish() = 0;
+    // The temporary file's path, readable after Finish.
+    virtual const std::string& TempPath() const = 0;
+    // Renames the finished temporary file over the target; false leaves the target untouched.
+    virtual bool Commit() = 0;
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    // Starts a replacement of target (temporary file in target's folder); nullptr when it cannot be created.
+    virtual std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) = 0;
+};
+
+// Windows profile (INI) file semantics.
+class ProfileFile {
+public:
+    virtual ~ProfileFile() = default;
+    // Value of key in section of file, or def when the file, section or key is absent.
+    // Sections and keys match case-insensitively, the first match wins, blanks around the
+    // value and one pair of surrounding quotes are removed, the value is cut to 2047 bytes.
+    virtual std::string ReadString(const std::string& file, const std::string& section,
+                                   const std::string& key, const std::string& def) const = 0;
+    // Sets key in section, creating the file or section when missing; every other line stays
+    // byte for byte. False when the file could not be written; it then stays as it was.
+    virtual bool WriteString(const std::string& file, const std::string& section,
+                             const std::string& key, const std::string& value) = 0;
+};
+
+// Node handle of an XmlDocument; valid until the document is loaded again or closed.
+using XmlNode = const void*;
+
+// A read-only DOM: synchronous, no DTD processing, no external entities, no validation,
+// white-space-only text dropped; comments, processing instructions, CDATA and other text kept as nodes.
+// Text comes out in the system's 8-bit code page (UTF-8 on POSIX).
+class XmlDocument {
+public:
+    virtual ~XmlDocument() = default;
+    // Parses the file; false when it is missing, unreadable or not well-formed.
+    virtual bool Load(const std::string& fileName) = 0;
+    // Drops the parsed document.
+    virtual void Close() = 0;
+    // First top-level node whose qualified or local name is name, whatever its namespace; nullptr when none.
+    virtual XmlNode TopNode(const std::string& name) const = 0;
+    virtual std::size_t ChildCount(XmlNode node) const = 0;
+    // Child at a 0-based position; nullptr past the end.
+    virtual XmlNode Child(XmlNode node, std::size_t index) const = 0;
+    // Attribute value; nullopt when the node has no such attribute (an empty value is "").
+    virtual std::optional<std::string> Attribute(XmlNode node, const std::string& name) const = 0;
+    // The text of an element with no children ("") or a single text or CDATA child; nullopt otherwise.
+    virtual std::optional<std::string> SingleText(XmlNode node) const = 0;
+};
+
+struct HttpAnswer {
+    bool opened = false;    // the server answered; status is valid
+    int status = 0;         // final HTTP status after redirects
+    bool complete = false;  // the whole body went to the sink, which never refused a piece
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // GET url and stream the body to sink in pieces of at most 1024 bytes; the sink returns
+    // false to stop the transfer. Uses the system's proxy settings, verifies TLS, follows
+    // redirects (never from https to http) and gives up on a connect or a stall of about 30 s.
+    virtual HttpAnswer Get(const std::string& url, const std::string& userAgent,
+                           const std::function<bool(const char*, std::size_t)>& sink) = 0;
+};
+
+// The user's long time format.
+class TimeOfDayText {
+public:
+    virtual ~TimeOfDayText() = default;
+    // Time of day (fraction of a day) as text in the user's long time format.
+    virtual std::string Format(double timeOfDay) const = 0;
+    // The time of day (fraction of a day) a text names, or nullopt. Accepts the long time
+    // format, "H:MM", "H:MM:SS" and 12-hour forms with AM/PM.
+    virtual std::optional<double> Parse(const std::string& text) const = 0;
+};
+
+struct Platform {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Folders> folders;
+    std::unique_ptr<Files> files;
+    std::unique_ptr<ProfileFile> profile;
+    std::unique_ptr<XmlDocument> xml;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<TimeOfDayText> timeText;
+};
+
+// The real services of this machine; defined once in each back-end folder.
+Platform MakePlatform();
+
+}  // namespace pelivar

@@ -1,0 +1,21 @@
+#include "PosixClock.h"
+
+#include <sys/time.h>
+#include <time.h>
+
+#include "DateTime.h"
+
+namespace pelivar {
+
+double PosixClock::Now() const
+{
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    tm local{};
+    localtime_r(&tv.tv_sec, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                      static_cast<int>(tv.tv_usec / 1000));
+}
+
+}  // namespace pelivar

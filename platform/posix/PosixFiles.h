@@ -1,0 +1,12 @@
+#pragma once
+#include "Platform.h"
+
+namespace pelivar {
+
+// Replacement files as mkstemp files beside the target, swapped in with rename(2).
+class PosixFiles : public Files {
+public:
+    std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) override;
+};
+
+}  // namespace pelivar

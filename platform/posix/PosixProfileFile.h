@@ -1,0 +1,15 @@
+#pragma once
+#include "Platform.h"
+
+namespace pelivar {
+
+// Windows profile-string rules over a plain file; every write replaces the file atomically.
+class PosixProfileFile : public ProfileFile {
+public:
+    std::string ReadString(const std::string& file, const std::string& section, const std::string& key,
+                           const std::string& def) const override;
+    bool WriteString(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,13 @@
+#pragma once
+#include "Platform.h"
+
+namespace pelivar {
+
+// The locale's long time format (nl_langinfo(T_FMT)) under the locale the program runs in.
+class PosixTimeOfDayText : public TimeOfDayText {
+public:
+    std::string Format(double timeOfDay) const override;
+    std::optional<double> Parse(const std::string& text) const override;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with --tests, testing) needs.
+# As root it installs what is missing with apt; otherwise it prints the one line to run.
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpugixml-dev
+       ca-certificates fonts-dejavu-core librsvg2-bin)
+tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer
+       imagemagick locales python3 openssl)
+# The Windows cross-build and Wine; installed without recommends (never wine32).
+windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+# Locales the time-of-day tests read and write under.
+test_locales=(en_US.UTF-8 de_DE.UTF-8)
+
+want_tests=0
+for arg in "$@"; do
+    case "$arg" in
+        --tests) want_tests=1 ;;
+        *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+    esac
+done
+
+missing() {
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+    done
+}
+
+need=($(missing "${build[@]}"))
+need_norec=()
+if [ "$want_tests" = 1 ]; then
+    need+=($(missing "${tests[@]}"))
+    need_norec=($(missing "${windows[@]}"))
+fi
+
+if [ ${#need[@]} -gt 0 ] || [ ${#need_norec[@]} -gt 0 ]; then
+    if [ "$(id -u)" != 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        line="sudo apt-get update"
+        [ ${#need[@]} -gt 0 ] && line+=" && sudo apt-get install -y ${need[*]}"
+        [ ${#need_norec[@]} -gt 0 ] && line+=" && sudo apt-get install -y --no-install-recommends ${need_norec[*]}"
+        echo "  $line" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    [ ${#need[@]} -gt 0 ] && apt-get install -y -qq "${need[@]}" >/dev/null
+    [ ${#need_norec[@]} -gt 0 ] && apt-get install -y -qq --no-install-recommends "${need_norec[@]}" >/dev/null
+fi
+
+if [ "$want_tests" = 1 ] && [ "$(id -u)" = 0 ]; then
+    generate=0
+    for loc in "${test_locales[@]}"; do
+        norm=$(echo "${loc%%.*}.utf8")
+        if ! locale -a 2>/dev/null | grep -qx "$norm"; then
+            sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen
+            grep -q "^${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" >> /etc/locale.gen
+            generate=1
+        fi
+    done
+    [ "$generate" = 1 ] && locale-gen >/dev/null
+fi
+exit 0

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with the sanitizers and runs every test:
+# unit, loopback HTTP, the tray program under Xvfb, and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --tests
+# Tests talk to loopback servers only.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
+    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
+cmake --build build/test
+ctest --test-dir build/test --output-on-failure -j2 --timeout 300
+
+if [ -x scripts/test-windows.sh ]; then
+    scripts/test-windows.sh
+fi

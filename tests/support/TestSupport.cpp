@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace pelivar::test {
+
+TempFolder::TempFolder()
+{
+    // Portable mkdtemp: create_directory fails when the name is taken, so retry with another.
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = fs::temp_directory_path() / ("pelivar-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string TempFolder::Listing() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names)
+        listing += (listing.empty() ? "" : " ") + name;
+    return listing;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+std::string FixturePath(const std::string& name)
+{
+    return std::string(PELIVAR_FIXTURES) + "/" + name;
+}
+
+std::optional<std::string> BankFixturePath(const std::string& name)
+{
+    std::string path = std::string(PELIVAR_BANK_FIXTURES) + "/" + name;
+    if (!Exists(path))
+        return std::nullopt;
+    return path;
+}
+
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(PELIVAR_SOURCE_DIR) + "/" + relative;
+}
+
+std::string RatesDocument(const std::string& date, const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
+           "  <Header><Publisher>National Bank of Romania</Publisher>"
+           "<PublishingDate>" + date + "</PublishingDate><MessageType>DR</MessageType></Header>\n"
+           "  <Body>\n"
+           "    <Subject>Reference rates</Subject>\n"
+           "    <OrigCurrency>RON</OrigCurrency>\n"
+           "    <Cube date=\"" + date + "\">\n" + entries + "\n    </Cube>\n"
+           "  </Body>\n"
+           "</DataSet>\n";
+}
+
+}  // namespace pelivar::test

@@ -1,0 +1,50 @@
+#pragma once
+// Helpers shared by the tests: throw-away folders, file bytes, fixture paths, a fixed clock.
+
+#include <optional>
+#include <string>
+
+#include "Platform.h"
+
+namespace pelivar::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path of a name inside the folder.
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    // Names of the entries in the folder, sorted.
+    std::string Listing() const;
+
+private:
+    std::string m_path;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// A document under tests/fixtures.
+std::string FixturePath(const std::string& name);
+// A real document of the bank, or nullopt when the shared fixtures are not checked out.
+std::optional<std::string> BankFixturePath(const std::string& name);
+// The repository's top folder.
+std::string SourcePath(const std::string& relative);
+
+// A small rates document with the bank's layout; entries are ready-made <Rate> elements.
+std::string RatesDocument(const std::string& date, const std::string& entries);
+
+// A clock that says what the test sets.
+class FakeClock : public Clock {
+public:
+    double now = 0;
+    double Now() const override { return now; }
+};
+
+}  // namespace pelivar::test
