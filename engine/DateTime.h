@@ -22,6 +22,8 @@ CalendarDate DecodeDate(double dateTime);
 long WholeDay(double dateTime);
 // Time-of-day part in [0, 1).
 double TimeOfDay(double dateTime);
+// Time-of-day part in whole milliseconds, so that times of day compare exactly.
+long MillisecondOfDay(double dateTime);
 // "yyyy-mm-dd" (year up to 4 digits, month and day 1 or 2, blanks around allowed) as a day number.
 std::optional<double> ParseIsoDate(const std::string& text);
 

@@ -1,0 +1,105 @@
+// pelivar-rates: the terminal companion of the tray program. It reads the same settings and the
+// same stored document, fetches the same way, and prints the text the pop-up shows.
+
+#include <clocale>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "Engine.h"
+#include "Errors.h"
+
+namespace {
+
+const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]";
+
+void PrintHelp()
+{
+    std::cout << Usage << "\n\n"
+                 "Prints the National Bank of Romania's exchange rates for the currencies chosen in\n"
+                 "Pelivar, from the document the tray program keeps.\n\n"
+                 "  (no option)  fetch a new document when one is due (after the daily refresh time,\n"
+                 "               when the stored one is older than today), then print the rates\n"
+                 "  --refresh    fetch the document now, then print the rates\n"
+                 "  --offline    print the stored rates without fetching\n"
+                 "  --help       show this help\n"
+                 "  --version    show the version\n\n"
+                 "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
+                 "fetch failed or the stored document has a bad date, 2 for a usage error.\n";
+}
+
+// The pop-up's caption with each CR LF written as one newline.
+void PrintCaption(const std::string& caption)
+{
+    std::string text;
+    text.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n')
+            continue;
+        text += caption[i];
+    }
+    std::cout << text << std::flush;
+}
+
+enum class Mode { Check, Refresh, Offline };
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+
+    Mode mode = Mode::Check;
+    if (argc > 2) {
+        std::cerr << Usage << "\n";
+        return 2;
+    }
+    if (argc == 2) {
+        const std::string option = argv[1];
+        if (option == "--help" || option == "-h") {
+            PrintHelp();
+            return 0;
+        }
+        if (option == "--version") {
+            std::cout << "pelivar-rates " << PELIVAR_VERSION << "\n";
+            return 0;
+        }
+        if (option == "--offline")
+            mode = Mode::Offline;
+        else if (option == "--refresh")
+            mode = Mode::Refresh;
+        else {
+            std::cerr << "pelivar-rates: unknown option '" << option << "'\n" << Usage << "\n";
+            return 2;
+        }
+    }
+
+    pelivar::Platform platform = pelivar::MakePlatform();
+    pelivar::RatesEngine engine(platform);
+    // The same start as the tray program's, but the settings are only read, never written.
+    if (!engine.GetAppDataFolder().empty()) {
+        engine.PrepareProgramFolder();
+        engine.LoadSettings(engine.SettingsPath());
+    }
+
+    int status = 0;
+    if (mode == Mode::Check) {
+        engine.TrayTip = [&status](const std::string& tip) {
+            std::cerr << tip << "\n";
+            if (tip == pelivar::TipRefreshError)
+                status = 1;
+        };
+        try {
+            engine.CheckRefresh();
+        } catch (const std::exception& error) {
+            std::cerr << pelivar::ErrorReportText(error.what()) << "\n";
+            return 1;
+        }
+    } else if (mode == Mode::Refresh) {
+        const bool ok = engine.DownloadFile(engine.Url, engine.RatesFile);
+        std::cerr << (ok ? "Successfully refreshed!" : "Error! Tray again to refresh!") << "\n";
+        status = ok ? 0 : 1;
+    }
+    PrintCaption(engine.RatesCaption());
+    return status;
+}

@@ -1,0 +1,113 @@
+#include "DateTime.h"
+
+#include <cmath>
+
+namespace pelivar {
+
+namespace {
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar (H. Hinnant's algorithm).
+long DaysFromCivil(long y, long m, long d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+constexpr long DaysTo1970 = 25569;  // from 1899-12-30
+constexpr double MillisecondsPerDay = 86400000.0;
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A run of 1..maxDigits decimal digits from text[pos], or -1.
+int Number(const std::string& text, std::size_t& pos, std::size_t maxDigits)
+{
+    std::size_t start = pos;
+    int value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < maxDigits)
+        value = value * 10 + (text[pos++] - '0');
+    return pos == start ? -1 : value;
+}
+
+}  // namespace
+
+bool IsValidDate(int year, int month, int day)
+{
+    static const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= daysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+}
+
+double EncodeDate(int year, int month, int day)
+{
+    return static_cast<double>(DaysFromCivil(year, month, day) + DaysTo1970);
+}
+
+double EncodeTime(int hour, int minute, int second, int millisecond)
+{
+    return ((hour * 60 + minute) * 60 + second) * 1000.0 / MillisecondsPerDay + millisecond / MillisecondsPerDay;
+}
+
+CalendarDate DecodeDate(double dateTime)
+{
+    // Inverse of DaysFromCivil.
+    long z = WholeDay(dateTime) - DaysTo1970 + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long day = doy - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2);
+    return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
+long WholeDay(double dateTime)
+{
+    return static_cast<long>(std::floor(dateTime));
+}
+
+double TimeOfDay(double dateTime)
+{
+    return dateTime - std::floor(dateTime);
+}
+
+long MillisecondOfDay(double dateTime)
+{
+    long ms = std::lround(TimeOfDay(dateTime) * MillisecondsPerDay);
+    return ms >= 86400000 ? 86399999 : ms;
+}
+
+std::optional<double> ParseIsoDate(const std::string& text)
+{
+    const std::string trimmed = Trimmed(text);
+    std::size_t pos = 0;
+    const int year = Number(trimmed, pos, 4);
+    if (year < 0 || pos >= trimmed.size() || trimmed[pos++] != '-')
+        return std::nullopt;
+    const int month = Number(trimmed, pos, 2);
+    if (month < 0 || pos >= trimmed.size() || trimmed[pos++] != '-')
+        return std::nullopt;
+    const int day = Number(trimmed, pos, 2);
+    if (day < 0 || pos != trimmed.size() || !IsValidDate(year, month, day))
+        return std::nullopt;
+    return EncodeDate(year, month, day);
+}
+
+}  // namespace pelivar

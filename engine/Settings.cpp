@@ -1,0 +1,63 @@
+#include "DateTime.h"
+#include "Engine.h"
+#include "Errors.h"
+
+namespace pelivar {
+
+namespace {
+
+const char* const Section = "options";
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+void RatesEngine::LoadSettings(const std::string& iniPath)
+{
+    Currencies = "EUR";
+    RefreshTime = EncodeTime(14, 0, 0);
+    RatesFile.clear();
+    AutoRefresh = false;
+
+    const char separator = m_platform.folders->PathSeparator();
+    const std::string folder = GetAppDataFolder();
+    const std::string programFolder = folder.empty() ? std::string() : folder + separator + "Pelivar";
+    RatesFile = programFolder;
+
+    // The document's name is appended however reading ends, as long as there is a folder to put it in.
+    struct AppendDocumentName {
+        std::string& file;
+        char separator;
+        ~AppendDocumentName()
+        {
+            if (!file.empty())
+                file += std::string(1, separator) + "exrate.xml";
+        }
+    } appendName{RatesFile, separator};
+
+    const ProfileFile& profile = *m_platform.profile;
+    Currencies = profile.ReadString(iniPath, Section, "currency", "EUR,USD");
+    RefreshTime = m_platform.timeText->Parse(profile.ReadString(iniPath, Section, "refreshtime", ""))
+                      .value_or(EncodeTime(13, 30, 2));
+    RatesFile = profile.ReadString(iniPath, Section, "path", programFolder);
+    if (AsciiLower(profile.ReadString(iniPath, Section, "refreshtype", "click")) == "auto")
+        AutoRefresh = true;
+}
+
+void RatesEngine::SaveSettings(const std::string& iniPath)
+{
+    // "currency" goes first: when it fails, neither value is written.
+    if (!m_platform.profile->WriteString(iniPath, Section, "currency", Currencies))
+        throw WriteError(iniPath);
+    if (!m_platform.profile->WriteString(iniPath, Section, "refreshtime",
+                                         m_platform.timeText->Format(TimeOfDay(RefreshTime))))
+        throw WriteError(iniPath);
+}
+
+}  // namespace pelivar
