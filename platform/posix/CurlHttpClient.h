@@ -1,15 +1,30 @@
 #pragma once
+#include <string>
+
 #include "Platform.h"
 
 namespace pelivar {
 
-// libcurl's easy interface, 1024-byte pieces, the system's proxy variables.
+// HTTP GET over libcurl's easy interface: 1024-byte pieces, the system's proxy variables,
+// verified TLS, at most 5 redirects and never from https to http, bounded waits.
 class CurlHttpClient : public HttpClient {
 public:
+    struct Options {
+        long connectTimeoutSeconds = 30;
+        // The transfer gives up when less than one byte per second arrives for this long.
+        long stallTimeoutSeconds = 30;
+        // Extra certificate authority file; empty keeps the system's store. Tests only.
+        std::string caFile;
+    };
+
     CurlHttpClient();
+    explicit CurlHttpClient(Options options);
     ~CurlHttpClient() override;
     HttpAnswer Get(const std::string& url, const std::string& userAgent,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
+
+private:
+    Options m_options;
 };
 
 }  // namespace pelivar
