@@ -1,0 +1,232 @@
+#pragma once
+// The small widget layer the tray program's three forms are written against: only what
+// they use. Each back end (platform/qt, platform/win32, tests/fake) implements it and
+// defines MakeToolkit() once; the build picks the back end by linking.
+//
+// Everything runs on the one user-interface thread. Callbacks run from the event loop,
+// also while a modal call (dialog, message box) is open. Callbacks may throw; the forms
+// catch what their handlers throw, so a back end never sees an exception from them.
+// All coordinates are screen pixels unless said otherwise.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pelivar {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Color {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+};
+
+struct Font {
+    std::string name;     // a family; back ends substitute a similar face when it is missing
+    int pixelHeight = 0;  // character height in pixels (not points)
+    bool bold = false;
+    bool underline = false;
+};
+
+enum class Alignment { Left, Center, Right };
+
+// A text label on a pop-up form. Plain text only: never interpreted as markup.
+// Lines are separated by "\r\n" (a lone "\n" also breaks); a line break at the very end
+// of the caption does not start another line.
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Size the caption needs with the current font: widest line x all lines, no wrapping,
+    // no padding. The form applies it with SetBounds; the label never resizes itself.
+    virtual Size NaturalSize() const = 0;
+    // Position inside the form's client area (inside its inner border); a label may reach
+    // beyond the client area and is then cut at the window's edge.
+    virtual void SetBounds(const Rect& bounds) = 0;
+    // Opaque background.
+    virtual void SetColors(Color text, Color background) = 0;
+    virtual void SetFont(const Font& font) = 0;
+    // Horizontal alignment; the text always sits at the top.
+    virtual void SetAlignment(Alignment alignment) = 0;
+    virtual void SetHandCursor(bool hand) = 0;
+    // Shown as a tooltip while the pointer rests on the label; "" shows none.
+    virtual void SetHint(const std::string& hint) = 0;
+    // Runs on a left click on the label.
+    virtual void SetOnClick(std::function<void()> onClick) = 0;
+};
+
+// A borderless, top-most window that takes no focus and has no task-bar entry.
+// The form logic keeps the bounds it set; it never reads them back.
+class PopupForm {
+public:
+    virtual ~PopupForm() = default;
+    // Outer bounds, inner border included. Placed exactly as given, also off the screen.
+    virtual void SetBounds(const Rect& bounds) = 0;
+    // Width of the frame drawn inside the outer bounds in the system's button-face colour;
+    // the client area starts this many pixels in. Set once, before the first Show.
+    virtual void SetInnerBorder(int pixels) = 0;
+    // Shows the window without activating it.
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() const = 0;
+    // Makes the program the foreground one (SetForegroundWindow), so that a pop-up menu
+    // opened next closes when the user clicks elsewhere.
+    virtual void BringToFront() = 0;
+    // Runs when the window becomes the active window.
+    virtual void SetOnActivate(std::function<void()> onActivate) = 0;
+    // A label on this form, hidden until the form is shown; it must not outlive the form.
+    virtual std::unique_ptr<Label> CreateLabel() = 0;
+};
+
+// A precise timer (not the coarse kind that may fire a few percent early).
+// Enabling a disabled timer, or changing the interval of an enabled one, starts a fresh
+// interval; enabling an enabled timer changes nothing. Ticks repeat until it is disabled.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual int Interval() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetOnTick(std::function<void()> onTick) = 0;
+};
+
+// What happened over the tray icon. Only the two button-down events are told apart;
+// releases, double clicks, moves and the middle button arrive as Other, or not at all.
+enum class TrayMouse { LeftButtonDown, RightButtonDown, Other };
+
+// The program's icon in the notification area, showing the application icon.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Shows the icon with a tip of at most 63 bytes (the caller cuts it). A back end whose
+    // tray is not there yet keeps the icon and shows it once a tray appears.
+    virtual void Add(const std::string& tip) = 0;
+    // Replaces the tip (at most 63 bytes).
+    virtual void SetTip(const std::string& tip) = 0;
+    virtual void Remove() = 0;
+    // Runs on every mouse event over the icon, on button press.
+    virtual void SetOnMouse(std::function<void(TrayMouse)> onMouse) = 0;
+};
+
+struct MenuItem {
+    std::string caption;  // with '&' before the access key, as in "&Refresh"
+    std::function<void()> onClick;
+};
+
+class PopupMenu {
+public:
+    virtual ~PopupMenu() = default;
+    // The items, top to bottom.
+    virtual void SetItems(std::vector<MenuItem> items) = 0;
+    // Opens the menu at a screen point. May return before the user chooses; the chosen
+    // item's callback then runs from the event loop.
+    virtual void Popup(Point at) = 0;
+};
+
+// A static text or a button with its place in a dialog's client area.
+struct DialogText {
+    std::string text;
+    Rect bounds;
+};
+
+// A label with its own font (about box).
+struct DialogLabel {
+    std::string text;
+    Rect bounds;
+    Font font;
+};
+
+// The options dialog: fixed border, centred on the screen, the system's default font.
+// Tab order: the edit box, the time picker, OK, Cancel. Enter means OK, Esc means Cancel.
+struct OptionsDialogArgs {
+    std::string caption;
+    Size clientSize;
+    Rect bevel;  // a sunken frame around the two rows
+    DialogText currenciesLabel;
+    DialogText timeLabel;
+    Rect currenciesEdit;  // one-line edit box
+    Rect timePicker;      // time of day in the user's long time format
+    DialogText okButton;
+    DialogText cancelButton;
+    std::string currencies;  // text the edit box starts with
+    double timeOfDay = 0;    // time the picker starts with, fraction of a day
+};
+
+struct OptionsDialogResult {
+    bool ok = false;         // false for Cancel, Esc and the close box
+    std::string currencies;  // the edit box's text as typed (valid with ok)
+    double timeOfDay = 0;    // the picker's time of day, fraction of a day (valid with ok)
+};
+
+// The about box: fixed border, centred on the screen, a raised panel holding the labels.
+struct AboutBoxArgs {
+    std::string caption;
+    Size clientSize;
+    Rect panel;
+    // Label bounds are inside the panel.
+    DialogLabel productName;
+    DialogLabel version;
+    DialogLabel copyright;
+    DialogLabel link;  // hand cursor, tooltip linkHint, click runs onLinkClick
+    std::string linkHint;
+    std::function<void()> onLinkClick;  // the box stays open
+    DialogText okButton;                // default button; closes the box
+    Font font;                          // the box's own font, for the button
+};
+
+// The application and the factory of everything above.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Caption of message boxes and the error report; set once at start.
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual std::string Title() const = 0;
+    // Keeps the program off the task bar: hides the application's own top-level window
+    // where the toolkit has one; nothing elsewhere.
+    virtual void HideApplicationWindow() = 0;
+    // Runs the event loop until Terminate; returns the exit code.
+    virtual int Run() = 0;
+    // Ends the event loop once the running callback has returned.
+    virtual void Terminate() = 0;
+    virtual Point CursorPos() const = 0;
+    // Opens a web address with the desktop's browser; failures are ignored.
+    virtual void OpenAddress(const std::string& address) = 0;
+
+    virtual std::unique_ptr<PopupForm> CreatePopupForm() = 0;
+    virtual std::unique_ptr<Timer> CreateTimer() = 0;
+    virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
+    virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
+
+    // Modal windows; the event loop keeps running callbacks while they are open.
+    virtual OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) = 0;
+    virtual void ShowAboutBox(const AboutBoxArgs& args) = 0;
+    // Text, an OK button, the title as caption.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The application-wide error report: text as given (the caller has finished it),
+    // the title as caption, an error icon and an OK button.
+    virtual void ShowErrorReport(const std::string& text) = 0;
+};
+
+// The toolkit of this build; argc and argv may be adjusted by the toolkit.
+std::unique_ptr<Toolkit> MakeToolkit(int& argc, char** argv);
+
+}  // namespace pelivar
