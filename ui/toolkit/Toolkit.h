@@ -226,7 +226,8 @@ public:
     virtual void ShowErrorReport(const std::string& text) = 0;
 };
 
-// The toolkit of this build; argc and argv may be adjusted by the toolkit.
+// The toolkit of this build; argc and argv may be adjusted by the toolkit. Returns nullptr
+// when it cannot start (no display, for example) after saying why on standard error.
 std::unique_ptr<Toolkit> MakeToolkit(int& argc, char** argv);
 
 }  // namespace pelivar
