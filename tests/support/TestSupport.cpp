@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -33,10 +34,10 @@ TempFolder::~TempFolder()
     fs::remove_all(m_path, ignored);
 }
 
-std::string TempFolder::Listing() const
+std::string TempFolder::ListingOf(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path))
+    for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string listing;
@@ -65,6 +66,34 @@ bool Exists(const std::string& path)
 {
     std::error_code ignored;
     return fs::exists(path, ignored);
+}
+
+namespace {
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value)
+{
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+#endif
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value) : m_name(name)
+{
+    if (const char* previous = std::getenv(name.c_str()))
+        m_previous = previous;
+    SetEnv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    SetEnv(m_name, m_previous);
 }
 
 std::string FixturePath(const std::string& name)

@@ -19,8 +19,9 @@ public:
     const std::string& Path() const { return m_path; }
     // Path of a name inside the folder.
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    // Names of the entries in the folder, sorted.
-    std::string Listing() const;
+    // Names of the entries in the folder, sorted, separated by blanks.
+    std::string Listing() const { return ListingOf(m_path); }
+    static std::string ListingOf(const std::string& folder);
 
 private:
     std::string m_path;
@@ -39,6 +40,19 @@ std::string SourcePath(const std::string& relative);
 
 // A small rates document with the bank's layout; entries are ready-made <Rate> elements.
 std::string RatesDocument(const std::string& date, const std::string& entries);
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
 
 // A clock that says what the test sets.
 class FakeClock : public Clock {

@@ -1,0 +1,171 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "DateTime.h"
+#include "EngineFixture.h"
+#include "Errors.h"
+
+namespace pelivar {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class Settings : public test::EngineFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine->PrepareProgramFolder()); }
+
+    std::string Ini() const { return engine->SettingsPath(); }
+    std::string DefaultRatesFile() const { return engine->ProgramFolder() + "/exrate.xml"; }
+};
+
+long Ms(int h, int m, int s)
+{
+    return ((h * 60L + m) * 60 + s) * 1000;
+}
+
+TEST_F(Settings, NewEngineHasTheStartValues)
+{
+    clock->now = EncodeDate(2026, 12, 15) + EncodeTime(9, 15, 0);
+    RatesEngine fresh(platform);
+    EXPECT_EQ(fresh.Currencies, "EUR,USD,HUF");
+    EXPECT_EQ(fresh.RefreshTime, clock->now);
+    EXPECT_EQ(fresh.RatesFile, "");
+    EXPECT_FALSE(fresh.AutoRefresh);
+}
+
+TEST_F(Settings, ProgramFolderLivesInTheApplicationDataFolder)
+{
+    EXPECT_EQ(engine->GetAppDataFolder(), home.Path());
+    EXPECT_EQ(engine->SettingsPath(), home.Path() + "/Pelivar/exval.ini");
+    EXPECT_TRUE(test::Exists(home.Path() + "/Pelivar"));
+}
+
+TEST_F(Settings, KeysReadAsTheProfileRulesSay)
+{
+    struct Case {
+        const char* name;
+        std::string file;  // "-": no file at all
+        std::string currencies;
+        long refreshMs;
+        std::string ratesFile;  // "": the program folder's exrate.xml
+        bool autoRefresh;
+    };
+    const std::string big(3000, 'X');
+    const Case cases[] = {
+        {"no file", "-", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"empty file", "", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"binary file", std::string("\0\xff\xfe[\x01=\x02\n\x80\x81", 10), "EUR,USD", Ms(13, 30, 2), "", false},
+        {"all keys", "[options]\ncurrency=CHF,GBP\nrefreshtime=07:05:09\npath=/srv/rates\nrefreshtype=auto\n",
+         "CHF,GBP", Ms(7, 5, 9), "/srv/rates/exrate.xml", true},
+        {"currency kept in its case", "[options]\ncurrency=eur,usd\n", "eur,usd", Ms(13, 30, 2), "", false},
+        {"section and keys in other cases", "[OPTIONS]\nCurrency=HUF\nREFRESHTYPE=Auto\n", "HUF", Ms(13, 30, 2), "",
+         true},
+        {"refreshtype AUTO", "[options]\nrefreshtype=AUTO\n", "EUR,USD", Ms(13, 30, 2), "", true},
+        {"refreshtype automatic", "[options]\nrefreshtype=automatic\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"refreshtype yes", "[options]\nrefreshtype=yes\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"refreshtype 1", "[options]\nrefreshtype=1\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"refreshtime empty", "[options]\nrefreshtime=\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"refreshtime abc", "[options]\nrefreshtime=abc\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"refreshtime H:MM", "[options]\nrefreshtime=8:45\n", "EUR,USD", Ms(8, 45, 0), "", false},
+        {"refreshtime 12-hour", "[options]\nrefreshtime=1:30:02 PM\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"path with trailing separator", "[options]\npath=/srv/rates/\n", "EUR,USD", Ms(13, 30, 2),
+         "/srv/rates//exrate.xml", false},
+        {"other section only", "[other]\ncurrency=GBP\n", "EUR,USD", Ms(13, 30, 2), "", false},
+        {"first match wins", "[options]\ncurrency=GBP\ncurrency=CHF\n", "GBP", Ms(13, 30, 2), "", false},
+        {"value cut to 2047", "[options]\ncurrency=" + big + "\n", big.substr(0, 2047), Ms(13, 30, 2), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file == "-")
+            std::remove(Ini().c_str());
+        else
+            WriteBytes(Ini(), c.file);
+        const std::string before = ReadBytes(Ini());
+        engine->LoadSettings(Ini());
+        EXPECT_EQ(engine->Currencies, c.currencies);
+        EXPECT_EQ(MillisecondOfDay(engine->RefreshTime), c.refreshMs);
+        EXPECT_EQ(engine->RatesFile, c.ratesFile.empty() ? DefaultRatesFile() : c.ratesFile);
+        EXPECT_EQ(engine->AutoRefresh, c.autoRefresh);
+        EXPECT_EQ(ReadBytes(Ini()), before) << "reading must not change the file";
+        EXPECT_EQ(test::Exists(Ini()), c.file != "-");
+    }
+}
+
+TEST_F(Settings, LoadingAgainStartsFromTheDefaults)
+{
+    WriteBytes(Ini(), "[options]\nrefreshtype=auto\n");
+    engine->LoadSettings(Ini());
+    ASSERT_TRUE(engine->AutoRefresh);
+    WriteBytes(Ini(), "[options]\n");
+    engine->LoadSettings(Ini());
+    EXPECT_FALSE(engine->AutoRefresh);
+}
+
+TEST_F(Settings, SavingWritesTwoKeysAndKeepsEverythingElse)
+{
+    const std::string original =
+        "; written by hand\n[other]\ncurrency=XXX\n\n[options]\npath=/srv/rates\ncurrency=EUR\n"
+        "refreshtype=Auto\nrefreshtime=10:00:00\n";
+    WriteBytes(Ini(), original);
+    engine->LoadSettings(Ini());
+    engine->Currencies = "CHF, GBP";
+    engine->RefreshTime = EncodeDate(2020, 1, 1) + EncodeTime(6, 7, 8);
+    engine->SaveSettings(Ini());
+
+    const std::string saved = ReadBytes(Ini());
+    for (const char* kept : {"; written by hand\n[other]\ncurrency=XXX\n\n[options]\npath=/srv/rates\n",
+                             "\nrefreshtype=Auto\n"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
+    EXPECT_NE(saved.find("currency=CHF, GBP\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("refreshtime=10:00:00"), std::string::npos) << saved;
+
+    RatesEngine reloaded(platform);
+    reloaded.LoadSettings(Ini());
+    EXPECT_EQ(reloaded.Currencies, "CHF, GBP");
+    EXPECT_EQ(MillisecondOfDay(reloaded.RefreshTime), Ms(6, 7, 8));
+    EXPECT_EQ(reloaded.RatesFile, "/srv/rates/exrate.xml");
+    EXPECT_TRUE(reloaded.AutoRefresh);
+}
+
+TEST_F(Settings, SavingCreatesAMissingFileInTheProgramFolder)
+{
+    engine->Currencies = "EUR";
+    engine->RefreshTime = EncodeTime(13, 30, 2);
+    engine->SaveSettings(Ini());
+    RatesEngine reloaded(platform);
+    reloaded.LoadSettings(Ini());
+    EXPECT_EQ(reloaded.Currencies, "EUR");
+    EXPECT_EQ(MillisecondOfDay(reloaded.RefreshTime), Ms(13, 30, 2));
+    EXPECT_EQ(home.Listing(), "Pelivar");
+}
+
+TEST_F(Settings, AFailedSaveNamesTheFileAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::string directory = home / "Pelivar/exval.ini";
+    test::TempFolder other;
+    const Case cases[] = {
+        {"program folder missing", other / "Pelivar/exval.ini"},
+        {"settings path is a folder", directory},
+    };
+    std::filesystem::create_directory(directory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            engine->SaveSettings(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + c.path);
+        }
+    }
+    EXPECT_EQ(other.Listing(), "");
+    EXPECT_EQ(test::TempFolder::ListingOf(home / "Pelivar"), "exval.ini");
+    EXPECT_EQ(test::TempFolder::ListingOf(directory), "");
+}
+
+}  // namespace
+}  // namespace pelivar
