@@ -9,6 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace pelivar::test {
@@ -95,6 +101,69 @@ ScopedEnv::~ScopedEnv()
 {
     SetEnv(m_name, m_previous);
 }
+
+std::string ProgramPath(const std::string& name)
+{
+    return std::string(PELIVAR_BIN_DIR) + "/" + name;
+}
+
+#ifdef _WIN32
+ProgramRun RunProgram(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&)
+{
+    return {};
+}
+#else
+ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env)
+{
+    TempFolder outputs;
+    const std::string outPath = outputs / "out";
+    const std::string errPath = outputs / "err";
+    const std::string path = ProgramPath(name);
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string current = *entry;
+        const std::string currentName = current.substr(0, current.find('='));
+        bool replaced = false;
+        for (const std::string& change : env)
+            replaced = replaced || change.substr(0, change.find('=')) == currentName;
+        if (!replaced)
+            environment.push_back(current);
+    }
+    for (const std::string& change : env)
+        if (change.find('=') != std::string::npos)
+            environment.push_back(change);
+
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    return run;
+}
+#endif
 
 std::string FixturePath(const std::string& name)
 {

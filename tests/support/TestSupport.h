@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
 
@@ -53,6 +54,18 @@ private:
     std::string m_name;
     std::optional<std::string> m_previous;
 };
+
+struct ProgramRun {
+    int exitCode = -1;  // -1: it could not be run, or was killed
+    std::string out;
+    std::string err;
+};
+// Runs a program of the build (bin folder) with arguments; env entries "NAME=value" are added to
+// (or replace those of) this process's environment, "NAME" alone removes one. Not on Windows.
+ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {});
+// Path of a program of the build.
+std::string ProgramPath(const std::string& name);
 
 // A clock that says what the test sets.
 class FakeClock : public Clock {

@@ -1,0 +1,132 @@
+// pelivar-rates run as a user runs it, on real files in a throw-away home folder.
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "TestSupport.h"
+
+namespace pelivar {
+namespace {
+
+using test::ReadBytes;
+using test::RunProgram;
+using test::WriteBytes;
+
+class Companion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef _WIN32
+        GTEST_SKIP() << "runs the Linux companion";
+#endif
+    }
+
+    test::ProgramRun Run(const std::vector<std::string>& args)
+    {
+        return RunProgram("pelivar-rates", args, {"XDG_CONFIG_HOME=" + home.Path(), "LC_ALL=C"});
+    }
+    std::string ProgramFolder() const { return home / "Pelivar"; }
+    void Store(const std::string& document, const std::string& settings)
+    {
+        std::filesystem::create_directory(ProgramFolder());
+        WriteBytes(ProgramFolder() + "/exrate.xml", document);
+        WriteBytes(ProgramFolder() + "/exval.ini", settings);
+    }
+
+    test::TempFolder home;
+};
+
+TEST_F(Companion, OfflinePrintsThePopUpText)
+{
+    struct Case {
+        const char* name;
+        std::string document;  // "-": none stored
+        std::string currencies;
+        std::string text;
+    };
+    const std::string three = ReadBytes(test::FixturePath("three-rates.xml"));
+    const Case cases[] = {
+        {"no document", "-", "EUR,USD", "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n"},
+        {"chosen currencies", three, "USD,EUR,JPY",
+         "Exchange rates (RON):\n   1 EUR= 5.0912\n100 JPY= 2.8110\n   1 USD= 4.3870\n\nDate: 2026-12-14\n"},
+        {"no currencies", three, "", "Exchange rates (RON):\n\nDate: 2026-12-14\n"},
+        {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR",
+         "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.document == "-" ? "" : c.document, "[options]\ncurrency=" + c.currencies + "\n");
+        if (c.document == "-")
+            std::filesystem::remove(ProgramFolder() + "/exrate.xml");
+        const test::ProgramRun run = Run({"--offline"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.text);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(Companion, OfflineReadsTheBanksDocuments)
+{
+    const std::optional<std::string> document = test::BankFixturePath("daily_2026-07-31_https-namespace.xml");
+    if (!document)
+        GTEST_SKIP() << "the bank's documents are not checked out beside the project";
+    Store(ReadBytes(*document), "");
+    const test::ProgramRun run = Run({"--offline"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= 5.2473\n   1 USD= 4.5595\n\nDate: 2026-07-31\n");
+}
+
+TEST_F(Companion, CreatesItsPrivateFolderButNeverWritesTheSettings)
+{
+    test::ProgramRun run = Run({"--offline"});
+    EXPECT_EQ(run.exitCode, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(ProgramFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(test::TempFolder::ListingOf(ProgramFolder()), "");
+
+    const std::string settings = "; mine\n[options]\ncurrency = eur\nrefreshtime=25:99\n";
+    Store("", settings);
+    run = Run({"--offline"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "/exval.ini"), settings);
+}
+
+TEST_F(Companion, WithoutAHomeItStillAnswers)
+{
+    const test::ProgramRun run = RunProgram("pelivar-rates", {"--offline"}, {"XDG_CONFIG_HOME", "HOME"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n");
+}
+
+TEST_F(Companion, OptionsAsUsersExpect)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string outStart;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: pelivar-rates", ""},
+        {{"-h"}, 0, "usage: pelivar-rates", ""},
+        {{"--version"}, 0, "pelivar-rates 1.1.0\n", ""},
+        {{"--bogus"}, 2, "", "pelivar-rates: unknown option '--bogus'\nusage: pelivar-rates"},
+        {{"--offline", "--refresh"}, 2, "", "usage: pelivar-rates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const test::ProgramRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
+        if (c.outStart.empty())
+            EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(test::Exists(ProgramFolder())) << "usage errors touch nothing";
+}
+
+}  // namespace
+}  // namespace pelivar
