@@ -8,6 +8,10 @@ class PosixTimeOfDayText : public TimeOfDayText {
 public:
     std::string Format(double timeOfDay) const override;
     std::optional<double> Parse(const std::string& text) const override;
+
+private:
+    static std::optional<int> ParseLocaleForm(const std::string& text);
+    static std::optional<int> ParsePlainForm(const std::string& text);
 };
 
 }  // namespace pelivar

@@ -1,14 +1,193 @@
 #include "PugiXmlDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
 namespace pelivar {
 
-// Placeholder until the real reader lands.
-bool PugiXmlDocument::Load(const std::string&) { return false; }
-void PugiXmlDocument::Close() {}
-XmlNode PugiXmlDocument::TopNode(const std::string&) const { return nullptr; }
-std::size_t PugiXmlDocument::ChildCount(XmlNode) const { return 0; }
-XmlNode PugiXmlDocument::Child(XmlNode, std::size_t) const { return nullptr; }
-std::optional<std::string> PugiXmlDocument::Attribute(XmlNode, const std::string&) const { return std::nullopt; }
-std::optional<std::string> PugiXmlDocument::SingleText(XmlNode) const { return std::nullopt; }
+namespace {
+
+// Comments, processing instructions and CDATA stay nodes, as they count as children;
+// white-space-only text is dropped. Fragment mode keeps text outside the top element as
+// nodes, so that a document with stray text there can be refused below. pugixml never reads
+// a DTD and expands only the predefined and numeric entities: a DOCTYPE cannot make it
+// fetch or expand anything, and an unknown entity stays literal text.
+constexpr unsigned ParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                  pugi::parse_wconv_attribute | pugi::parse_comments | pugi::parse_pi |
+                                  pugi::parse_fragment;
+
+// Far above any rates document; refused before allocating for it.
+constexpr std::size_t MaxFileSize = 256u * 1024u * 1024u;
+// A buffer grown by an unusually large file is given back rather than kept for the next load.
+constexpr std::size_t KeptBufferSize = 4u * 1024u * 1024u;
+
+pugi::xml_node NodeOf(XmlNode node)
+{
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node)));
+}
+
+XmlNode HandleOf(pugi::xml_node node)
+{
+    return node.internal_object();
+}
+
+bool NameMatches(const char* qualified, const std::string& name)
+{
+    if (name == qualified)
+        return true;
+    const char* colon = std::strchr(qualified, ':');
+    return colon && name == colon + 1;
+}
+
+}  // namespace
+
+bool PugiXmlDocument::Load(const std::string& fileName)
+{
+    Forget();
+    if (!ReadFile(fileName))
+        return false;
+    pugi::xml_parse_result result =
+        m_document.load_buffer_inplace(m_buffer.get(), m_size, ParseOptions, pugi::encoding_auto);
+    if (!result || !IsSingleRooted()) {
+        Forget();
+        return false;
+    }
+    return true;
+}
+
+void PugiXmlDocument::Close()
+{
+    Forget();
+    if (m_capacity > KeptBufferSize) {
+        m_buffer.reset();
+        m_capacity = 0;
+    }
+}
+
+// Drops the parsed nodes but keeps the buffer for the next load.
+void PugiXmlDocument::Forget()
+{
+    m_document.reset();
+    m_cursorParent = m_cursor = pugi::xml_node();
+    m_cursorIndex = 0;
+    m_size = 0;
+}
+
+// One open, fstat, read and close: reading the file is most of the cost of a load.
+bool PugiXmlDocument::ReadFile(const std::string& fileName)
+{
+    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+              static_cast<unsigned long long>(st.st_size) <= MaxFileSize;
+    std::size_t size = ok ? static_cast<std::size_t>(st.st_size) : 0;
+    if (ok && (size > m_capacity || (m_capacity > KeptBufferSize && size <= KeptBufferSize))) {
+        m_buffer.reset();
+        m_buffer.reset(new (std::nothrow) char[size]);
+        m_capacity = m_buffer ? size : 0;
+        ok = m_buffer != nullptr;
+    }
+    std::size_t done = 0;
+    while (ok && done < size) {
+        ssize_t got = read(fd, m_buffer.get() + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;  // the file shrank: parse what is there
+        done += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    m_size = done;
+    return ok && done > 0;
+}
+
+// A well-formed document has exactly one top element and no text beside it.
+bool PugiXmlDocument::IsSingleRooted() const
+{
+    int elements = 0;
+    for (pugi::xml_node node : m_document.children()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+        if (node.type() == pugi::node_element)
+            ++elements;
+    }
+    return elements == 1;
+}
+
+XmlNode PugiXmlDocument::TopNode(const std::string& name) const
+{
+    for (pugi::xml_node node : m_document.children()) {
+        if (NameMatches(node.name(), name))
+            return HandleOf(node);
+    }
+    return nullptr;
+}
+
+std::size_t PugiXmlDocument::ChildCount(XmlNode node) const
+{
+    std::size_t count = 0;
+    if (node) {
+        for (pugi::xml_node child = NodeOf(node).first_child(); child; child = child.next_sibling())
+            ++count;
+    }
+    return count;
+}
+
+XmlNode PugiXmlDocument::Child(XmlNode node, std::size_t index) const
+{
+    if (!node)
+        return nullptr;
+    pugi::xml_node parent = NodeOf(node);
+    if (parent != m_cursorParent || !m_cursor || index < m_cursorIndex) {
+        m_cursorParent = parent;
+        m_cursor = parent.first_child();
+        m_cursorIndex = 0;
+    }
+    while (m_cursor && m_cursorIndex < index) {
+        m_cursor = m_cursor.next_sibling();
+        ++m_cursorIndex;
+    }
+    if (!m_cursor) {
+        m_cursorParent = pugi::xml_node();
+        return nullptr;
+    }
+    return HandleOf(m_cursor);
+}
+
+std::optional<std::string> PugiXmlDocument::Attribute(XmlNode node, const std::string& name) const
+{
+    if (!node)
+        return std::nullopt;
+    pugi::xml_node element = NodeOf(node);
+    if (element.type() != pugi::node_element)
+        return std::nullopt;
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        if (name == attribute.name())
+            return std::string(attribute.value());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PugiXmlDocument::SingleText(XmlNode node) const
+{
+    if (!node)
+        return std::nullopt;
+    pugi::xml_node element = NodeOf(node);
+    if (element.type() != pugi::node_element)
+        return std::nullopt;
+    pugi::xml_node child = element.first_child();
+    if (!child)
+        return std::string();
+    if (child.next_sibling() || (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata))
+        return std::nullopt;
+    return std::string(child.value());
+}
 
 }  // namespace pelivar

@@ -1,10 +1,15 @@
 #pragma once
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <memory>
+
 #include "Platform.h"
 
 namespace pelivar {
 
+// The rates document read with pugixml. The file's bytes stay in a buffer the document
+// parses in place, and both are kept between loads: the document is read on every click.
 class PugiXmlDocument : public XmlDocument {
 public:
     bool Load(const std::string& fileName) override;
@@ -16,7 +21,18 @@ public:
     std::optional<std::string> SingleText(XmlNode node) const override;
 
 private:
+    void Forget();
+    bool ReadFile(const std::string& fileName);
+    bool IsSingleRooted() const;
+
     pugi::xml_document m_document;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    // Where the last Child call ended, so that walking the children in order costs O(1) a step.
+    mutable pugi::xml_node m_cursorParent;
+    mutable pugi::xml_node m_cursor;
+    mutable std::size_t m_cursorIndex = 0;
 };
 
 }  // namespace pelivar
