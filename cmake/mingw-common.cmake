@@ -1,0 +1,21 @@
+# Shared part of the two MinGW-w64 toolchain files; PELIVAR_MINGW_TRIPLET names the target.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_VERSION 6.1)
+
+# The -posix compilers: std::thread and friends come from winpthreads, linked in statically.
+set(CMAKE_C_COMPILER ${PELIVAR_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PELIVAR_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${PELIVAR_MINGW_TRIPLET}-windres)
+set(CMAKE_AR ${PELIVAR_MINGW_TRIPLET}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${PELIVAR_MINGW_TRIPLET}-ranlib CACHE FILEPATH "")
+set(CMAKE_STRIP ${PELIVAR_MINGW_TRIPLET}-strip CACHE FILEPATH "")
+set(CMAKE_OBJDUMP ${PELIVAR_MINGW_TRIPLET}-objdump CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PELIVAR_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# No libgcc, libstdc++ or libwinpthread DLLs beside the programs: only the system's DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "Platform.h"
+
+struct IXMLDOMDocument2;
+struct IXMLDOMNode;
+
+namespace pelivar {
+
+// The system's MSXML parser through COM (DOMDocument 6.0, else 3.0).
+class MsXmlDocument : public XmlDocument {
+public:
+    MsXmlDocument();
+    ~MsXmlDocument() override;
+    MsXmlDocument(const MsXmlDocument&) = delete;
+    MsXmlDocument& operator=(const MsXmlDocument&) = delete;
+
+    bool Load(const std::string& fileName) override;
+    void Close() override;
+    XmlNode TopNode(const std::string& name) const override;
+    std::size_t ChildCount(XmlNode node) const override;
+    XmlNode Child(XmlNode node, std::size_t index) const override;
+    std::optional<std::string> Attribute(XmlNode node, const std::string& name) const override;
+    std::optional<std::string> SingleText(XmlNode node) const override;
+
+private:
+    // Takes over the reference to node; released at Close, which ends the handle's life.
+    XmlNode Keep(IXMLDOMNode* node) const;
+
+    IXMLDOMDocument2* m_document = nullptr;
+    bool m_comStarted = false;
+    bool m_loaded = false;
+    mutable std::vector<IXMLDOMNode*> m_nodes;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,12 @@
+#pragma once
+#include "Platform.h"
+
+namespace pelivar {
+
+// Local time from GetLocalTime.
+class Win32Clock : public Clock {
+public:
+    double Now() const override;
+};
+
+}  // namespace pelivar

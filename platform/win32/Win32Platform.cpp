@@ -1,0 +1,24 @@
+#include "MsXmlDocument.h"
+#include "Win32Clock.h"
+#include "Win32Files.h"
+#include "Win32Folders.h"
+#include "Win32ProfileFile.h"
+#include "Win32TimeOfDayText.h"
+#include "WinInetHttpClient.h"
+
+namespace pelivar {
+
+Platform MakePlatform()
+{
+    Platform platform;
+    platform.clock = std::make_unique<Win32Clock>();
+    platform.folders = std::make_unique<Win32Folders>();
+    platform.files = std::make_unique<Win32Files>();
+    platform.profile = std::make_unique<Win32ProfileFile>();
+    platform.xml = std::make_unique<MsXmlDocument>();
+    platform.http = std::make_unique<WinInetHttpClient>();
+    platform.timeText = std::make_unique<Win32TimeOfDayText>();
+    return platform;
+}
+
+}  // namespace pelivar

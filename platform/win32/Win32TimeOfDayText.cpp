@@ -1,0 +1,200 @@
+#include "Win32TimeOfDayText.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "DateTime.h"
+
+namespace pelivar {
+
+namespace {
+
+struct TimeFields {
+    int hour = -1;
+    int minute = -1;
+    int second = 0;
+    int dayHalf = 0;  // 0 none, 1 before noon, 2 after noon
+};
+
+std::string LocaleText(LCTYPE item, const char* fallback)
+{
+    char buffer[80] = {};
+    int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer);
+    return length > 1 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : fallback;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\xa0'; }
+
+// Reads the text left to right.
+class Cursor {
+public:
+    explicit Cursor(const std::string& text) : m_text(text) {}
+
+    bool AtEnd() const { return m_position == m_text.size(); }
+    void SkipBlanks()
+    {
+        while (!AtEnd() && IsBlank(m_text[m_position]))
+            ++m_position;
+    }
+    // One or two digits.
+    bool Number(int& value)
+    {
+        int digits = 0;
+        value = 0;
+        while (digits < 2 && !AtEnd() && m_text[m_position] >= '0' && m_text[m_position] <= '9') {
+            value = value * 10 + (m_text[m_position++] - '0');
+            ++digits;
+        }
+        return digits > 0;
+    }
+    // Case-insensitive literal.
+    bool Literal(const std::string& literal)
+    {
+        if (literal.empty() || m_text.size() - m_position < literal.size())
+            return false;
+        for (std::size_t i = 0; i < literal.size(); ++i)
+            if (Lower(m_text[m_position + i]) != Lower(literal[i]))
+                return false;
+        m_position += literal.size();
+        return true;
+    }
+    // The morning or afternoon marker: the locale's, else the English one.
+    bool DayHalf(int& half, bool firstLetterOnly)
+    {
+        const std::string am = LocaleText(LOCALE_S1159, "AM");
+        const std::string pm = LocaleText(LOCALE_S2359, "PM");
+        for (const auto& [marker, value] : {std::pair{am, 1}, std::pair{pm, 2}, std::pair{std::string("AM"), 1},
+                                            std::pair{std::string("PM"), 2}}) {
+            if (Literal(firstLetterOnly ? marker.substr(0, 1) : marker)) {
+                half = value;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Separator()
+    {
+        if (AtEnd() || (m_text[m_position] >= '0' && m_text[m_position] <= '9') || IsBlank(m_text[m_position]))
+            return false;
+        ++m_position;
+        return true;
+    }
+
+private:
+    const std::string& m_text;
+    std::size_t m_position = 0;
+};
+
+// The text read by the locale's time picture ("h:mm:ss tt", "HH:mm:ss", "H' h 'mm", ...).
+bool ReadByPicture(const std::string& picture, const std::string& text, TimeFields& fields)
+{
+    Cursor cursor(text);
+    cursor.SkipBlanks();
+    for (std::size_t i = 0; i < picture.size();) {
+        char c = picture[i];
+        std::size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c)
+            ++run;
+        bool ok = true;
+        if (c == 'h' || c == 'H') {
+            ok = cursor.Number(fields.hour);
+            fields.dayHalf = c == 'h' ? (fields.dayHalf ? fields.dayHalf : -1) : fields.dayHalf;
+        } else if (c == 'm') {
+            ok = cursor.Number(fields.minute);
+        } else if (c == 's') {
+            ok = cursor.Number(fields.second);
+        } else if (c == 't') {
+            int half = 0;
+            ok = cursor.DayHalf(half, run == 1);
+            fields.dayHalf = half;
+        } else if (c == '\'') {
+            std::size_t close = picture.find('\'', i + 1);
+            std::string literal = picture.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+            cursor.SkipBlanks();
+            ok = literal.find_first_not_of(' ') == std::string::npos || cursor.Literal(literal) ||
+                 cursor.Literal(literal.substr(literal.find_first_not_of(' ')));
+            run = close == std::string::npos ? picture.size() - i : close - i + 1;
+        } else if (IsBlank(c)) {
+            cursor.SkipBlanks();
+        } else {
+            ok = cursor.Literal(std::string(1, c));
+        }
+        if (!ok)
+            return false;
+        i += run;
+        if (IsBlank(c) || c == '\'')
+            cursor.SkipBlanks();
+    }
+    cursor.SkipBlanks();
+    return cursor.AtEnd() && fields.dayHalf != -1;
+}
+
+// "H:MM", "H:MM:SS", with AM/PM before or after, any one separator between the numbers.
+bool ReadPlain(const std::string& text, TimeFields& fields)
+{
+    Cursor cursor(text);
+    cursor.SkipBlanks();
+    if (cursor.DayHalf(fields.dayHalf, false))
+        cursor.SkipBlanks();
+    if (!cursor.Number(fields.hour) || !cursor.Separator() || !cursor.Number(fields.minute))
+        return false;
+    if (cursor.Separator() && !cursor.Number(fields.second))
+        return false;
+    cursor.SkipBlanks();
+    if (fields.dayHalf == 0 && cursor.DayHalf(fields.dayHalf, false))
+        cursor.SkipBlanks();
+    return cursor.AtEnd();
+}
+
+std::optional<double> ToTimeOfDay(TimeFields fields)
+{
+    if (fields.minute < 0 || fields.minute > 59 || fields.second < 0 || fields.second > 59 || fields.hour < 0)
+        return std::nullopt;
+    if (fields.dayHalf > 0) {
+        if (fields.hour < 1 || fields.hour > 12)
+            return std::nullopt;
+        fields.hour = fields.hour % 12 + (fields.dayHalf == 2 ? 12 : 0);
+    }
+    if (fields.hour > 23)
+        return std::nullopt;
+    return EncodeTime(fields.hour, fields.minute, fields.second);
+}
+
+}  // namespace
+
+std::string Win32TimeOfDayText::Format(double timeOfDay) const
+{
+    // Whole seconds, rounded: 13:30:02 kept in a double must not come out as 13:30:01.
+    long long seconds = std::llround((timeOfDay - std::floor(timeOfDay)) * 86400.0) % 86400;
+    SYSTEMTIME time{};
+    time.wYear = 2000;
+    time.wMonth = 1;
+    time.wDay = 1;
+    time.wHour = static_cast<WORD>(seconds / 3600);
+    time.wMinute = static_cast<WORD>(seconds / 60 % 60);
+    time.wSecond = static_cast<WORD>(seconds % 60);
+    char buffer[128];
+    int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, sizeof buffer);
+    if (length > 1)
+        return std::string(buffer, static_cast<std::size_t>(length - 1));
+    std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
+    return buffer;
+}
+
+std::optional<double> Win32TimeOfDayText::Parse(const std::string& text) const
+{
+    TimeFields fields;
+    if (ReadByPicture(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss"), text, fields))
+        if (auto time = ToTimeOfDay(fields))
+            return time;
+    fields = TimeFields{};
+    if (ReadPlain(text, fields))
+        return ToTimeOfDay(fields);
+    return std::nullopt;
+}
+
+}  // namespace pelivar
