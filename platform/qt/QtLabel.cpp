@@ -1,0 +1,115 @@
+#include "QtLabel.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include "QtConvert.h"
+
+namespace pelivar {
+
+namespace {
+
+// "\r\n" and "\n" break lines; a break at the very end starts no further line.
+QString DisplayText(const std::string& caption)
+{
+    QString text = ToQString(caption);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+QtLabel::QtLabel(QWidget* parent, int offset) : QLabel(parent), m_offset(offset)
+{
+    // The rates text comes from outside the program: never let Qt read it as markup.
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+void QtLabel::SetCaption(const std::string& caption)
+{
+    setText(DisplayText(caption));
+}
+
+Size QtLabel::NaturalSize() const
+{
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // QLabel lays out plain text with the font's line spacing; the last line needs only its height.
+    const int height = metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing();
+    return {widest, height};
+}
+
+void QtLabel::SetBounds(const Rect& bounds)
+{
+    setGeometry(bounds.left + m_offset, bounds.top + m_offset, bounds.width, bounds.height);
+}
+
+void QtLabel::SetColors(Color text, Color background)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, ToQColor(text));
+    colors.setColor(QPalette::Window, ToQColor(background));
+    setPalette(colors);
+    setAutoFillBackground(true);
+}
+
+void QtLabel::SetFont(const Font& font)
+{
+    setFont(ToQFont(font));
+}
+
+void QtLabel::SetAlignment(Alignment alignment)
+{
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (alignment == Alignment::Center)
+        horizontal = Qt::AlignHCenter;
+    else if (alignment == Alignment::Right)
+        horizontal = Qt::AlignRight;
+    setAlignment(horizontal | Qt::AlignTop);
+}
+
+void QtLabel::SetHandCursor(bool hand)
+{
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void QtLabel::SetHint(const std::string& hint)
+{
+    setToolTip(ToQString(hint));
+}
+
+void QtLabel::SetOnClick(std::function<void()> onClick)
+{
+    m_onClick = std::move(onClick);
+}
+
+// A click is a left press and release on the label, as a push button counts it.
+void QtLabel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void QtLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click && m_onClick)
+        m_onClick();
+}
+
+}  // namespace pelivar

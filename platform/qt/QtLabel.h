@@ -1,0 +1,37 @@
+#pragma once
+// A plain-text label on a pop-up form or a dialog.
+
+#include <QLabel>
+
+#include <functional>
+
+#include "Toolkit.h"
+
+namespace pelivar {
+
+class QtLabel : public QLabel, public Label {
+public:
+    // offset: where the parent's client area starts (the form's inner border).
+    QtLabel(QWidget* parent, int offset);
+
+    void SetCaption(const std::string& caption) override;
+    Size NaturalSize() const override;
+    void SetBounds(const Rect& bounds) override;
+    void SetColors(Color text, Color background) override;
+    void SetFont(const Font& font) override;
+    void SetAlignment(Alignment alignment) override;
+    void SetHandCursor(bool hand) override;
+    void SetHint(const std::string& hint) override;
+    void SetOnClick(std::function<void()> onClick) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_offset;
+    bool m_pressed = false;
+    std::function<void()> m_onClick;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,71 @@
+#include "QtPopupForm.h"
+
+#include <QEvent>
+
+#include "QtConvert.h"
+#include "QtLabel.h"
+
+namespace pelivar {
+
+// Bypassing the window manager places the window exactly where the program puts it (also
+// partly off the screen), keeps it off the task bar and out of the focus chain; a managed
+// window would be moved, decorated or activated at the window manager's discretion.
+QtPopupForm::QtPopupForm()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    // The inner border shows the window's own background, the button-face colour.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+}
+
+void QtPopupForm::SetBounds(const Rect& bounds)
+{
+    setGeometry(ToQRect(bounds));
+}
+
+void QtPopupForm::SetInnerBorder(int pixels)
+{
+    m_innerBorder = pixels;
+}
+
+void QtPopupForm::Show()
+{
+    show();
+    raise();
+}
+
+void QtPopupForm::Hide()
+{
+    hide();
+}
+
+bool QtPopupForm::Visible() const
+{
+    return isVisible();
+}
+
+// Qt's pop-up menu grabs the pointer itself and closes on a click elsewhere, so the
+// program needs no foreground window for it.
+void QtPopupForm::BringToFront() {}
+
+void QtPopupForm::SetOnActivate(std::function<void()> onActivate)
+{
+    m_onActivate = std::move(onActivate);
+}
+
+std::unique_ptr<Label> QtPopupForm::CreateLabel()
+{
+    return std::make_unique<QtLabel>(this, m_innerBorder);
+}
+
+void QtPopupForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_onActivate)
+        m_onActivate();
+}
+
+}  // namespace pelivar

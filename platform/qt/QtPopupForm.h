@@ -1,0 +1,33 @@
+#pragma once
+// The rates pop-up: a borderless, top-most window that takes no focus and has no task-bar entry.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "Toolkit.h"
+
+namespace pelivar {
+
+class QtPopupForm : public QWidget, public PopupForm {
+public:
+    QtPopupForm();
+
+    void SetBounds(const Rect& bounds) override;
+    void SetInnerBorder(int pixels) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override;
+    void BringToFront() override;
+    void SetOnActivate(std::function<void()> onActivate) override;
+    std::unique_ptr<Label> CreateLabel() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    int m_innerBorder = 0;
+    std::function<void()> m_onActivate;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,112 @@
+#include "QtToolkit.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "QtAboutBox.h"
+#include "QtAppIcon.h"
+#include "QtConvert.h"
+#include "QtDialogSupport.h"
+#include "QtOptionsDialog.h"
+#include "QtPopupForm.h"
+#include "QtPopupMenu.h"
+#include "QtTimer.h"
+#include "QtTrayIcon.h"
+
+namespace pelivar {
+
+QtToolkit::QtToolkit(int& argc, char** argv) : m_application(argc, argv), m_icon(ApplicationIcon())
+{
+    // The program lives in the tray: closing a dialog must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(m_icon);
+}
+
+void QtToolkit::SetTitle(const std::string& title)
+{
+    m_title = title;
+}
+
+std::string QtToolkit::Title() const
+{
+    return m_title;
+}
+
+// Qt has no application window of its own, so there is nothing to keep off the task bar.
+void QtToolkit::HideApplicationWindow() {}
+
+int QtToolkit::Run()
+{
+    return QApplication::exec();
+}
+
+void QtToolkit::Terminate()
+{
+    QApplication::quit();
+}
+
+Point QtToolkit::CursorPos() const
+{
+    const QPoint pos = QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+void QtToolkit::OpenAddress(const std::string& address)
+{
+    QDesktopServices::openUrl(QUrl(ToQString(address)));
+}
+
+std::unique_ptr<PopupForm> QtToolkit::CreatePopupForm()
+{
+    return std::make_unique<QtPopupForm>();
+}
+
+std::unique_ptr<Timer> QtToolkit::CreateTimer()
+{
+    return std::make_unique<QtTimer>();
+}
+
+std::unique_ptr<TrayIcon> QtToolkit::CreateTrayIcon()
+{
+    return std::make_unique<QtTrayIcon>(m_icon);
+}
+
+std::unique_ptr<PopupMenu> QtToolkit::CreatePopupMenu()
+{
+    return std::make_unique<QtPopupMenu>();
+}
+
+OptionsDialogResult QtToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
+{
+    QtOptionsDialog dialog(args);
+    return dialog.Run();
+}
+
+void QtToolkit::ShowAboutBox(const AboutBoxArgs& args)
+{
+    QtAboutBox box(args);
+    box.Run();
+}
+
+void QtToolkit::ShowMessage(const std::string& text)
+{
+    ShowMessageBox(QMessageBox::NoIcon, text);
+}
+
+void QtToolkit::ShowErrorReport(const std::string& text)
+{
+    ShowMessageBox(QMessageBox::Critical, text);
+}
+
+void QtToolkit::ShowMessageBox(int icon, const std::string& text)
+{
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), ToQString(m_title), ToQString(text), QMessageBox::Ok);
+    // Messages may carry paths and texts from outside the program.
+    box.setTextFormat(Qt::PlainText);
+    PrepareModalWindow(box);
+    box.exec();
+}
+
+}  // namespace pelivar

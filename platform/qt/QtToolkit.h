@@ -1,0 +1,44 @@
+#pragma once
+// The toolkit on Qt 6 Widgets: the application object and the factory of the program's windows.
+
+#include <QApplication>
+#include <QIcon>
+
+#include <memory>
+
+#include "Toolkit.h"
+
+namespace pelivar {
+
+class QtToolkit : public Toolkit {
+public:
+    // argc must outlive the toolkit (Qt keeps a reference to it).
+    QtToolkit(int& argc, char** argv);
+
+    void SetTitle(const std::string& title) override;
+    std::string Title() const override;
+    void HideApplicationWindow() override;
+    int Run() override;
+    void Terminate() override;
+    Point CursorPos() const override;
+    void OpenAddress(const std::string& address) override;
+
+    std::unique_ptr<PopupForm> CreatePopupForm() override;
+    std::unique_ptr<Timer> CreateTimer() override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
+    std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+
+    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
+    void ShowAboutBox(const AboutBoxArgs& args) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowErrorReport(const std::string& text) override;
+
+private:
+    void ShowMessageBox(int icon, const std::string& text);
+
+    QApplication m_application;
+    QIcon m_icon;
+    std::string m_title;
+};
+
+}  // namespace pelivar
