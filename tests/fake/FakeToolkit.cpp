@@ -1,0 +1,336 @@
+#include "FakeToolkit.h"
+
+#include <algorithm>
+
+namespace pelivar::test {
+
+namespace {
+
+template <typename T>
+void Forget(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+std::string ToString(Point point)
+{
+    return std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+}  // namespace
+
+std::string ToString(const Rect& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+// Labels
+
+FakeLabel::~FakeLabel()
+{
+    Forget(m_toolkit.labels, this);
+}
+
+Size FakeLabel::NaturalSize() const
+{
+    if (m_toolkit.textMetric)
+        return m_toolkit.textMetric(caption);
+    // Lines end at "\r\n" or "\n"; a break at the very end starts no further line.
+    int lines = 0;
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < caption.size()) {
+        std::size_t end = caption.find('\n', start);
+        if (end == std::string::npos)
+            end = caption.size();
+        std::size_t length = end - start;
+        if (length > 0 && caption[end - 1] == '\r')
+            --length;
+        widest = std::max(widest, static_cast<int>(length));
+        ++lines;
+        start = end + 1;
+    }
+    return {widest * m_toolkit.charWidth, lines * m_toolkit.lineHeight};
+}
+
+void FakeLabel::SetColors(Color text, Color background)
+{
+    textColor = text;
+    this->background = background;
+}
+
+void FakeLabel::Click()
+{
+    if (m_onClick)
+        m_onClick();
+}
+
+// Pop-up form
+
+FakePopupForm::~FakePopupForm()
+{
+    Forget(m_toolkit.forms, this);
+}
+
+void FakePopupForm::SetBounds(const Rect& bounds)
+{
+    this->bounds = bounds;
+    tops.push_back(bounds.top);
+    m_toolkit.Log("form.bounds " + ToString(bounds));
+}
+
+void FakePopupForm::Show()
+{
+    visible = true;
+    m_toolkit.Log("form.show");
+}
+
+void FakePopupForm::Hide()
+{
+    visible = false;
+    m_toolkit.Log("form.hide");
+}
+
+void FakePopupForm::BringToFront()
+{
+    m_toolkit.Log("form.front");
+    if (m_onActivate)
+        m_onActivate();
+}
+
+std::unique_ptr<Label> FakePopupForm::CreateLabel()
+{
+    auto label = std::make_unique<FakeLabel>(m_toolkit);
+    m_toolkit.labels.push_back(label.get());
+    return label;
+}
+
+// Timer
+
+FakeTimer::~FakeTimer()
+{
+    Forget(m_toolkit.timers, this);
+}
+
+void FakeTimer::SetInterval(int milliseconds)
+{
+    if (milliseconds == m_interval)
+        return;
+    m_interval = milliseconds;
+    if (m_enabled)
+        m_due = m_toolkit.Now() + m_interval;
+}
+
+void FakeTimer::SetEnabled(bool enabled)
+{
+    if (enabled && !m_enabled)
+        m_due = m_toolkit.Now() + m_interval;
+    m_enabled = enabled;
+}
+
+void FakeTimer::Tick()
+{
+    if (m_onTick)
+        m_onTick();
+}
+
+// Tray icon
+
+FakeTrayIcon::~FakeTrayIcon()
+{
+    Forget(m_toolkit.trayIcons, this);
+}
+
+void FakeTrayIcon::Add(const std::string& tip)
+{
+    added = true;
+    this->tip = tip;
+    m_toolkit.Log("tray.add " + tip);
+}
+
+void FakeTrayIcon::SetTip(const std::string& tip)
+{
+    this->tip = tip;
+    m_toolkit.Log("tray.tip " + tip);
+}
+
+void FakeTrayIcon::Remove()
+{
+    removed = true;
+    m_toolkit.Log("tray.remove");
+}
+
+void FakeTrayIcon::Mouse(TrayMouse event)
+{
+    if (m_onMouse)
+        m_onMouse(event);
+}
+
+// Menu
+
+FakePopupMenu::~FakePopupMenu()
+{
+    Forget(m_toolkit.menus, this);
+}
+
+void FakePopupMenu::Popup(Point at)
+{
+    m_toolkit.Log("menu " + ToString(at));
+}
+
+std::vector<std::string> FakePopupMenu::Captions() const
+{
+    std::vector<std::string> captions;
+    for (const MenuItem& item : items)
+        captions.push_back(item.caption);
+    return captions;
+}
+
+bool FakePopupMenu::Choose(const std::string& caption)
+{
+    for (const MenuItem& item : items) {
+        if (item.caption == caption) {
+            if (item.onClick)
+                item.onClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Toolkit
+
+FakeToolkit::FakeToolkit() = default;
+FakeToolkit::~FakeToolkit() = default;
+
+void FakeToolkit::HideApplicationWindow()
+{
+    ++applicationWindowHides;
+}
+
+int FakeToolkit::Run()
+{
+    if (onRun)
+        onRun();
+    return exitCode;
+}
+
+void FakeToolkit::Terminate()
+{
+    terminated = true;
+    Log("terminate");
+}
+
+Point FakeToolkit::CursorPos() const
+{
+    const_cast<FakeToolkit*>(this)->Log("cursor " + ToString(cursor));
+    return cursor;
+}
+
+void FakeToolkit::OpenAddress(const std::string& address)
+{
+    openedAddresses.push_back(address);
+    Log("open " + address);
+}
+
+std::unique_ptr<PopupForm> FakeToolkit::CreatePopupForm()
+{
+    auto form = std::make_unique<FakePopupForm>(*this);
+    forms.push_back(form.get());
+    return form;
+}
+
+std::unique_ptr<Timer> FakeToolkit::CreateTimer()
+{
+    auto timer = std::make_unique<FakeTimer>(*this);
+    timers.push_back(timer.get());
+    return timer;
+}
+
+std::unique_ptr<TrayIcon> FakeToolkit::CreateTrayIcon()
+{
+    auto icon = std::make_unique<FakeTrayIcon>(*this);
+    trayIcons.push_back(icon.get());
+    return icon;
+}
+
+std::unique_ptr<PopupMenu> FakeToolkit::CreatePopupMenu()
+{
+    auto menu = std::make_unique<FakePopupMenu>(*this);
+    menus.push_back(menu.get());
+    return menu;
+}
+
+OptionsDialogResult FakeToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
+{
+    optionsShown.push_back(args);
+    Log("options");
+    if (optionsAnswers.empty())
+        return {};
+    auto answer = std::move(optionsAnswers.front());
+    optionsAnswers.pop_front();
+    return answer(args);
+}
+
+void FakeToolkit::AnswerOptions(OptionsDialogResult result)
+{
+    optionsAnswers.push_back([result](const OptionsDialogArgs&) { return result; });
+}
+
+void FakeToolkit::ShowAboutBox(const AboutBoxArgs& args)
+{
+    aboutShown.push_back(args);
+    Log("about");
+    if (aboutAnswers.empty())
+        return;
+    auto answer = std::move(aboutAnswers.front());
+    aboutAnswers.pop_front();
+    answer(args);
+}
+
+void FakeToolkit::ShowMessage(const std::string& text)
+{
+    messages.push_back(text);
+    Log("message " + text);
+}
+
+void FakeToolkit::ShowErrorReport(const std::string& text)
+{
+    errorReports.push_back(text);
+    Log("error " + text);
+}
+
+void FakeToolkit::ClickTray(TrayMouse event, Point pointer)
+{
+    cursor = pointer;
+    Tray().Mouse(event);
+}
+
+void FakeToolkit::AdvanceTime(long milliseconds)
+{
+    const long end = m_now + milliseconds;
+    for (;;) {
+        FakeTimer* next = nullptr;
+        for (FakeTimer* timer : timers)
+            if (timer->m_enabled && timer->m_due <= end && (!next || timer->m_due < next->m_due))
+                next = timer;
+        if (!next)
+            break;
+        m_now = next->m_due;
+        next->m_due = m_now + std::max(next->m_interval, 1);
+        next->Tick();
+    }
+    m_now = end;
+}
+
+}  // namespace pelivar::test
+
+namespace pelivar {
+
+std::unique_ptr<Toolkit> MakeToolkit(int&, char**)
+{
+    return std::make_unique<test::FakeToolkit>();
+}
+
+}  // namespace pelivar

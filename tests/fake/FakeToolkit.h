@@ -1,0 +1,214 @@
+#pragma once
+// A toolkit without a screen: it records what the forms do and lets a test click the tray
+// icon, the labels and the menu, let time pass for the timers, and answer the dialogs.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Toolkit.h"
+
+namespace pelivar::test {
+
+class FakeToolkit;
+
+class FakeLabel : public Label {
+public:
+    explicit FakeLabel(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakeLabel() override;
+
+    void SetCaption(const std::string& caption) override { this->caption = caption; }
+    Size NaturalSize() const override;
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetColors(Color text, Color background) override;
+    void SetFont(const Font& font) override { this->font = font; }
+    void SetAlignment(Alignment alignment) override { this->alignment = alignment; }
+    void SetHandCursor(bool hand) override { handCursor = hand; }
+    void SetHint(const std::string& hint) override { this->hint = hint; }
+    void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
+
+    void Click();
+
+    std::string caption;
+    Rect bounds;
+    Color textColor;
+    Color background;
+    Font font;
+    Alignment alignment = Alignment::Left;
+    bool handCursor = false;
+    std::string hint;
+
+private:
+    FakeToolkit& m_toolkit;
+    std::function<void()> m_onClick;
+};
+
+class FakePopupForm : public PopupForm {
+public:
+    explicit FakePopupForm(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakePopupForm() override;
+
+    void SetBounds(const Rect& bounds) override;
+    void SetInnerBorder(int pixels) override { innerBorder = pixels; }
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override { return visible; }
+    void BringToFront() override;
+    void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
+    std::unique_ptr<Label> CreateLabel() override;
+
+    Rect bounds;
+    int innerBorder = 0;
+    bool visible = false;
+    // Every top the form was given, in order.
+    std::vector<int> tops;
+
+private:
+    FakeToolkit& m_toolkit;
+    std::function<void()> m_onActivate;
+};
+
+class FakeTimer : public Timer {
+public:
+    explicit FakeTimer(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakeTimer() override;
+
+    void SetInterval(int milliseconds) override;
+    int Interval() const override { return m_interval; }
+    void SetEnabled(bool enabled) override;
+    bool Enabled() const override { return m_enabled; }
+    void SetOnTick(std::function<void()> onTick) override { m_onTick = std::move(onTick); }
+
+    // Runs the tick callback now, whatever the time.
+    void Tick();
+    // Fake time of the next tick (valid while enabled).
+    long Due() const { return m_due; }
+
+private:
+    friend class FakeToolkit;
+    FakeToolkit& m_toolkit;
+    int m_interval = 1000;
+    bool m_enabled = false;
+    long m_due = 0;
+    std::function<void()> m_onTick;
+};
+
+class FakeTrayIcon : public TrayIcon {
+public:
+    explicit FakeTrayIcon(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakeTrayIcon() override;
+
+    void Add(const std::string& tip) override;
+    void SetTip(const std::string& tip) override;
+    void Remove() override;
+    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+
+    void Mouse(TrayMouse event);
+
+    bool added = false;
+    bool removed = false;
+    std::string tip;
+
+private:
+    FakeToolkit& m_toolkit;
+    std::function<void(TrayMouse)> m_onMouse;
+};
+
+class FakePopupMenu : public PopupMenu {
+public:
+    explicit FakePopupMenu(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakePopupMenu() override;
+
+    void SetItems(std::vector<MenuItem> items) override { this->items = std::move(items); }
+    void Popup(Point at) override;
+
+    std::vector<std::string> Captions() const;
+    // Runs the item with this caption; false when there is none.
+    bool Choose(const std::string& caption);
+
+    std::vector<MenuItem> items;
+
+private:
+    FakeToolkit& m_toolkit;
+};
+
+class FakeToolkit : public Toolkit {
+public:
+    FakeToolkit();
+    ~FakeToolkit() override;
+
+    // Toolkit
+    void SetTitle(const std::string& title) override { m_title = title; }
+    std::string Title() const override { return m_title; }
+    void HideApplicationWindow() override;
+    int Run() override;
+    void Terminate() override;
+    Point CursorPos() const override;
+    void OpenAddress(const std::string& address) override;
+    std::unique_ptr<PopupForm> CreatePopupForm() override;
+    std::unique_ptr<Timer> CreateTimer() override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
+    std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
+    void ShowAboutBox(const AboutBoxArgs& args) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowErrorReport(const std::string& text) override;
+
+    // What a test does.
+    // Puts the pointer at a point and presses a button over the tray icon.
+    void ClickTray(TrayMouse event, Point pointer);
+    void ClickTray(TrayMouse event) { ClickTray(event, cursor); }
+    // Lets fake time pass; due timers tick in order, each as often as its interval fits.
+    void AdvanceTime(long milliseconds);
+    long Now() const { return m_now; }
+    // Answers of the next modal dialogs, in order; an options dialog without a queued
+    // answer is cancelled. An answer may click on things before it returns.
+    std::deque<std::function<OptionsDialogResult(const OptionsDialogArgs&)>> optionsAnswers;
+    void AnswerOptions(OptionsDialogResult result);
+    std::deque<std::function<void(const AboutBoxArgs&)>> aboutAnswers;
+    // Runs inside Run() in place of an event loop.
+    std::function<void()> onRun;
+    int exitCode = 0;
+    // Text metric: width of a line, height of a line, in pixels.
+    int charWidth = 6;
+    int lineHeight = 13;
+    // Overrides the text metric when set.
+    std::function<Size(const std::string& caption)> textMetric;
+
+    // What the forms did.
+    Point cursor;
+    // One line per visible action, in order ("tray.tip Pelivar", "form.show", "menu 3,4", ...).
+    std::vector<std::string> log;
+    std::vector<std::string> messages;
+    std::vector<std::string> errorReports;
+    std::vector<std::string> openedAddresses;
+    std::vector<OptionsDialogArgs> optionsShown;
+    std::vector<AboutBoxArgs> aboutShown;
+    int applicationWindowHides = 0;
+    bool terminated = false;
+
+    // The parts the forms created, in creation order, while they live.
+    std::vector<FakePopupForm*> forms;
+    std::vector<FakeLabel*> labels;
+    std::vector<FakeTimer*> timers;
+    std::vector<FakeTrayIcon*> trayIcons;
+    std::vector<FakePopupMenu*> menus;
+
+    FakePopupForm& Form(std::size_t i = 0) const { return *forms.at(i); }
+    FakeLabel& LabelAt(std::size_t i) const { return *labels.at(i); }
+    FakeTimer& TimerAt(std::size_t i) const { return *timers.at(i); }
+    FakeTrayIcon& Tray(std::size_t i = 0) const { return *trayIcons.at(i); }
+    FakePopupMenu& Menu(std::size_t i = 0) const { return *menus.at(i); }
+
+    void Log(const std::string& line) { log.push_back(line); }
+
+private:
+    std::string m_title;
+    long m_now = 0;
+};
+
+std::string ToString(const Rect& rect);
+
+}  // namespace pelivar::test

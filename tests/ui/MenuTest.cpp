@@ -1,0 +1,163 @@
+// The tray menu's commands: Refresh, Options (OK and Cancel), About.
+
+#include <sys/stat.h>
+
+#include "AboutTexts.h"
+#include "FormsFixture.h"
+#include "LoopbackServer.h"
+
+namespace pelivar::test {
+namespace {
+
+class MenuTest : public FormsFixture {
+protected:
+    void Choose(const std::string& caption)
+    {
+        toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+        ASSERT_TRUE(toolkit.Menu().Choose(caption)) << caption;
+    }
+    static OptionsDialogResult Ok(const std::string& currencies, double timeOfDay)
+    {
+        return {true, currencies, timeOfDay};
+    }
+};
+
+TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
+{
+    CreateProgramFolder();
+    const std::string stored = RatesDocument("2026-12-14", "<Rate currency=\"EUR\">4.9771</Rate>");
+    WriteBytes(RatesFile(), stored);
+    Start();
+    toolkit.log.clear();
+    Choose("&Refresh");
+    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Error! Tray again to refresh!"});
+    EXPECT_EQ(ReadBytes(RatesFile()), stored);
+    EXPECT_FALSE(Logged("tray.tip"));
+}
+
+TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
+{
+    LoopbackServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no loopback server";
+    const std::string fresh = RatesDocument("2026-12-15", "<Rate currency=\"USD\">4.3012</Rate>");
+    server.SetBody(fresh);
+    CreateProgramFolder();
+    // Already today's: only the menu command fetches it again.
+    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Start();
+    Engine().Url = server.Url("/nbrfxrates.xml");
+    toolkit.log.clear();
+
+    Choose("&Refresh");
+    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
+    EXPECT_EQ(ReadBytes(RatesFile()), fresh);
+    EXPECT_FALSE(Logged("tray.tip"));
+    EXPECT_EQ(server.RequestCount(), 1);
+}
+
+TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"eur,usd", "EUR,USD"},
+        {"eur, usd", "EUR, USD"},
+        {"", ""},
+        {"chf;gbp 1\xc3\xbc", "CHF;GBP 1\xc3\xbc"},  // only a-z change, other bytes stay
+    };
+    WriteSettings("[options]\nrefreshtype=click\n");
+    Start();
+    const double newTime = EncodeTime(8, 15, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        toolkit.AnswerOptions(Ok(c.typed, newTime));
+        Choose("&Options");
+        EXPECT_EQ(Engine().Currencies, c.stored);
+        EXPECT_NEAR(TimeOfDay(Engine().RefreshTime), newTime, 1e-6);
+
+        RatesEngine reader(platform);
+        reader.LoadSettings(SettingsFile());
+        EXPECT_EQ(reader.Currencies, c.stored);
+        EXPECT_NEAR(TimeOfDay(reader.RefreshTime), newTime, 1e-6);
+        EXPECT_NE(ReadBytes(SettingsFile()).find("refreshtype=click"), std::string::npos);
+    }
+    EXPECT_TRUE(toolkit.errorReports.empty());
+    EXPECT_FALSE(Timer2().Enabled());
+}
+
+TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
+{
+    WriteSettings("[options]\ncurrency=EUR,USD\nrefreshtime=13:30:02\n");
+    Start();
+    toolkit.AnswerOptions(Ok("gbp", EncodeTime(9, 0, 0)));
+    Choose("&Options");
+    const std::string savedFile = ReadBytes(SettingsFile());
+    const double savedTime = Engine().RefreshTime;
+
+    toolkit.AnswerOptions({false, "chf", EncodeTime(11, 0, 0)});
+    Choose("&Options");
+    EXPECT_EQ(Engine().Currencies, "GBP");
+    EXPECT_EQ(Engine().RefreshTime, savedTime);
+    EXPECT_EQ(ReadBytes(SettingsFile()), savedFile);
+
+    Choose("&Options");  // no answer queued: cancelled
+    ASSERT_EQ(toolkit.optionsShown.size(), 3u);
+    EXPECT_EQ(toolkit.optionsShown[0].currencies, "EUR,USD");
+    EXPECT_NEAR(toolkit.optionsShown[0].timeOfDay, EncodeTime(13, 30, 2), 1e-6);
+    EXPECT_EQ(toolkit.optionsShown[2].currencies, "GBP");
+    EXPECT_NEAR(toolkit.optionsShown[2].timeOfDay, EncodeTime(9, 0, 0), 1e-6);
+
+    const OptionsDialogArgs& args = toolkit.optionsShown[0];
+    EXPECT_EQ(args.caption, "Options");
+    EXPECT_EQ(args.currenciesLabel.text, "Currencies:");
+    EXPECT_EQ(args.timeLabel.text, "Refresh schedule (daily):");
+    EXPECT_EQ(args.okButton.text, "OK");
+    EXPECT_EQ(args.cancelButton.text, "Cancel");
+    EXPECT_EQ(ToString(args.currenciesEdit), "120,22,153x21");
+    EXPECT_EQ(ToString(args.timePicker), "144,56,81x21");
+}
+
+TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
+{
+    CreateProgramFolder();
+    ASSERT_EQ(mkdir(SettingsFile().c_str(), 0700), 0);
+    Start();
+    toolkit.AnswerOptions(Ok("huf", EncodeTime(7, 0, 0)));
+    Choose("&Options");
+    EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"Unable to write to " + SettingsFile() + "."});
+    EXPECT_EQ(Engine().Currencies, "HUF");
+    EXPECT_NEAR(TimeOfDay(Engine().RefreshTime), EncodeTime(7, 0, 0), 1e-6);
+}
+
+TEST_F(MenuTest, TrayClicksWorkWhileTheDialogIsOpen)
+{
+    Start();
+    toolkit.optionsAnswers.push_back([this](const OptionsDialogArgs&) {
+        toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+        EXPECT_TRUE(Popup().visible);
+        return OptionsDialogResult{};
+    });
+    Choose("&Options");
+    EXPECT_TRUE(Popup().visible);
+}
+
+TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
+{
+    Start();
+    toolkit.aboutAnswers.push_back([](const AboutBoxArgs& args) { args.onLinkClick(); });
+    Choose("&About");
+    ASSERT_EQ(toolkit.aboutShown.size(), 1u);
+    const AboutBoxArgs& args = toolkit.aboutShown[0];
+    EXPECT_EQ(args.caption, "About");
+    EXPECT_EQ(args.productName.text, "Pelivar");
+    EXPECT_EQ(args.version.text, "Version 1.0");
+    EXPECT_NE(args.copyright.text.find("Dunmarel"), std::string::npos);
+    EXPECT_EQ(args.linkHint, MakerAddress);
+    EXPECT_EQ(args.okButton.text, "OK");
+    EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});
+}
+
+}  // namespace
+}  // namespace pelivar::test

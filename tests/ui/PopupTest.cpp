@@ -1,0 +1,200 @@
+// The rates pop-up: the show sequence, its geometry, the hold and the slide.
+
+#include "AboutTexts.h"
+#include "FormsFixture.h"
+
+namespace pelivar::test {
+namespace {
+
+class PopupTest : public FormsFixture {
+protected:
+    // Shows the pop-up for a text block of the given size at the pointer.
+    void ShowAt(Point pointer, Size text = {150, 120})
+    {
+        toolkit.textMetric = [text](const std::string&) { return text; };
+        toolkit.ClickTray(TrayMouse::LeftButtonDown, pointer);
+    }
+};
+
+TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
+{
+    struct Case {
+        const char* name;
+        Point pointer;
+        Size text;
+        Rect window;
+    } cases[] = {
+        {"even width", {500, 700}, {150, 120}, {425, 545, 150, 145}},
+        {"odd width rounds toward zero", {500, 700}, {151, 120}, {425, 545, 151, 145}},
+        {"near the left edge stays off screen", {30, 700}, {150, 120}, {-45, 545, 150, 145}},
+        {"odd width left of the screen", {0, 100}, {151, 40}, {-75, 25, 151, 65}},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowAt(c.pointer, c.text);
+        EXPECT_TRUE(Popup().visible);
+        EXPECT_EQ(ToString(Popup().bounds), ToString(c.window));
+        EXPECT_EQ(ToString(Panel1().bounds), ToString(Rect{0, 0, c.text.width, c.text.height}));
+        EXPECT_EQ(ToString(LblLink().bounds), ToString(Rect{0, c.text.height, c.text.width, 25}));
+        EXPECT_EQ(Timer1().Interval(), 5000);
+        EXPECT_TRUE(Timer1().Enabled());
+    }
+    EXPECT_EQ(Popup().innerBorder, 2);
+}
+
+TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
+{
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"
+                                                        "<Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
+                                                        "<Rate currency=\"USD\">4.3012</Rate>"));
+    Start();
+    toolkit.charWidth = 6;
+    toolkit.lineHeight = 13;
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+
+    EXPECT_EQ(Panel1().caption, "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
+                                "2026-12-15\r\n");
+    // Five lines, the widest is the header of 21 characters.
+    EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 63, 700 - 65 - 25 - 10, 126, 65 + 25}));
+}
+
+TEST_F(PopupTest, ShowSequenceHidesReadsPointerChecksThenShows)
+{
+    Start();
+    ShowAt({100, 200});
+    AfterRefreshTime();
+    toolkit.log.clear();
+
+    ShowAt({500, 700});
+
+    const std::vector<std::string> expected = {
+        "form.hide",
+        "cursor 500,700",
+        "tray.tip Refreshing....",
+        "tray.tip Refresh error",
+        "form.bounds 425,545,150x145",
+        "form.show",
+    };
+    EXPECT_EQ(toolkit.log, expected);
+}
+
+TEST_F(PopupTest, HoldsFiveSecondsThenSlidesOnePixelPerTickAndHidesOnTheTickAfter)
+{
+    Start();
+    ShowAt({500, 700});
+    toolkit.AdvanceTime(4999);
+    EXPECT_EQ(Popup().bounds.top, 545);
+    EXPECT_EQ(Timer1().Interval(), 5000);
+
+    toolkit.AdvanceTime(1);  // the hold ends and the first step is taken in the same tick
+    EXPECT_EQ(Popup().bounds.top, 546);
+    EXPECT_EQ(Timer1().Interval(), 10);
+
+    toolkit.AdvanceTime(9);
+    EXPECT_EQ(Popup().bounds.top, 546);
+    toolkit.AdvanceTime(1 + 153 * 10);
+    EXPECT_EQ(Popup().bounds.top, 700);
+    EXPECT_TRUE(Popup().visible);
+
+    toolkit.AdvanceTime(10);
+    EXPECT_FALSE(Popup().visible);
+    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_EQ(Popup().bounds.top, 700);
+
+    // Every pixel from 545 to 700 was visited once, in order; only the top moved.
+    std::vector<int> expected;
+    for (int top = 545; top <= 700; ++top)
+        expected.push_back(top);
+    EXPECT_EQ(Popup().tops, expected);
+    EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{425, 700, 150, 145}));
+}
+
+TEST_F(PopupTest, SecondLeftClickRebuildsAtNewPointerWithFreshHold)
+{
+    struct Case {
+        const char* name;
+        long after;
+    } cases[] = {{"during the hold", 1000}, {"during the slide", 5300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!form)
+            Start();
+        ShowAt({500, 700});
+        toolkit.AdvanceTime(c.after);
+        toolkit.log.clear();
+
+        ShowAt({300, 400});
+        ASSERT_FALSE(toolkit.log.empty());
+        EXPECT_EQ(toolkit.log.front(), "form.hide");
+        EXPECT_TRUE(Popup().visible);
+        EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{225, 245, 150, 145}));
+        toolkit.AdvanceTime(4999);
+        EXPECT_EQ(Popup().bounds.top, 245);
+        toolkit.AdvanceTime(1);
+        EXPECT_EQ(Popup().bounds.top, 246);
+        toolkit.AdvanceTime(20000);
+        EXPECT_FALSE(Popup().visible);
+    }
+}
+
+TEST_F(PopupTest, ClickOnTheTextStartsTheSlide)
+{
+    struct Case {
+        const char* name;
+        long after;
+        int top;  // top when the text is clicked
+    } cases[] = {{"during the hold starts it at once", 1000, 545}, {"during the slide changes nothing", 5020, 548}};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowAt({500, 700});
+        toolkit.AdvanceTime(c.after);
+        ASSERT_EQ(Popup().bounds.top, c.top);
+
+        Panel1().Click();
+        EXPECT_EQ(Popup().bounds.top, c.top);
+        EXPECT_TRUE(Popup().visible);
+        EXPECT_EQ(Timer1().Interval(), 10);
+        toolkit.AdvanceTime(10);
+        EXPECT_EQ(Popup().bounds.top, c.top + 1);
+        toolkit.AdvanceTime(10 * 200);
+        EXPECT_FALSE(Popup().visible);
+    }
+}
+
+TEST_F(PopupTest, LinkOpensMakersPageAndPopupStays)
+{
+    Start();
+    EXPECT_EQ(LblLink().caption, "Dunmarel");
+    EXPECT_EQ(LblLink().hint, MakerAddress);
+    EXPECT_TRUE(LblLink().handCursor);
+    EXPECT_TRUE(LblLink().font.underline);
+    EXPECT_EQ(LblLink().alignment, Alignment::Center);
+    EXPECT_TRUE(Panel1().font.bold);
+    EXPECT_EQ(Panel1().background.red, 128);
+
+    ShowAt({500, 700});
+    toolkit.AdvanceTime(1000);
+    LblLink().Click();
+    EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});
+    EXPECT_TRUE(Popup().visible);
+    toolkit.AdvanceTime(4000);
+    EXPECT_EQ(Popup().bounds.top, 546);
+}
+
+TEST_F(PopupTest, RightClickHidesTheShownPopup)
+{
+    Start();
+    ShowAt({500, 700});
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    EXPECT_FALSE(Popup().visible);
+    // The timer notices on its next tick and stops.
+    toolkit.AdvanceTime(5000);
+    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(Popup().visible);
+}
+
+}  // namespace
+}  // namespace pelivar::test

@@ -1,0 +1,213 @@
+// The main window's life and the tray icon: start, click dispatch, errors, Timer2, exit.
+
+#include <sys/stat.h>
+
+#include "FormsFixture.h"
+#include "Program.h"
+
+namespace pelivar::test {
+namespace {
+
+using TrayTest = FormsFixture;
+
+TEST(ApplicationTitle, FollowsTheExecutablesName)
+{
+    struct Case {
+        const char* executable;
+        const char* title;
+    } cases[] = {
+        {"PELIVAR.EXE", "Pelivar"},
+        {"my.rates.exe", "my"},
+        {"pelivar", "pelivar"},
+        {"PeLiVaR", "Pelivar"},
+        {"/usr/local/bin/pelivar", "pelivar"},
+        {"C:\\Program Files\\Pelivar\\PELIVAR.EXE", "Pelivar"},
+        {".hidden", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplicationTitle(c.executable), c.title) << c.executable;
+}
+
+TEST_F(TrayTest, StartAddsIconWithTitleAndShowsNothing)
+{
+    Start();
+    EXPECT_TRUE(toolkit.Tray().added);
+    EXPECT_EQ(toolkit.Tray().tip, "Pelivar");
+    EXPECT_GE(toolkit.applicationWindowHides, 1);
+    EXPECT_FALSE(Popup().visible);
+    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(Timer2().Enabled());
+    EXPECT_FALSE(Logged("menu"));
+
+    // Defaults of a missing settings file; the program folder now exists, private to the user.
+    EXPECT_EQ(Engine().Currencies, "EUR,USD");
+    EXPECT_EQ(Engine().RatesFile, RatesFile());
+    struct stat st {};
+    ASSERT_EQ(stat(ProgramFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(Exists(SettingsFile()));
+}
+
+TEST_F(TrayTest, TipsAreCutTo63Bytes)
+{
+    const std::string longTitle(70, 'x');
+    EXPECT_EQ(TrayTipText(longTitle), std::string(63, 'x'));
+    EXPECT_EQ(TrayTipText("Pelivar"), "Pelivar");
+    toolkit.SetTitle(longTitle);
+    Start();
+    EXPECT_EQ(toolkit.Tray().tip, std::string(63, 'x'));
+    Engine().TrayTip(std::string(64, 'y'));
+    EXPECT_EQ(toolkit.Tray().tip, std::string(63, 'y'));
+}
+
+TEST_F(TrayTest, WithoutApplicationDataFolderNothingIsReadOrSaved)
+{
+    ScopedEnv noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnv noHome{"HOME", std::nullopt};
+    Start();
+    EXPECT_TRUE(Engine().RatesFile.empty());
+    EXPECT_FALSE(Timer2().Enabled());
+    form.reset();
+    EXPECT_TRUE(toolkit.errorReports.empty());
+    EXPECT_EQ(home.Listing(), "");
+}
+
+TEST_F(TrayTest, Timer2RunsOnlyWithAutoRefresh)
+{
+    struct Case {
+        const char* settings;
+        bool on;
+    } cases[] = {
+        {"[options]\nrefreshtype=auto\n", true},
+        {"[options]\nrefreshtype=AUTO\n", true},
+        {"[options]\nrefreshtype=Auto\n", true},
+        {"[options]\nrefreshtype=click\n", false},
+        {"[options]\nrefreshtype=automatic\n", false},
+        {"[options]\nrefreshtype=1\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteSettings(c.settings);
+        FakeToolkit ownToolkit;
+        TFoAblak ownForm(ownToolkit, platform);
+        EXPECT_EQ(ownToolkit.TimerAt(1).Enabled(), c.on);
+        EXPECT_EQ(ownToolkit.TimerAt(1).Interval(), 600000);
+    }
+}
+
+TEST_F(TrayTest, Timer2TickRunsTheCheckAndErrorsDoNotStopIt)
+{
+    WriteSettings("[options]\nrefreshtype=auto\n");
+    Start();
+    AfterRefreshTime();
+    toolkit.AdvanceTime(599999);
+    EXPECT_FALSE(Logged("tray.tip"));
+    toolkit.AdvanceTime(1);
+    EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
+    EXPECT_TRUE(Logged("tray.tip Refreshing...."));
+
+    WriteBytes(RatesFile(), RatesDocument("02.12.2009", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    toolkit.AdvanceTime(600000);
+    EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"'02.12.2009' is not a valid date."});
+    EXPECT_TRUE(Timer2().Enabled());
+}
+
+TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
+{
+    Start();
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    AfterRefreshTime();
+    toolkit.log.clear();
+
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {600, 800});
+
+    const std::vector<std::string> expected = {
+        "form.hide",
+        "form.front",
+        "cursor 600,800",
+        "tray.tip Refreshing....",
+        "tray.tip Refresh error",
+        "menu 600,800",
+    };
+    EXPECT_EQ(toolkit.log, expected);
+    const std::vector<std::string> captions = {"&Refresh", "&Options", "&About", "&Exit"};
+    EXPECT_EQ(toolkit.Menu().Captions(), captions);
+}
+
+TEST_F(TrayTest, OtherTrayEventsDoNothing)
+{
+    Start();
+    toolkit.log.clear();
+    toolkit.ClickTray(TrayMouse::Other, {500, 700});
+    EXPECT_TRUE(toolkit.log.empty());
+}
+
+TEST_F(TrayTest, MalformedStoredDateEndsTheClickInTheErrorReport)
+{
+    struct Case {
+        const char* name;
+        TrayMouse button;
+    } cases[] = {{"left: no pop-up", TrayMouse::LeftButtonDown}, {"right: no menu", TrayMouse::RightButtonDown}};
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument("02.12.2009", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Start();
+    AfterRefreshTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.log.clear();
+        toolkit.errorReports.clear();
+        toolkit.ClickTray(c.button, {500, 700});
+        EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"'02.12.2009' is not a valid date."});
+        EXPECT_FALSE(Logged("form.show"));
+        EXPECT_FALSE(Logged("menu"));
+        EXPECT_FALSE(Logged("tray.tip"));
+        EXPECT_FALSE(Popup().visible);
+        EXPECT_FALSE(Timer1().Enabled());
+    }
+    // The program goes on: with a good document the next click shows the pop-up.
+    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_TRUE(Popup().visible);
+}
+
+TEST_F(TrayTest, ExitEndsTheLoopSavesSettingsAndRemovesIcon)
+{
+    WriteSettings("; kept\n[options]\npath=" + ProgramFolder() + "\nrefreshtype=click\n");
+    toolkit.onRun = [this] {
+        EXPECT_TRUE(toolkit.Tray().added);
+        toolkit.ClickTray(TrayMouse::RightButtonDown, {10, 10});
+        EXPECT_TRUE(toolkit.Menu().Choose("&Exit"));
+    };
+    EXPECT_EQ(pelivar::RunProgram(toolkit, platform), 0);
+
+    EXPECT_TRUE(toolkit.terminated);
+    ASSERT_GE(toolkit.log.size(), 2u);
+    EXPECT_EQ(toolkit.log.back(), "tray.remove");
+    EXPECT_EQ(toolkit.Title(), ApplicationTitle(platform.folders->ExecutableName()));
+    EXPECT_TRUE(toolkit.errorReports.empty());
+
+    const std::string saved = ReadBytes(SettingsFile());
+    EXPECT_NE(saved.find("currency=EUR,USD"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("path=" + ProgramFolder()), std::string::npos) << saved;
+    EXPECT_NE(saved.find("refreshtype=click"), std::string::npos) << saved;
+    EXPECT_EQ(saved.rfind("; kept\n", 0), 0u) << saved;
+    RatesEngine reader(platform);
+    reader.LoadSettings(SettingsFile());
+    EXPECT_EQ(reader.Currencies, "EUR,USD");
+    EXPECT_NEAR(TimeOfDay(reader.RefreshTime), EncodeTime(13, 30, 2), 1e-6);
+}
+
+TEST_F(TrayTest, SettingsThatCannotBeSavedAtExitAreReportedAndIconStillGoes)
+{
+    CreateProgramFolder();
+    ASSERT_EQ(mkdir(SettingsFile().c_str(), 0700), 0);  // a folder in the file's place refuses writes
+    Start();
+    form.reset();
+    EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"Unable to write to " + SettingsFile() + "."});
+    EXPECT_TRUE(Logged("tray.remove"));
+}
+
+}  // namespace
+}  // namespace pelivar::test

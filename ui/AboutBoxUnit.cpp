@@ -1,0 +1,34 @@
+#include "AboutBoxUnit.h"
+
+#include "AboutTexts.h"
+#include "Options.h"
+
+namespace pelivar {
+
+TAboutBox::TAboutBox(Toolkit& toolkit) : m_toolkit(toolkit) {}
+
+int TAboutBox::ShowModal()
+{
+    const Font boxFont{"MS Sans Serif", 11, false, false};
+    AboutBoxArgs args;
+    args.caption = "About";
+    args.clientSize = {219, 153};
+    args.panel = {8, 8, 201, 105};
+    args.productName = {ProductNameText, {51, 8, 99, 16}, {"Arial", 13, true, false}};
+    args.version = {VersionText, {69, 32, 62, 14}, {"Arial", 11, true, false}};
+    args.copyright = {CopyrightText, {34, 56, 132, 13}, boxFont};
+    args.link = {LinkText, {16, 80, 169, 13}, boxFont};
+    args.linkHint = MakerAddress;
+    args.onLinkClick = [this] { LinkClick(); };
+    args.okButton = {"OK", {71, 124, 75, 25}};
+    args.font = boxFont;
+    m_toolkit.ShowAboutBox(args);
+    return mrOk;
+}
+
+void TAboutBox::LinkClick()
+{
+    m_toolkit.OpenAddress(MakerAddress);
+}
+
+}  // namespace pelivar

@@ -1,0 +1,21 @@
+#pragma once
+// TAboutBox: the about box with the product, its version and the maker's link.
+
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+class TAboutBox {
+public:
+    explicit TAboutBox(Toolkit& toolkit);
+
+    // Shows the box modally; the result is always OK.
+    int ShowModal();
+    // The link line: opens the maker's web page; the box stays open.
+    void LinkClick();
+
+private:
+    Toolkit& m_toolkit;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,88 @@
+#pragma once
+// TFoAblak: the main window. It owns the rates engine and the tray icon, dispatches the
+// icon's clicks, shows the sliding rates pop-up and runs the tray menu's commands.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Engine.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+class TOptionDlg;
+class TAboutBox;
+
+// The application title: the executable's name without folder, cut at its first point,
+// every character after the first lower-cased ("PELIVAR.EXE" -> "Pelivar").
+std::string ApplicationTitle(const std::string& executableName);
+// A tip as the tray holds it: at most 63 bytes.
+std::string TrayTipText(const std::string& text);
+
+class TFoAblak {
+public:
+    static constexpr int HoldInterval = 5000;             // ms the pop-up stays still
+    static constexpr int SlideInterval = 10;              // ms per pixel of the slide
+    static constexpr int AutoRefreshInterval = 600000;    // ms between checks of Timer2
+    static constexpr int LinkHeight = 25;
+    static constexpr int InnerBorder = 2;
+    static constexpr int PointerGap = 10;                 // pixels between pop-up and pointer
+
+    // Creates the window's parts and runs FormCreate; the platform must outlive the form.
+    TFoAblak(Toolkit& toolkit, Platform& platform);
+    // Runs FormDestroy.
+    ~TFoAblak();
+    TFoAblak(const TFoAblak&) = delete;
+    TFoAblak& operator=(const TFoAblak&) = delete;
+
+    // The dialogs the menu opens; they are created after this window.
+    void AttachDialogs(TOptionDlg& optionDlg, TAboutBox& aboutBox);
+
+    // The program's state and the engine routines.
+    RatesEngine& Engine() { return m_engine; }
+
+    void FormCreate();
+    void FormDestroy();
+    void FormActivate();
+    void FormShow();
+    void TrayIconMessage(TrayMouse message);
+    void Timer1Timer();
+    void Timer2Timer();
+    void Panel1Click();
+    void lblLinkClick();
+    void Refresh1Click();
+    void Options1Click();
+    void About1Click();
+    void Exit1Click();
+    void UpdateRatesText();
+
+private:
+    void ShowPopup();
+    void OpenMenu();
+    void SetFormBounds(const Rect& bounds);
+    // Runs an event handler; what it throws ends it and goes to the error report.
+    void Handle(const std::function<void()>& handler);
+
+    Toolkit& m_toolkit;
+    RatesEngine m_engine;
+    std::unique_ptr<TrayIcon> m_trayIcon;
+    std::unique_ptr<PopupForm> m_form;
+    std::unique_ptr<Label> m_panel1;
+    std::unique_ptr<Label> m_lblLink;
+    std::unique_ptr<Timer> m_timer1;
+    std::unique_ptr<Timer> m_timer2;
+    std::unique_ptr<PopupMenu> m_popupMenu1;
+    TOptionDlg* m_optionDlg = nullptr;
+    TAboutBox* m_aboutBox = nullptr;
+
+    // What was last set, never read back from the window system.
+    Rect m_bounds;
+    Rect m_panel1Bounds;
+    Rect m_lblLinkBounds;
+    // Timer1's tag: the pointer's height at the click, where the slide ends.
+    int m_slideEnd = 0;
+    bool m_destroyed = false;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,30 @@
+#pragma once
+// TOptionDlg: the options dialog, editing the currency list and the daily refresh time.
+
+#include <string>
+
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// Results of a modal window.
+enum ModalResult { mrOk = 1, mrCancel = 2 };
+
+class TOptionDlg {
+public:
+    explicit TOptionDlg(Toolkit& toolkit);
+
+    // What the dialog shows when opened; after OK, what the user left in it.
+    std::string txtCursVal;
+    double dtpTime = 0;  // the picker's date-time; only its time of day is edited
+
+    // Gives the picker a new time of day; the picker keeps its own date part.
+    void SetTime(double dateTime);
+    // Shows the dialog modally; mrOk or mrCancel (also for Esc and the close box).
+    int ShowModal();
+
+private:
+    Toolkit& m_toolkit;
+};
+
+}  // namespace pelivar
