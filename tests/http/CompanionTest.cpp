@@ -1,0 +1,159 @@
+// pelivar-rates run as a process, as a user runs it, against the loopback server on the port
+// built into the test build's address. It reads the real clock, so the stored dates are set
+// relative to the real today and the refresh time is midnight.
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "HttpFixture.h"
+
+namespace pelivar::test {
+namespace {
+
+constexpr int RatesPort = 47311;
+
+std::string LocalDate(int daysFromToday)
+{
+    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 24 * 3600;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CompanionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.Running())
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+        std::filesystem::create_directories(programFolder);
+        WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n");
+    }
+
+    Outcome Companion(const std::string& arguments)
+    {
+        const std::string command = "cd '" + home.Path() + "' && env HOME='" + home.Path() + "' XDG_CONFIG_HOME='" +
+                                    home.Path() + "/config' '" + std::string(PELIVAR_RATES_PROGRAM) + "' " +
+                                    arguments + " >'" + (work / "out") + "' 2>'" + (work / "err") + "'";
+        Outcome run;
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadBytes(work / "out");
+        run.err = ReadBytes(work / "err");
+        return run;
+    }
+
+    std::string Stored() { return ReadBytes(programFolder + "/exrate.xml"); }
+    void Store(const std::string& bytes) { WriteBytes(programFolder + "/exrate.xml", bytes); }
+
+    LoopbackServer server{RatesPort};
+    TempFolder home;
+    TempFolder work;
+    const std::string programFolder = home.Path() + "/config/Pelivar";
+};
+
+TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
+{
+    Store(StoredDocument(LocalDate(-1)));
+    server.SetAnswer("doc?date=" + LocalDate(0));
+
+    const Outcome run = Companion("");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "Refreshing....\nPelivar\n");
+    EXPECT_NE(run.out.find("Exchange rates (RON):"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Date: " + LocalDate(0)), std::string::npos) << run.out;
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(server.LastUserAgent(), "pelivar-rates");
+    EXPECT_EQ(Stored(), server.Fetch("/mode/doc?date=" + LocalDate(0)));
+}
+
+TEST_F(CompanionTest, CurrentDocumentIsShownWithoutAFetch)
+{
+    Store(StoredDocument(LocalDate(0)));
+    const Outcome run = Companion("");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Date: " + LocalDate(0)), std::string::npos) << run.out;
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST_F(CompanionTest, FailedFetchKeepsTheOldRatesAndExitsWithOne)
+{
+    const std::string old = StoredDocument(LocalDate(-1));
+    Store(old);
+    server.SetAnswer("status?code=500");
+
+    const Outcome run = Companion("");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Refreshing....\nRefresh error\n");
+    EXPECT_NE(run.out.find("Date: " + LocalDate(-1)), std::string::npos) << run.out;
+    EXPECT_TRUE(Stored() == old);
+}
+
+struct RefreshCase {
+    const char* name;
+    std::string answer;
+    int exitCode;
+    std::string err;
+    bool replaced;
+};
+
+TEST_F(CompanionTest, RefreshFetchesWhateverTheDates)
+{
+    const RefreshCase cases[] = {
+        {"good document", "doc?date=" + LocalDate(0), 0, "Successfully refreshed!\n", true},
+        {"HTML page", "html", 1, "Error! Tray again to refresh!\n", false},
+        {"cut off", "cut", 1, "Error! Tray again to refresh!\n", false},
+    };
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Even a document dated today is fetched again by hand.
+        const std::string old = StoredDocument(LocalDate(0));
+        Store(old);
+        server.Reset();
+        server.SetAnswer(c.answer);
+
+        const Outcome run = Companion("--refresh");
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_NE(run.out.find("Exchange rates (RON):"), std::string::npos) << run.out;
+        EXPECT_EQ(server.RequestCount(), 1);
+        if (c.replaced)
+            EXPECT_TRUE(Stored() == server.Fetch("/mode/" + c.answer));
+        else
+            EXPECT_TRUE(Stored() == old);
+    }
+}
+
+TEST_F(CompanionTest, MalformedStoredDateIsReportedAndNothingFetched)
+{
+    Store(StoredDocument("02.12.2009"));
+    const Outcome run = Companion("");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "'02.12.2009' is not a valid date.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST_F(CompanionTest, UnknownOptionIsAUsageError)
+{
+    const Outcome run = Companion("--fetch-harder");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("usage: pelivar-rates"), std::string::npos) << run.err;
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+}  // namespace
+}  // namespace pelivar::test

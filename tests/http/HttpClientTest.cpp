@@ -1,0 +1,132 @@
+// The HTTP service on its own: what it reports for each kind of answer, and how it hands
+// the body over.
+
+#include <algorithm>
+
+#include "HttpFixture.h"
+
+namespace pelivar::test {
+namespace {
+
+class HttpClientTest : public HttpFixture {
+protected:
+    struct Received {
+        HttpAnswer answer;
+        std::string body;
+        std::size_t pieces = 0;
+        std::size_t largestPiece = 0;
+    };
+
+    Received Get(HttpClient& client, const std::string& url, std::size_t refuseAfter = SIZE_MAX)
+    {
+        Received received;
+        received.answer = client.Get(url, "pelivar-test", [&](const char* data, std::size_t size) {
+            received.body.append(data, size);
+            ++received.pieces;
+            received.largestPiece = std::max(received.largestPiece, size);
+            return received.body.size() <= refuseAfter;
+        });
+        return received;
+    }
+};
+
+struct Expected {
+    const char* name;
+    std::string path;
+    bool opened;
+    int status;
+    bool complete;
+};
+
+TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
+{
+    const Expected cases[] = {
+        {"document", "/mode/doc", true, 200, true},
+        {"404", "/mode/status?code=404", true, 404, true},
+        {"500", "/mode/status?code=500", true, 500, true},
+        {"empty body", "/mode/empty", true, 200, true},
+        {"cut off", "/mode/cut", true, 200, false},
+        {"redirect followed", "/mode/redirect?to=/mode/html", true, 200, true},
+        {"five redirects", "/mode/hops?n=5", true, 200, true},
+        {"six redirects", "/mode/hops?n=6", true, 302, false},
+        {"refused", "http://127.0.0.1:1/", false, 0, false},
+        {"unresolvable", "http://nonexistent.invalid/", false, 0, false},
+#ifdef PELIVAR_SHORT_STALL
+        {"stalled", "/mode/stall", true, 200, false},
+#endif
+    };
+    for (const Expected& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        const std::string url = expected.path.rfind("http", 0) == 0 ? expected.path : server.Url(expected.path);
+        const HttpAnswer answer = Get(*platform.http, url).answer;
+        EXPECT_EQ(answer.opened, expected.opened);
+        EXPECT_EQ(answer.status, expected.status);
+        EXPECT_EQ(answer.complete, expected.complete);
+    }
+}
+
+TEST_F(HttpClientTest, BodyArrivesWholeInPiecesOfAtMost1024Bytes)
+{
+    const std::string expected = server.Fetch("/mode/large");
+    const Received received = Get(*platform.http, server.Url("/mode/large"));
+    EXPECT_TRUE(received.answer.complete);
+    EXPECT_TRUE(received.body == expected);
+    EXPECT_LE(received.largestPiece, 1024u);
+    EXPECT_GE(received.pieces, expected.size() / 1024);
+}
+
+TEST_F(HttpClientTest, SinkThatRefusesStopsTheTransfer)
+{
+    const Received received = Get(*platform.http, server.Url("/mode/large"), 10000);
+    EXPECT_TRUE(received.answer.opened);
+    EXPECT_FALSE(received.answer.complete);
+    EXPECT_LE(received.body.size(), 10000u + 1024u);
+}
+
+#ifdef PELIVAR_SHORT_STALL
+// With the test server's certificate trusted, TLS works, and a verified fetch never lets
+// itself be redirected to plain http.
+class TrustedTlsTest : public HttpClientTest {
+protected:
+    void SetUp() override
+    {
+        HttpClientTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!tls.Running() || tls.CertificateFile().empty())
+            GTEST_SKIP() << "no TLS loopback server (python3 with openssl) here";
+        CurlHttpClient::Options options;
+        options.caFile = tls.CertificateFile();
+        trusting = std::make_unique<CurlHttpClient>(options);
+    }
+
+    LoopbackServer tls{0, LoopbackServer::Scheme::Https};
+    std::unique_ptr<CurlHttpClient> trusting;
+};
+
+TEST_F(TrustedTlsTest, RedirectsStayOnHttps)
+{
+    const Expected cases[] = {
+        {"document over https", "/mode/doc", true, 200, true},
+        {"https to https", "/mode/redirect?to=/mode/doc", true, 200, true},
+        {"https to plain http", "/mode/redirect?to=" + server.Url("/mode/doc"), true, 302, false},
+    };
+    for (const Expected& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        const Received received = Get(*trusting, tls.Url(expected.path));
+        EXPECT_EQ(received.answer.opened, expected.opened);
+        EXPECT_EQ(received.answer.status, expected.status);
+        EXPECT_EQ(received.answer.complete, expected.complete);
+    }
+    EXPECT_EQ(server.RequestCount(), 0) << "the plain http server was reached";
+}
+
+TEST_F(TrustedTlsTest, DefaultClientDoesNotTrustTheSameServer)
+{
+    EXPECT_FALSE(Get(*platform.http, tls.Url("/mode/doc")).answer.complete);
+    EXPECT_FALSE(Get(*platform.http, tls.Url("/mode/doc")).answer.opened);
+}
+#endif
+
+}  // namespace
+}  // namespace pelivar::test

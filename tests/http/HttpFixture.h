@@ -1,0 +1,76 @@
+#pragma once
+// An engine on the real back ends of this machine (files, XML, HTTP) with a fixed clock, a
+// throw-away folder holding the stored document, and the loopback web server.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "Engine.h"
+#include "LoopbackServer.h"
+#include "TestSupport.h"
+
+#if __has_include("CurlHttpClient.h")
+#include "CurlHttpClient.h"
+#define PELIVAR_SHORT_STALL 1
+#endif
+
+namespace pelivar::test {
+
+// Seconds without a byte after which the tests' client gives up (the program waits 30).
+constexpr long TestStallSeconds = 2;
+
+// The days the tests live on: "today" is 15 December 2026.
+inline double Today() { return EncodeDate(2026, 12, 15); }
+constexpr const char* TodayText = "2026-12-15";
+constexpr const char* YesterdayText = "2026-12-14";
+constexpr const char* TomorrowText = "2026-12-16";
+
+inline std::string StoredDocument(const std::string& date)
+{
+    return RatesDocument(date, "      <Rate currency=\"EUR\">4.9771</Rate>\n"
+                               "      <Rate currency=\"USD\">4.6123</Rate>");
+}
+
+class HttpFixture : public ::testing::Test {
+protected:
+    HttpFixture()
+    {
+        auto fakeClock = std::make_unique<FakeClock>();
+        clock = fakeClock.get();
+        clock->now = Today() + EncodeTime(14, 0, 0);
+        platform.clock = std::move(fakeClock);
+#ifdef PELIVAR_SHORT_STALL
+        // Same client, only a shorter patience, so a stalled server costs seconds, not half a minute.
+        CurlHttpClient::Options options;
+        options.stallTimeoutSeconds = TestStallSeconds;
+        platform.http = std::make_unique<CurlHttpClient>(options);
+#endif
+        engine = std::make_unique<RatesEngine>(platform);
+        engine->RatesFile = target;
+        engine->RefreshTime = EncodeTime(13, 30, 2);
+        engine->TrayTip = [this](const std::string& tip) { tips.push_back(tip); };
+    }
+
+    void SetUp() override
+    {
+        if (!server.Running())
+            GTEST_SKIP() << "the loopback server (python3) is not available";
+        engine->Url = server.Url("/nbrfxrates.xml");
+    }
+
+    TempFolder home;
+    ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
+    TempFolder folder;
+    const std::string target = folder / "exrate.xml";
+    Platform platform = MakePlatform();
+    FakeClock* clock = nullptr;
+    std::unique_ptr<RatesEngine> engine;
+    std::vector<std::string> tips;
+    LoopbackServer server;
+};
+
+}  // namespace pelivar::test

@@ -1,0 +1,129 @@
+// CheckRefresh with a fixed clock against the loopback server: when it fetches, what the tray
+// tip says, and what happens to the stored document.
+
+#include <filesystem>
+#include <optional>
+
+#include "Errors.h"
+#include "HttpFixture.h"
+
+namespace pelivar::test {
+namespace {
+
+class RefreshCheckTest : public HttpFixture {};
+
+const std::vector<std::string> NoTips;
+const std::vector<std::string> Refreshed{"Refreshing....", "Pelivar"};
+const std::vector<std::string> Failed{"Refreshing....", "Refresh error"};
+
+struct Check {
+    const char* name;
+    std::optional<std::string> stored;  // nullopt: no stored document
+    double now;                         // the clock
+    std::string answer;                 // what the server gives for /nbrfxrates.xml
+    std::vector<std::string> tips;
+    bool replaced;  // the stored document is now the served one (else it is byte-identical)
+};
+
+TEST_F(RefreshCheckTest, FetchesOnlyWhenTheTimeHasComeAndTheStoredDocumentIsOld)
+{
+    const double before = Today() + EncodeTime(13, 30, 1);
+    const double exactly = Today() + EncodeTime(13, 30, 2);
+    const double evening = Today() + EncodeTime(23, 59, 59);
+    const std::string fresh = "doc?date=" + std::string(TodayText);
+    const Check checks[] = {
+        // Before the refresh time nothing is read: even a date that would raise goes unnoticed.
+        {"before the refresh time", StoredDocument("02.12.2009"), before, fresh, NoTips, false},
+        {"before the refresh time, old document", StoredDocument(YesterdayText), before, fresh, NoTips, false},
+        {"exactly at the refresh time", StoredDocument(YesterdayText), exactly, fresh, Refreshed, true},
+        {"stored today", StoredDocument(TodayText), evening, fresh, NoTips, false},
+        {"stored tomorrow", StoredDocument(TomorrowText), evening, fresh, NoTips, false},
+        {"stored yesterday", StoredDocument(YesterdayText), evening, fresh, Refreshed, true},
+        {"stored yesterday, server error", StoredDocument(YesterdayText), evening, "status?code=500", Failed, false},
+        {"stored yesterday, HTML answer", StoredDocument(YesterdayText), evening, "html", Failed, false},
+        {"stored yesterday, server still has yesterday's", StoredDocument(YesterdayText), evening,
+         "doc?date=" + std::string(YesterdayText), Refreshed, true},
+        {"nothing stored", std::nullopt, evening, fresh, Refreshed, true},
+        {"stored file is not XML", std::string("garbage <<<"), evening, fresh, Refreshed, true},
+        {"stored file is empty", std::string(), evening, fresh, Refreshed, true},
+        {"rates node without a date", std::string("<DataSet><H/><Body><a/><b/><Cube/></Body></DataSet>"), evening,
+         fresh, Refreshed, true},
+        {"well-formed, but no DataSet", std::string("<?xml version=\"1.0\"?><html><body/></html>"), evening, fresh,
+         NoTips, false},
+    };
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.name);
+        std::filesystem::remove(target);
+        if (check.stored)
+            WriteBytes(target, *check.stored);
+        clock->now = check.now;
+        server.SetAnswer(check.answer);
+        const std::string served = server.Fetch("/nbrfxrates.xml");
+        server.Reset();
+        server.SetAnswer(check.answer);
+        tips.clear();
+
+        engine->CheckRefresh();
+
+        EXPECT_EQ(tips, check.tips);
+        EXPECT_EQ(server.RequestCount(), check.tips.empty() ? 0 : 1);
+        if (check.replaced)
+            EXPECT_TRUE(ReadBytes(target) == served);
+        else if (check.stored)
+            EXPECT_TRUE(ReadBytes(target) == *check.stored);
+        else
+            EXPECT_FALSE(Exists(target));
+        EXPECT_EQ(folder.Listing(), check.stored || check.replaced ? "exrate.xml" : "");
+    }
+}
+
+TEST_F(RefreshCheckTest, OnlyTheTimeOfDayOfTheRefreshTimeCounts)
+{
+    WriteBytes(target, StoredDocument(YesterdayText));
+    server.SetAnswer("doc?date=" + std::string(TodayText));
+    // A refresh time carrying some other day, as one taken from the options dialog may.
+    engine->RefreshTime = EncodeDate(2031, 3, 1) + EncodeTime(15, 0, 0);
+
+    clock->now = Today() + EncodeTime(14, 59, 59);
+    engine->CheckRefresh();
+    EXPECT_TRUE(tips.empty());
+
+    clock->now = Today() + EncodeTime(15, 0, 0);
+    engine->CheckRefresh();
+    EXPECT_EQ(tips, Refreshed);
+    EXPECT_EQ(server.RequestCount(), 1);
+}
+
+TEST_F(RefreshCheckTest, MalformedStoredDateRaisesAndFetchesNothing)
+{
+    const std::string stored = StoredDocument("02.12.2009");
+    WriteBytes(target, stored);
+    try {
+        engine->CheckRefresh();
+        FAIL() << "no DateError";
+    } catch (const DateError& error) {
+        EXPECT_STREQ(error.what(), "'02.12.2009' is not a valid date");
+    }
+    EXPECT_TRUE(tips.empty());
+    EXPECT_EQ(server.RequestCount(), 0);
+    EXPECT_TRUE(ReadBytes(target) == stored);
+}
+
+TEST_F(RefreshCheckTest, DocumentStaysStaleUntilTheServerHasTodaysOne)
+{
+    // The server still offers yesterday's rates: every check fetches again, as the document's
+    // own date is all the program goes by.
+    WriteBytes(target, StoredDocument(YesterdayText));
+    server.SetAnswer("doc?date=" + std::string(YesterdayText));
+    engine->CheckRefresh();
+    engine->CheckRefresh();
+    EXPECT_EQ(server.RequestCount(), 2);
+
+    server.SetAnswer("doc?date=" + std::string(TodayText));
+    engine->CheckRefresh();
+    engine->CheckRefresh();
+    EXPECT_EQ(server.RequestCount(), 3);
+}
+
+}  // namespace
+}  // namespace pelivar::test

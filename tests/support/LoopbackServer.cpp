@@ -1,0 +1,222 @@
+#include "LoopbackServer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "TestSupport.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#endif
+
+namespace pelivar::test {
+
+namespace {
+
+#ifdef _WIN32
+using Socket = SOCKET;
+constexpr Socket NoSocket = INVALID_SOCKET;
+void CloseSocket(Socket s) { closesocket(s); }
+struct WinsockStart {
+    WinsockStart()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+};
+#else
+using Socket = int;
+constexpr Socket NoSocket = -1;
+void CloseSocket(Socket s) { close(s); }
+#endif
+
+// One HTTP/1.0 exchange over a plain socket, so steering the server never depends on the
+// client under test. Returns the body; throws when the server cannot be reached.
+std::string Exchange(int port, const std::string& method, const std::string& path, const std::string& body)
+{
+#ifdef _WIN32
+    static WinsockStart winsock;
+#endif
+    Socket s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == NoSocket)
+        throw std::runtime_error("no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        CloseSocket(s);
+        throw std::runtime_error("loopback server not reachable on port " + std::to_string(port));
+    }
+    std::string request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: test-control\r\n"
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (std::size_t sent = 0; sent < request.size();) {
+        int n = send(s, request.data() + sent, static_cast<int>(request.size() - sent), 0);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string answer;
+    char buffer[65536];
+    for (;;) {
+        int n = recv(s, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    CloseSocket(s);
+    std::string::size_type end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+int PortFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : 0;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
+{
+    const bool https = scheme == Scheme::Https;
+    if (int running = PortFromEnvironment(https ? "PELIVAR_LOOPBACK_TLS_PORT" : "PELIVAR_LOOPBACK_PORT")) {
+        m_port = running;
+        if (const char* cert = std::getenv("PELIVAR_LOOPBACK_TLS_CERT"); https && cert)
+            m_certificate = cert;
+        if (!https)
+            Reset();
+        return;
+    }
+#ifndef _WIN32
+    // The Debian package's interpreter when there is one: it starts at once, unlike wrappers
+    // such as pyenv's shims that may come first in PATH.
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    std::vector<std::string> args{python, SourcePath("tests/support/loopback_server.py"), "--port",
+                                  std::to_string(port)};
+    if (https) {
+        char pattern[] = "/tmp/pelivar-tls-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        m_tlsFolder = pattern;
+        args.push_back("--tls");
+        args.push_back(m_tlsFolder);
+    }
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    if (pid == 0) {
+#ifdef __linux__
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // no orphan server holding a port after a crash
+#endif
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    m_pid = pid;
+    // The first line is the port, written once the server listens.
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    m_port = std::atoi(line.c_str());
+    if (m_port == 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        m_pid = 0;
+        return;
+    }
+    if (https)
+        m_certificate = m_tlsFolder + "/cert.pem";
+#else
+    (void)port;
+#endif
+}
+
+LoopbackServer::~LoopbackServer()
+{
+#ifndef _WIN32
+    if (m_pid > 0) {
+        kill(static_cast<pid_t>(m_pid), SIGTERM);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+    }
+#endif
+    if (!m_tlsFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_tlsFolder, ignored);
+    }
+}
+
+std::string LoopbackServer::Url(const std::string& path) const
+{
+    return std::string(m_scheme == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::string LoopbackServer::Control(const std::string& method, const std::string& path, const std::string& body)
+{
+    if (m_scheme != Scheme::Http)
+        throw std::logic_error("only a plain http server is steered");
+    return Exchange(m_port, method, path, body);
+}
+
+void LoopbackServer::SetAnswer(const std::string& answer)
+{
+    std::string::size_type query = answer.find('?');
+    std::string name = answer.substr(0, query);
+    std::string rest = query == std::string::npos ? "" : "&" + answer.substr(query + 1);
+    Control("GET", "/control/mode?name=" + name + rest);
+}
+
+void LoopbackServer::SetBody(const std::string& body, int status)
+{
+    Control("POST", "/control/body?status=" + std::to_string(status), body);
+}
+
+int LoopbackServer::RequestCount()
+{
+    return std::atoi(Control("GET", "/control/count").c_str());
+}
+
+std::string LoopbackServer::LastUserAgent()
+{
+    return Control("GET", "/control/agent");
+}
+
+void LoopbackServer::Reset()
+{
+    Control("GET", "/control/reset");
+}
+
+std::string LoopbackServer::Fetch(const std::string& path)
+{
+    return Control("GET", path);
+}
+
+}  // namespace pelivar::test

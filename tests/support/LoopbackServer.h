@@ -1,0 +1,53 @@
+#pragma once
+// The test web server (tests/support/loopback_server.py) on 127.0.0.1, steered over HTTP.
+
+#include <string>
+
+namespace pelivar::test {
+
+class LoopbackServer {
+public:
+    enum class Scheme { Http, Https };
+
+    // Starts the server on port (0: any free port) and waits until it listens. When the
+    // environment names a running server (PELIVAR_LOOPBACK_PORT, or PELIVAR_LOOPBACK_TLS_PORT
+    // for https) that one is used instead and reset. Running() tells whether a server is there.
+    explicit LoopbackServer(int port = 0, Scheme scheme = Scheme::Http);
+    // Stops a server this object started.
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    bool Running() const { return m_port != 0; }
+    int Port() const { return m_port; }
+    // "http://127.0.0.1:<port><path>" (or https).
+    std::string Url(const std::string& path) const;
+    // The self-signed certificate of an https server ("" when unknown).
+    const std::string& CertificateFile() const { return m_certificate; }
+
+    // Chooses the answer for /nbrfxrates.xml: an answer name with its query arguments,
+    // for example "doc?date=2026-12-14" or "status?code=500".
+    void SetAnswer(const std::string& answer);
+    // Serves these bytes with this status for /nbrfxrates.xml.
+    void SetBody(const std::string& body, int status = 200);
+    // Requests served outside the control paths since the last Reset.
+    int RequestCount();
+    // User-Agent of the last such request.
+    std::string LastUserAgent();
+    // Today's document for /nbrfxrates.xml, counters cleared.
+    void Reset();
+    // The body the server sends for a GET of path, read without the program's client (it counts
+    // as a request). Like the other steering calls, for plain http servers only.
+    std::string Fetch(const std::string& path);
+
+private:
+    std::string Control(const std::string& method, const std::string& path, const std::string& body = "");
+
+    int m_port = 0;
+    Scheme m_scheme;
+    long m_pid = 0;
+    std::string m_certificate;
+    std::string m_tlsFolder;
+};
+
+}  // namespace pelivar::test

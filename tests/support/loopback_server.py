@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""A small HTTP server on 127.0.0.1 that plays the bank's web server for the tests.
+
+Usage: loopback_server.py [--port N] [--tls DIR]
+
+Prints the port it listens on as its first line on standard output, then serves until it is
+terminated. With --tls it makes a self-signed certificate for 127.0.0.1 in DIR (cert.pem,
+key.pem) with the openssl command and speaks HTTPS; it exits with status 3 when that fails.
+
+Answers, each reachable directly as /mode/<name>[?arguments]:
+  doc?date=D          a rates document dated D (default today)
+  status?code=N       status N with an HTML error page
+  html                an HTML page with status 200
+  empty               status 200 and no body
+  cut                 a document whose Content-Length promises more than is sent
+  stall?start=N       sends the first N bytes (default 1) of a document, then nothing until the
+                      client gives up
+  drip                a whole document, slowly, in small pieces
+  redirect?to=P       302 to P (a path or an absolute address)
+  hops?n=N            N redirects in a row, then a document
+  large               a valid document of about 5 MB
+  huge                a valid document of 9 MiB without Content-Length
+  custom              the body last posted to /control/body
+
+/nbrfxrates.xml gives the current answer, chosen over HTTP so that tests running anywhere
+(also under Wine) can steer the server:
+  GET  /control/mode?name=<answer>&<its arguments>   choose the answer
+  POST /control/body?status=N                        serve the posted bytes (mode custom)
+  GET  /control/count                                requests served outside /control
+  GET  /control/agent                                User-Agent of the last such request
+  GET  /control/reset                                today's document, counters cleared
+"""
+
+import argparse
+import datetime
+import http.server
+import os
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+
+SHUTDOWN = threading.Event()
+STATE_LOCK = threading.Lock()
+
+
+def rates_document(date, count=3):
+    """The bank's layout: DataSet > Body > Cube with a "date" attribute, count rates."""
+    codes = ["EUR", "USD", "HUF", "GBP", "CHF", "JPY", "CAD", "SEK"]
+    rates = "".join(
+        '      <Rate currency="%s%s">%d.%04d</Rate>\n'
+        % (codes[i % len(codes)], "" if i < len(codes) else str(i), 1 + i % 9, i % 10000)
+        for i in range(count))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n'
+            '<DataSet xmlns="http://www.bnr.ro/xsd">\n'
+            '  <Header><Publisher>National Bank of Romania</Publisher>'
+            '<PublishingDate>%s</PublishingDate><MessageType>DR</MessageType></Header>\n'
+            '  <Body>\n'
+            '    <Subject>Reference rates</Subject>\n'
+            '    <OrigCurrency>RON</OrigCurrency>\n'
+            '    <Cube date="%s">\n%s    </Cube>\n'
+            '  </Body>\n'
+            '</DataSet>\n' % (date, date, rates)).encode()
+
+
+def sized_document(date, size):
+    """A valid rates document of at least size bytes."""
+    line = len(rates_document(date, 2)) - len(rates_document(date, 1))
+    return rates_document(date, size // line + 1)
+
+
+HTML_PAGE = (b"<!DOCTYPE html>\n<html><head><title>BNR</title></head>"
+             b"<body><p>Welcome</p><br></body></html>\n")
+
+
+def today():
+    return datetime.date.today().isoformat()
+
+
+class State:
+    def __init__(self):
+        self.reset()
+
+    def reset(self):
+        self.mode = "doc"
+        self.args = {}
+        self.custom_body = b""
+        self.custom_status = 200
+        self.count = 0
+        self.agent = ""
+
+
+STATE = State()
+LARGE_CACHE = {}
+
+
+def cached(name, date, size):
+    key = (name, date)
+    if key not in LARGE_CACHE:
+        LARGE_CACHE[key] = sized_document(date, size)
+    return LARGE_CACHE[key]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "LoopbackBank/1.0"
+
+    def log_message(self, format, *args):  # keep the test output clean
+        pass
+
+    # -- plumbing ---------------------------------------------------------------------------
+    def answer(self, status, body, content_type="text/xml", length=None, headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        if length is None:
+            length = len(body)
+        if length >= 0:
+            self.send_header("Content-Length", str(length))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if body and self.command != "HEAD":
+            self.wfile.write(body)
+
+    def text(self, value):
+        self.answer(200, str(value).encode(), "text/plain")
+
+    def do_GET(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        args = {k: v[-1] for k, v in urllib.parse.parse_qs(parsed.query).items()}
+        try:
+            if parsed.path.startswith("/control/"):
+                self.control(parsed.path[len("/control/"):], args)
+                return
+            with STATE_LOCK:
+                STATE.count += 1
+                STATE.agent = self.headers.get("User-Agent", "")
+                mode, mode_args = STATE.mode, dict(STATE.args)
+            if parsed.path.startswith("/mode/"):
+                mode, mode_args = parsed.path[len("/mode/"):], args
+            elif parsed.path != "/nbrfxrates.xml":
+                self.answer(404, b"<html><body>Not Found</body></html>", "text/html")
+                return
+            self.serve(mode, mode_args)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
+    def do_POST(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        args = {k: v[-1] for k, v in urllib.parse.parse_qs(parsed.query).items()}
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length) if length else b""
+        if parsed.path != "/control/body":
+            self.answer(404, b"", "text/plain")
+            return
+        with STATE_LOCK:
+            STATE.mode = "custom"
+            STATE.args = {}
+            STATE.custom_body = body
+            STATE.custom_status = int(args.get("status", "200"))
+        self.text("ok")
+
+    def control(self, command, args):
+        with STATE_LOCK:
+            if command == "mode":
+                STATE.mode = args.pop("name", "doc")
+                STATE.args = args
+                value = "ok"
+            elif command == "count":
+                value = STATE.count
+            elif command == "agent":
+                value = STATE.agent
+            elif command == "reset":
+                STATE.reset()
+                value = "ok"
+            else:
+                self.answer(404, b"unknown control", "text/plain")
+                return
+        self.text(value)
+
+    # -- the answers ------------------------------------------------------------------------
+    def serve(self, mode, args):
+        date = args.get("date", today())
+        if mode == "doc":
+            self.answer(200, rates_document(date))
+        elif mode == "status":
+            code = int(args.get("code", "404"))
+            self.answer(code, b"<html><head><title>Error %d</title></head>"
+                              b"<body><h1>Error</h1></body></html>\n" % code, "text/html")
+        elif mode == "html":
+            self.answer(200, HTML_PAGE, "text/html")
+        elif mode == "empty":
+            self.answer(200, b"")
+        elif mode == "cut":
+            body = rates_document(date, 40)
+            self.answer(200, body[: len(body) // 2], length=len(body))
+            self.close_now()
+        elif mode == "stall":
+            body = rates_document(date, 40)
+            self.answer(200, body[:int(args.get("start", "1"))], length=len(body))
+            self.wfile.flush()
+            # Hold the connection open, sending nothing, until the client hangs up.
+            SHUTDOWN.wait(float(args.get("seconds", "120")))
+        elif mode == "drip":
+            body = rates_document(date, 10)
+            self.answer(200, b"", length=len(body))
+            for start in range(0, len(body), 64):
+                self.wfile.write(body[start:start + 64])
+                self.wfile.flush()
+                time.sleep(float(args.get("pause", "0.02")))
+        elif mode == "redirect":
+            self.answer(302, b"", "text/html", headers=[("Location", args.get("to", "/mode/doc"))])
+        elif mode == "hops":
+            left = int(args.get("n", "1"))
+            target = "/mode/hops?n=%d&date=%s" % (left - 1, date) if left > 1 else "/mode/doc?date=" + date
+            self.answer(302, b"", "text/html", headers=[("Location", target)])
+        elif mode == "large":
+            self.answer(200, cached("large", date, 5 * 1000 * 1000))
+        elif mode == "huge":
+            # Close-delimited, so only the reader can tell how much is still coming.
+            self.answer(200, cached("huge", date, 9 * 1024 * 1024), length=-1)
+        elif mode == "custom":
+            with STATE_LOCK:
+                status, body = STATE.custom_status, STATE.custom_body
+            self.answer(status, body)
+        else:
+            self.answer(400, b"unknown answer " + mode.encode(), "text/plain")
+
+    def close_now(self):
+        self.wfile.flush()
+        self.close_connection = True
+        try:
+            self.connection.shutdown(2)
+        except OSError:
+            pass
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def make_certificate(folder):
+    os.makedirs(folder, exist_ok=True)
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--tls", metavar="DIR")
+    options = parser.parse_args()
+
+    server = Server(("127.0.0.1", options.port), Handler)
+    if options.tls:
+        try:
+            cert, key = make_certificate(options.tls)
+        except (OSError, subprocess.CalledProcessError) as error:
+            print("no certificate: %s" % error, file=sys.stderr)
+            sys.exit(3)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        SHUTDOWN.set()
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()
