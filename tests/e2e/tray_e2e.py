@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The tray program end to end: a virtual X server (Xvfb), an XEmbed tray host (trayer) and
+mouse and keyboard input through xdotool, the way a user meets the program.
+
+Every wait polls with a time-out; the time-outs are generous because the test build runs
+with the sanitizers on a busy machine. Usage:
+
+    tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
+
+CASE is one of: clicks, late-tray, no-display.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TRAYER = ["trayer", "--edge", "bottom", "--align", "right", "--height", "32",
+          "--SetDockType", "true", "--transparent", "false"]
+SCREEN = "1024x768x24"
+MAROON = (128, 0, 0)
+WAIT = 30.0
+
+# A stored document dated far ahead: the refresh check finds it current and never fetches.
+RATES_DOCUMENT = """<?xml version="1.0" encoding="utf-8"?>
+<DataSet xmlns="http://www.bnr.ro/xsd">
+  <Header><Publisher>National Bank of Romania</Publisher><PublishingDate>2099-12-31</PublishingDate><MessageType>DR</MessageType></Header>
+  <Body>
+    <Subject>Reference rates</Subject>
+    <OrigCurrency>RON</OrigCurrency>
+    <Cube date="2099-12-31">
+      <Rate currency="EUR">4.9771</Rate>
+      <Rate currency="HUF" multiplier="100">1.2711</Rate>
+      <Rate currency="USD">4.6011</Rate>
+    </Cube>
+  </Body>
+</DataSet>
+"""
+SETTINGS = "[options]\ncurrency=EUR,USD\nrefreshtime=23:59:59\n"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+STARTED = time.monotonic()
+
+
+def step(text):
+    print("%6.2f s  %s" % (time.monotonic() - STARTED, text), flush=True)
+
+
+def wait_for(what, probe, timeout=WAIT, interval=0.02):
+    """Polls probe() until it returns a true value and returns that value."""
+    start = time.monotonic()
+    deadline = start + timeout
+    while True:
+        value = probe()
+        if value:
+            step("%s (%.2f s)" % (what, time.monotonic() - start))
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class Desktop:
+    """A virtual X server with an optional tray host; everything it starts, it ends."""
+
+    def __init__(self, home):
+        self.home = home
+        self.processes = []
+        self.xvfb = None
+        self.display = None
+        self.trayer = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        # -displayfd lets the server pick a free display number and tell it.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", SCREEN],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(self.xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + WAIT
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        check(number.strip().isdigit(), "Xvfb did not report a display number")
+        self.display = ":" + number.decode().strip()
+        wait_for("the X server", lambda: self.x("xdpyinfo").returncode == 0)
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        return False
+
+    def env(self):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "LANG": "C.UTF-8",
+            "DISPLAY": self.display,
+        }
+        # No session bus: Qt then uses the XEmbed tray, which trayer hosts.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        return env
+
+    def x(self, *args):
+        return subprocess.run(list(args), env=self.env(), capture_output=True, text=True, timeout=WAIT)
+
+    def start_tray(self):
+        self.trayer = subprocess.Popen(TRAYER, env=self.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        self.processes.append(self.trayer)
+        wait_for("the tray host's window", lambda: self.windows_of(self.trayer.pid))
+
+    def start(self, args, env):
+        # Output goes to a file: a full pipe would stall the program.
+        log = open(os.path.join(self.home, "program.log"), "w")
+        process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        process.log = os.path.join(self.home, "program.log")
+        self.processes.append(process)
+        return process
+
+    def has_window_named(self, name):
+        tree = self.x("xwininfo", "-root", "-tree").stdout
+        return re.search(r'"[^"\n]*\b%s\b[^"\n]*"' % re.escape(name), tree) is not None
+
+    # --- windows -------------------------------------------------------------------------
+
+    def windows_of(self, pid, visible=False):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(pid)]
+        result = self.x(*args)
+        return [int(w) for w in result.stdout.split()]
+
+    def info(self, window):
+        """Absolute geometry, map state, override-redirect flag and parent of a window, or None."""
+        result = self.x("xwininfo", "-children", "-id", str(window))
+        if result.returncode != 0:
+            return None
+        children = result.stdout
+        result = self.x("xwininfo", "-id", str(window))
+        if result.returncode != 0:
+            return None
+        text = result.stdout
+
+        def field(name):
+            match = re.search(r"^\s*" + re.escape(name) + r":\s*(\S+)", text, re.M)
+            return match.group(1) if match else None
+
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", children)
+        root = re.search(r"Root window id: (0x[0-9a-f]+)", children)
+        return {
+            "left": int(field("Absolute upper-left X")),
+            "top": int(field("Absolute upper-left Y")),
+            "width": int(field("Width")),
+            "height": int(field("Height")),
+            "viewable": field("Map State") == "IsViewable",
+            "override": field("Override Redirect State") == "yes",
+            "toplevel": parent is not None and root is not None and parent.group(1) == root.group(1),
+        }
+
+    def docked_icon(self, pid):
+        """The program's window embedded in the tray (not a top-level window), when shown."""
+        for window in self.windows_of(pid, visible=True):
+            info = self.info(window)
+            if info and info["viewable"] and not info["toplevel"]:
+                return window, info
+        return None
+
+    def new_windows(self, pid, known):
+        """Viewable top-level windows of the program other than those in known."""
+        found = []
+        for window in self.windows_of(pid, visible=True):
+            if window in known:
+                continue
+            info = self.info(window)
+            if info and info["viewable"] and info["toplevel"]:
+                found.append((window, info))
+        return found
+
+    # --- input ---------------------------------------------------------------------------
+
+    def pointer(self):
+        match = re.search(r"x:(-?\d+) y:(-?\d+)", self.x("xdotool", "getmouselocation").stdout)
+        return (int(match.group(1)), int(match.group(2))) if match else None
+
+    def move_pointer(self, x, y):
+        # No --sync: it stalls when the pointer is already there. Poll instead.
+        self.x("xdotool", "mousemove", str(x), str(y))
+        wait_for("the pointer at %d,%d" % (x, y), lambda: self.pointer() == (x, y))
+
+    def click(self, button):
+        self.x("xdotool", "click", str(button))
+
+    def key(self, name):
+        self.x("xdotool", "key", name)
+
+    def screenshot(self, path):
+        result = self.x("import", "-window", "root", path)
+        check(result.returncode == 0, "screenshot failed: " + result.stderr)
+
+
+def colours_in(desktop, path, info):
+    """Pixel counts per colour of a window's on-screen part of a screenshot."""
+    left, top = max(info["left"], 0), max(info["top"], 0)
+    right = min(info["left"] + info["width"], 1024)
+    bottom = min(info["top"] + info["height"], 768)
+    crop = "%dx%d+%d+%d" % (right - left, bottom - top, left, top)
+    result = desktop.x("convert", path, "-crop", crop, "+repage", "-depth", "8", "txt:-")
+    check(result.returncode == 0, "cannot read the screenshot: " + result.stderr)
+    counts = {}
+    for match in re.finditer(r"^\d+,\d+: \((\d+),(\d+),(\d+)", result.stdout, re.M):
+        colour = tuple(int(v) for v in match.groups())
+        counts[colour] = counts.get(colour, 0) + 1
+    return counts
+
+
+# --- the program -------------------------------------------------------------------------
+
+def prepare_home(home):
+    folder = os.path.join(home, "config", "Pelivar")
+    os.makedirs(folder)
+    os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+    with open(os.path.join(folder, "exrate.xml"), "w") as f:
+        f.write(RATES_DOCUMENT)
+    with open(os.path.join(folder, "exval.ini"), "w") as f:
+        f.write(SETTINGS)
+    return folder
+
+
+def read_settings(folder):
+    values = {}
+    with open(os.path.join(folder, "exval.ini")) as f:
+        for line in f:
+            key, sep, value = line.strip().partition("=")
+            if sep:
+                values[key.strip().lower()] = value.strip()
+    return values
+
+
+def wait_docked(desktop, program):
+    def docked():
+        if program.poll() is not None:
+            raise Failure("the program ended: " + finish_output(program))
+        return desktop.docked_icon(program.pid)
+    return wait_for("the icon in the tray", docked)
+
+
+def finish_output(program):
+    try:
+        program.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        return "(still running)"
+    with open(program.log) as f:
+        return "exit code %s, output: %s" % (program.returncode, f.read().strip())
+
+
+def left_click_shows_popup(desktop, program, icon, artefacts):
+    window, icon_info = icon
+    x = icon_info["left"] + icon_info["width"] // 2
+    y = icon_info["top"] + icon_info["height"] // 2
+    desktop.move_pointer(x, y)
+    desktop.click(1)
+    popup, info = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
+
+    # Centred above the pointer of the click: left = x - width/2 (toward zero), top = y - height - 10.
+    check(info["left"] == x - int(info["width"] / 2),
+          "pop-up left %d, expected %d for pointer x %d and width %d"
+          % (info["left"], x - int(info["width"] / 2), x, info["width"]))
+    check(info["top"] == y - info["height"] - 10,
+          "pop-up top %d, expected %d for pointer y %d and height %d"
+          % (info["top"], y - info["height"] - 10, y, info["height"]))
+    # The rates text above the 25-pixel link line.
+    check(info["height"] > 25 and info["width"] > 0, "pop-up has no room for text: %r" % info)
+
+    os.makedirs(artefacts, exist_ok=True)
+    shot = os.path.join(artefacts, "popup.png")
+    desktop.screenshot(shot)
+    counts = colours_in(desktop, shot, info)
+    ranked = sorted(counts, key=counts.get, reverse=True)
+    check(ranked and ranked[0] == MAROON, "the pop-up is not maroon: top colours %r" % ranked[:5])
+    check((255, 255, 255) in counts, "no white text on the pop-up")
+    # Rendered glyphs are anti-aliased; with no usable font every glyph is a box in two colours.
+    check(len(counts) > 8, "only %d colours on the pop-up: no glyphs were drawn (%r)" % (len(counts), ranked))
+
+    # The hold, then a slide down toward the click's height, then it is gone.
+    tops = [info["top"]]
+
+    def gone():
+        current = desktop.info(popup)
+        if current is None or not current["viewable"]:
+            return True
+        tops.append(current["top"])
+        return False
+
+    wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
+    check(max(tops) > info["top"], "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+    check(tops == sorted(tops), "the pop-up moved up while sliding: %r" % tops)
+    check(max(tops) <= y, "the pop-up slid below the click's height %d: %r" % (y, max(tops)))
+
+
+def exit_through_menu(desktop, program, icon, folder):
+    window, icon_info = icon
+    desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
+    desktop.click(3)
+    menu, info = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window}))[0]
+    check(info["override"], "the menu is not a pop-up window: %r" % info)
+    desktop.key("e")  # "&Exit"
+    try:
+        program.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Exit")
+    check(program.returncode == 0, "after Exit: " + finish_output(program))
+    check(desktop.info(window) is None, "the tray icon outlived the program")
+    settings = read_settings(folder)
+    check(settings.get("currency") == "EUR,USD", "exval.ini currency: %r" % settings)
+    check(settings.get("refreshtime") == "23:59:59", "exval.ini refreshtime: %r" % settings)
+
+
+# --- cases -------------------------------------------------------------------------------
+
+def case_clicks(args, home):
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        left_click_shows_popup(desktop, program, icon, args.artefacts)
+        exit_through_menu(desktop, program, icon, folder)
+
+
+def case_late_tray(args, home):
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        env = desktop.env()
+        # A Wayland session: the program must still choose X11 to place its pop-up.
+        env["WAYLAND_DISPLAY"] = "wayland-pelivar-absent"
+        env["XDG_SESSION_TYPE"] = "wayland"
+        program = desktop.start([args.program], env)
+        name = os.path.basename(args.program)
+        wait_for("the program's windows", lambda: program.poll() is not None or desktop.has_window_named(name))
+        if program.poll() is not None:
+            raise Failure("the program ended without a tray: " + finish_output(program))
+        desktop.start_tray()
+        icon = wait_docked(desktop, program)
+        exit_through_menu(desktop, program, icon, folder)
+
+
+def case_no_display(args, home):
+    prepare_home(home)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+           "XDG_CONFIG_HOME": os.path.join(home, "config"), "LANG": "C.UTF-8"}
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    runs = [
+        ("no DISPLAY", {}, "no graphical display"),
+        ("a DISPLAY nobody serves", {"DISPLAY": ":4095"}, "cannot connect to the graphical display"),
+    ]
+    for name, extra, expected in runs:
+        result = subprocess.run([args.program], env=dict(env, **extra), capture_output=True,
+                                text=True, timeout=WAIT)
+        check(result.returncode == 1, "%s: exit code %d, stderr: %s" % (name, result.returncode, result.stderr))
+        check(expected in result.stderr, "%s: stderr says %r" % (name, result.stderr))
+        check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
+
+
+CASES = {"clicks": case_clicks, "late-tray": case_late_tray, "no-display": case_no_display}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert"):
+        if shutil.which(tool) is None:
+            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
+            return 1
+    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
+    try:
+        CASES[args.case](args, home)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed: %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
