@@ -22,7 +22,14 @@ int TAboutBox::ShowModal()
     args.onLinkClick = [this] { LinkClick(); };
     args.okButton = {"OK", {71, 124, 75, 25}};
     args.font = boxFont;
-    m_toolkit.ShowAboutBox(args);
+    m_showing = true;
+    try {
+        m_toolkit.ShowAboutBox(args);
+    } catch (...) {
+        m_showing = false;
+        throw;
+    }
+    m_showing = false;
     return mrOk;
 }
 

@@ -13,9 +13,12 @@ public:
     int ShowModal();
     // The link line: opens the maker's web page; the box stays open.
     void LinkClick();
+    // True while the box is open.
+    bool Showing() const { return m_showing; }
 
 private:
     Toolkit& m_toolkit;
+    bool m_showing = false;
 };
 
 }  // namespace pelivar

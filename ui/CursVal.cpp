@@ -256,7 +256,9 @@ void TFoAblak::Refresh1Click()
 
 void TFoAblak::Options1Click()
 {
-    if (!m_optionDlg)
+    // The menu still opens while the dialog is up; a second copy of it would overwrite what
+    // the user is typing in the first.
+    if (!m_optionDlg || m_optionDlg->Showing())
         return;
     m_optionDlg->txtCursVal = m_engine.Currencies;
     m_optionDlg->SetTime(m_engine.RefreshTime);
@@ -270,7 +272,7 @@ void TFoAblak::Options1Click()
 
 void TFoAblak::About1Click()
 {
-    if (m_aboutBox)
+    if (m_aboutBox && !m_aboutBox->Showing())
         m_aboutBox->ShowModal();
 }
 

@@ -28,7 +28,15 @@ int TOptionDlg::ShowModal()
     args.currencies = txtCursVal;
     args.timeOfDay = TimeOfDay(dtpTime);
 
-    const OptionsDialogResult result = m_toolkit.ShowOptionsDialog(args);
+    m_showing = true;
+    OptionsDialogResult result;
+    try {
+        result = m_toolkit.ShowOptionsDialog(args);
+    } catch (...) {
+        m_showing = false;
+        throw;
+    }
+    m_showing = false;
     if (!result.ok)
         return mrCancel;
     txtCursVal = result.currencies;

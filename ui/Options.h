@@ -22,9 +22,12 @@ public:
     void SetTime(double dateTime);
     // Shows the dialog modally; mrOk or mrCancel (also for Esc and the close box).
     int ShowModal();
+    // True while the dialog is open (tray clicks still run then, and may ask for it again).
+    bool Showing() const { return m_showing; }
 
 private:
     Toolkit& m_toolkit;
+    bool m_showing = false;
 };
 
 }  // namespace pelivar

@@ -143,6 +143,22 @@ TEST_F(MenuTest, TrayClicksWorkWhileTheDialogIsOpen)
     EXPECT_TRUE(Popup().visible);
 }
 
+TEST_F(MenuTest, DialogsAskedForAgainWhileOpenAreNotOpenedTwice)
+{
+    Start();
+    toolkit.optionsAnswers.push_back([this](const OptionsDialogArgs&) {
+        Choose("&Options");
+        Choose("&About");
+        return Ok("gbp", EncodeTime(9, 0, 0));
+    });
+    toolkit.aboutAnswers.push_back([this](const AboutBoxArgs&) { Choose("&About"); });
+    Choose("&Options");
+    EXPECT_EQ(toolkit.optionsShown.size(), 1u);
+    EXPECT_EQ(toolkit.aboutShown.size(), 1u);
+    EXPECT_EQ(Engine().Currencies, "GBP");
+    EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
 TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
 {
     Start();
