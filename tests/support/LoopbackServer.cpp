@@ -115,14 +115,36 @@ LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
         args.push_back("--tls");
         args.push_back(m_tlsFolder);
     }
+    // A fixed port may still be held by a server of an earlier test on its way out.
+    for (int attempt = 0; attempt < 50 && m_port == 0; ++attempt) {
+        if (attempt > 0)
+            usleep(200 * 1000);
+        m_port = Spawn(args);
+        if (port == 0)
+            break;
+    }
+    if (m_port != 0 && https)
+        m_certificate = m_tlsFolder + "/cert.pem";
+#else
+    (void)port;
+#endif
+}
+
+#ifndef _WIN32
+int LoopbackServer::Spawn(std::vector<std::string> args)
+{
+    std::vector<char*> argv;  // built before fork: the child only calls async-signal-safe functions
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0)
-        return;
+        return 0;
     pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
         close(out[1]);
-        return;
+        return 0;
     }
     if (pid == 0) {
 #ifdef __linux__
@@ -131,34 +153,26 @@ LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]);
-    m_pid = pid;
-    // The first line is the port, written once the server listens.
+    // The first line is the port, written once the server listens; nothing when it cannot.
     std::string line;
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n')
         line += c;
     close(out[0]);
-    m_port = std::atoi(line.c_str());
-    if (m_port == 0) {
+    const int port = std::atoi(line.c_str());
+    if (port == 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
-        m_pid = 0;
-        return;
+        return 0;
     }
-    if (https)
-        m_certificate = m_tlsFolder + "/cert.pem";
-#else
-    (void)port;
-#endif
+    m_pid = pid;
+    return port;
 }
+#endif
 
 LoopbackServer::~LoopbackServer()
 {

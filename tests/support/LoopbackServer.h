@@ -2,6 +2,7 @@
 // The test web server (tests/support/loopback_server.py) on 127.0.0.1, steered over HTTP.
 
 #include <string>
+#include <vector>
 
 namespace pelivar::test {
 
@@ -41,6 +42,8 @@ public:
     std::string Fetch(const std::string& path);
 
 private:
+    // Starts the server process; its port, or 0 when it did not come up.
+    int Spawn(std::vector<std::string> args);
     std::string Control(const std::string& method, const std::string& path, const std::string& body = "");
 
     int m_port = 0;

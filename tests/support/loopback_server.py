@@ -5,7 +5,8 @@ Usage: loopback_server.py [--port N] [--tls DIR]
 
 Prints the port it listens on as its first line on standard output, then serves until it is
 terminated. With --tls it makes a self-signed certificate for 127.0.0.1 in DIR (cert.pem,
-key.pem) with the openssl command and speaks HTTPS; it exits with status 3 when that fails.
+key.pem) with the openssl command and speaks HTTPS; it exits with status 3 when that fails,
+and with status 4 when it cannot listen on the port.
 
 Answers, each reachable directly as /mode/<name>[?arguments]:
   doc?date=D          a rates document dated D (default today)
@@ -259,7 +260,11 @@ def main():
     parser.add_argument("--tls", metavar="DIR")
     options = parser.parse_args()
 
-    server = Server(("127.0.0.1", options.port), Handler)
+    try:
+        server = Server(("127.0.0.1", options.port), Handler)
+    except OSError as error:
+        print("cannot listen on port %d: %s" % (options.port, error), file=sys.stderr)
+        sys.exit(4)
     if options.tls:
         try:
             cert, key = make_certificate(options.tls)
