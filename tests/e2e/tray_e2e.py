@@ -7,7 +7,7 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, late-tray, no-display.
+CASE is one of: clicks, options, late-tray, no-display.
 """
 
 import argparse
@@ -328,13 +328,19 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
     check(max(tops) <= y, "the pop-up slid below the click's height %d: %r" % (y, max(tops)))
 
 
-def exit_through_menu(desktop, program, icon, folder):
+def open_menu_item(desktop, program, icon, key):
     window, icon_info = icon
     desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
     desktop.click(3)
     menu, info = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window}))[0]
     check(info["override"], "the menu is not a pop-up window: %r" % info)
-    desktop.key("e")  # "&Exit"
+    desktop.key(key)
+    return menu
+
+
+def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD"):
+    window = icon[0]
+    open_menu_item(desktop, program, icon, "e")  # "&Exit"
     try:
         program.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
@@ -342,7 +348,7 @@ def exit_through_menu(desktop, program, icon, folder):
     check(program.returncode == 0, "after Exit: " + finish_output(program))
     check(desktop.info(window) is None, "the tray icon outlived the program")
     settings = read_settings(folder)
-    check(settings.get("currency") == "EUR,USD", "exval.ini currency: %r" % settings)
+    check(settings.get("currency") == currency, "exval.ini currency: %r" % settings)
     check(settings.get("refreshtime") == "23:59:59", "exval.ini refreshtime: %r" % settings)
 
 
@@ -356,6 +362,39 @@ def case_clicks(args, home):
         icon = wait_docked(desktop, program)
         left_click_shows_popup(desktop, program, icon, args.artefacts)
         exit_through_menu(desktop, program, icon, folder)
+
+
+def case_options(args, home):
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        menu = open_menu_item(desktop, program, icon, "o")  # "&Options"
+        known = {icon[0], menu}
+        dialog, info = wait_for("the options dialog", lambda: desktop.new_windows(program.pid, known))[0]
+        check((info["width"], info["height"]) == (297, 156), "options dialog size: %r" % info)
+        check(desktop.x("xdotool", "getwindowname", str(dialog)).stdout.strip() == "Options",
+              "options dialog caption")
+
+        # The dialog blocks nothing else: a left click on the icon still shows the pop-up.
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                             icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        wait_for("the pop-up over the open dialog",
+                 lambda: desktop.new_windows(program.pid, known | {dialog}))
+
+        # The edit box has the focus; OK upper-cases a-z only and saves at once.
+        desktop.x("xdotool", "windowfocus", str(dialog))
+        desktop.key("ctrl+a")
+        desktop.x("xdotool", "type", "gbp, eur")
+        desktop.key("Return")
+        wait_for("the dialog to close", lambda: not (desktop.info(dialog) or {}).get("viewable"))
+        settings = read_settings(folder)
+        check(settings.get("currency") == "GBP, EUR", "exval.ini after OK: %r" % settings)
+        check(settings.get("refreshtime") == "23:59:59", "exval.ini after OK: %r" % settings)
+        exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR")
 
 
 def case_late_tray(args, home):
@@ -394,7 +433,7 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "late-tray": case_late_tray, "no-display": case_no_display}
+CASES = {"clicks": case_clicks, "options": case_options, "late-tray": case_late_tray, "no-display": case_no_display}
 
 
 def main():
