@@ -1,0 +1,35 @@
+// Any bytes stored as the rates document: reading them never crashes, and the caption keeps its shape.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "Engine.h"
+#include "FuzzScratch.h"
+
+using namespace pelivar;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Platform platform = MakePlatform();
+    static RatesEngine engine(platform);
+    static const std::string file = fuzz::ScratchFolder() + "/exrate.xml";
+
+    fuzz::WriteFile(file, data, size);
+    engine.RatesFile = file;
+    engine.Currencies = "EUR,USD,HUF,";
+    const std::string caption = engine.RatesCaption();
+    if (caption.rfind("Exchange rates (RON):\r\n", 0) != 0 || caption.find("\r\nDate: ") == std::string::npos)
+        std::abort();
+
+    std::string date;
+    std::string text;
+    engine.ReadRates(file, date, text, "EUR");
+    // Without a readable document there is neither a date nor a rate.
+    if (text == NoDataText && !date.empty())
+        std::abort();
+    std::string documentDate;
+    const RatesEngine::DateLookup lookup = engine.ReadDocumentDate(file, documentDate);
+    if (text != NoDataText && (lookup != RatesEngine::DateLookup::Found || documentDate != date))
+        std::abort();
+    return 0;
+}
