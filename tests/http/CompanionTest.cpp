@@ -58,6 +58,7 @@ protected:
     std::string Stored() { return ReadBytes(programFolder + "/exrate.xml"); }
     void Store(const std::string& bytes) { WriteBytes(programFolder + "/exrate.xml", bytes); }
 
+    NoProxy noProxy;
     LoopbackServer server{RatesPort};
     TempFolder home;
     TempFolder work;

@@ -89,7 +89,7 @@ TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
 
 TEST_F(DownloadTest, StalledTransferGivesUpAndKeepsTheStoredDocument)
 {
-#ifndef PELIVAR_SHORT_STALL
+#ifndef PELIVAR_CURL_CLIENT
     GTEST_SKIP() << "the stall time-out of this build's client cannot be shortened";
 #endif
     EXPECT_FALSE(engine->DownloadFile(server.Url("/mode/stall"), target));

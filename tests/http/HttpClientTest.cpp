@@ -51,7 +51,7 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         {"six redirects", "/mode/hops?n=6", true, 302, false},
         {"refused", "http://127.0.0.1:1/", false, 0, false},
         {"unresolvable", "http://nonexistent.invalid/", false, 0, false},
-#ifdef PELIVAR_SHORT_STALL
+#ifdef PELIVAR_CURL_CLIENT
         {"stalled", "/mode/stall", true, 200, false},
 #endif
     };
@@ -83,7 +83,18 @@ TEST_F(HttpClientTest, SinkThatRefusesStopsTheTransfer)
     EXPECT_LE(received.body.size(), 10000u + 1024u);
 }
 
-#ifdef PELIVAR_SHORT_STALL
+#ifdef PELIVAR_CURL_CLIENT
+TEST_F(HttpClientTest, GoesThroughTheProxyNamedByTheEnvironment)
+{
+    // The loopback server answers a proxy's request too: a host no resolver knows is reached
+    // only when the request goes through it.
+    ScopedEnv proxy("http_proxy", server.Url(""));
+    const Received received = Get(*platform.http, "http://rates.example.invalid/mode/doc?date=2026-12-15");
+    EXPECT_TRUE(received.answer.complete);
+    EXPECT_EQ(received.answer.status, 200);
+    EXPECT_TRUE(received.body == server.Fetch("/mode/doc?date=2026-12-15"));
+}
+
 // With the test server's certificate trusted, TLS works, and a verified fetch never lets
 // itself be redirected to plain http.
 class TrustedTlsTest : public HttpClientTest {

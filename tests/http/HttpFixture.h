@@ -15,13 +15,28 @@
 
 #if __has_include("CurlHttpClient.h")
 #include "CurlHttpClient.h"
-#define PELIVAR_SHORT_STALL 1
+#define PELIVAR_CURL_CLIENT 1
 #endif
 
 namespace pelivar::test {
 
 // Seconds without a byte after which the tests' client gives up (the program waits 30).
 constexpr long TestStallSeconds = 2;
+
+// Removes the proxy variables for the life of a test: its fetches go to the loopback server,
+// never through a proxy (child processes inherit this too).
+class NoProxy {
+public:
+    NoProxy()
+    {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                                 "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+    }
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> m_unset;
+};
 
 // The days the tests live on: "today" is 15 December 2026.
 inline double Today() { return EncodeDate(2026, 12, 15); }
@@ -43,7 +58,7 @@ protected:
         clock = fakeClock.get();
         clock->now = Today() + EncodeTime(14, 0, 0);
         platform.clock = std::move(fakeClock);
-#ifdef PELIVAR_SHORT_STALL
+#ifdef PELIVAR_CURL_CLIENT
         // Same client, only a shorter patience, so a stalled server costs seconds, not half a minute.
         CurlHttpClient::Options options;
         options.stallTimeoutSeconds = TestStallSeconds;
@@ -62,6 +77,7 @@ protected:
         engine->Url = server.Url("/nbrfxrates.xml");
     }
 
+    NoProxy noProxy;
     TempFolder home;
     ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
     TempFolder folder;
