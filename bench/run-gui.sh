@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Figures of the tray program under Xvfb + trayer (no fetch happens: the stored document is
+# dated far ahead): start to icon in the tray, left click to pop-up mapped, the hold and the
+# slide's tick interval, resident memory, and wake-ups while idle with the pop-up hidden.
+#
+#   bench/run-gui.sh [path/to/pelivar]     (default: builds build/bench-gui in Release)
+#   PELIVAR_BENCH_RUNS=5 PELIVAR_BENCH_IDLE_SECONDS=60 bench/run-gui.sh
+#
+# Window events are timed by reading `xev` on the root window as they arrive, so the
+# figures include a process start of xdotool (printed too) and a pipe hop, about a millisecond.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-}
+if [ -z "$program" ]; then
+    cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_GUI=ON >/dev/null
+    cmake --build build/bench-gui --target pelivar >/dev/null
+    program=build/bench-gui/bin/pelivar
+fi
+
+exec python3 - "$program" <<'PYTHON'
+import os, re, statistics, subprocess, sys, tempfile, threading, time, shutil
+
+sys.path.insert(0, os.path.join(os.getcwd(), "tests", "e2e"))
+import tray_e2e as e2e
+
+program = os.path.abspath(sys.argv[1])
+runs = int(os.environ.get("PELIVAR_BENCH_RUNS", "5"))
+idle_seconds = int(os.environ.get("PELIVAR_BENCH_IDLE_SECONDS", "60"))
+e2e.step = lambda text: None  # keep the output to the figures
+
+
+class RootEvents:
+    """Map, unmap and configure events of top-level windows, stamped as xev reports them."""
+
+    def __init__(self, desktop):
+        self.events = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                                        env=desktop.env(), stdout=subprocess.PIPE, text=True)
+        desktop.processes.append(self.process)
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        kind = None
+        for line in self.process.stdout:
+            stamp = time.monotonic()
+            head = re.match(r"(\w+) event,", line)
+            if head:
+                kind = head.group(1)
+                continue
+            match = re.search(r"window (0x[0-9a-f]+)(?:, \((-?\d+),(-?\d+)\))?", line)
+            if kind in ("MapNotify", "UnmapNotify", "ConfigureNotify") and match:
+                top = int(match.group(3)) if match.group(3) else None
+                with self.lock:
+                    self.events.append((stamp, kind, int(match.group(1), 16), top))
+                kind = None
+
+    def since(self, start, kind=None, window=None):
+        with self.lock:
+            return [e for e in self.events
+                    if e[0] >= start and (kind is None or e[1] == kind) and (window is None or e[2] == window)]
+
+
+def ms(seconds):
+    return "%.1f ms" % (seconds * 1000)
+
+
+def summary(values):
+    values = sorted(values)
+    return "median %s, min %s, max %s (n=%d)" % (ms(statistics.median(values)), ms(values[0]), ms(values[-1]), len(values))
+
+
+def threads_switches(pid):
+    total = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            text = f.read()
+        name = re.search(r"^Name:\s*(.*)$", text, re.M).group(1)
+        switches = sum(int(v) for v in re.findall(r"ctxt_switches:\s*(\d+)", text))
+        total[task] = (name, switches)
+    return total
+
+
+def rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"VmRSS:\s*(\d+)", f.read()).group(1))
+
+
+home = tempfile.mkdtemp(prefix="pelivar-bench-")
+try:
+    e2e.prepare_home(home)
+    with e2e.Desktop(home) as desktop:
+        desktop.start_tray()
+        spawn = []
+        for _ in range(10):
+            t = time.monotonic()
+            desktop.x("xdotool", "getmouselocation")
+            spawn.append(time.monotonic() - t)
+        print("xdotool start and round trip: " + summary(spawn))
+
+        startup = []
+        for _ in range(runs):
+            t = time.monotonic()
+            process = desktop.start([program], desktop.env())
+            e2e.wait_for("icon", lambda: desktop.docked_icon(process.pid), interval=0.001)
+            startup.append(time.monotonic() - t)
+            process.terminate()
+            process.wait()
+        print("start to icon in the tray (polled): " + summary(startup))
+
+        events = RootEvents(desktop)
+        process = desktop.start([program], desktop.env())
+        icon = e2e.wait_for("icon", lambda: desktop.docked_icon(process.pid))
+        window, info = icon
+        desktop.move_pointer(info["left"] + info["width"] // 2, info["top"] + info["height"] // 2)
+        time.sleep(1)  # let start-up settle before the first click
+        print("resident memory after start: %d KiB" % rss_kib(process.pid))
+
+        click_to_map = []
+        popup = None
+        for _ in range(runs + 1):
+            t = time.monotonic()
+            desktop.click(1)
+            stamp, kind, popup, top = e2e.wait_for(
+                "map", lambda: (events.since(t, "MapNotify") or [None])[0], interval=0.001)
+            click_to_map.append(stamp - t)
+            time.sleep(0.3)
+        print("left click to pop-up mapped, first: %s; again while shown: %s"
+              % (ms(click_to_map[0]), summary(click_to_map[1:])))
+
+        shown = events.since(0, "MapNotify", popup)[-1][0]
+        e2e.wait_for("unmap", lambda: events.since(shown, "UnmapNotify", popup), timeout=60)
+        # Configure events in the first second come from showing and raising, not from the slide.
+        moves = events.since(shown + 1.0, "ConfigureNotify", popup)
+        gone = events.since(shown, "UnmapNotify", popup)[0][0]
+        print("hold (map to first slide step): %s" % ms(moves[0][0] - shown))
+        ticks = [b[0] - a[0] for a, b in zip(moves, moves[1:])] + [gone - moves[-1][0]]
+        print("slide: %d steps of 1 px; tick interval %s" % (len(moves), summary(ticks)))
+        print("slide overall: %s for %d ticks, %.2f ms per tick"
+              % (ms(gone - moves[0][0]), len(ticks), (gone - moves[0][0]) * 1000 / len(ticks)))
+
+        time.sleep(1)
+        before = threads_switches(process.pid)
+        cpu_before = open("/proc/%d/stat" % process.pid).read().split()
+        time.sleep(idle_seconds)
+        after = threads_switches(process.pid)
+        cpu_after = open("/proc/%d/stat" % process.pid).read().split()
+        woken = {task: after[task][1] - before.get(task, (None, 0))[1] for task in after}
+        per_minute = sum(woken.values()) * 60.0 / idle_seconds
+        detail = ", ".join("%s %d" % (after[t][0], n) for t, n in sorted(woken.items()))
+        ticks_used = (int(cpu_after[13]) + int(cpu_after[14])) - (int(cpu_before[13]) + int(cpu_before[14]))
+        print("idle, pop-up hidden, %d s: %.1f context switches per minute over all threads (%s); "
+              "CPU %d clock ticks" % (idle_seconds, per_minute, detail, ticks_used))
+        print("resident memory when idle: %d KiB" % rss_kib(process.pid))
+        process.terminate()
+        process.wait()
+finally:
+    shutil.rmtree(home, ignore_errors=True)
+PYTHON
