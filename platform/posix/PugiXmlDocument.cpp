@@ -46,6 +46,11 @@ bool NameMatches(const char* qualified, const std::string& name)
 
 }  // namespace
 
+PugiXmlDocument::~PugiXmlDocument()
+{
+    CloseFile();
+}
+
 bool PugiXmlDocument::Load(const std::string& fileName)
 {
     Forget();
@@ -78,34 +83,66 @@ void PugiXmlDocument::Forget()
     m_size = 0;
 }
 
-// One open, fstat, read and close: reading the file is most of the cost of a load.
+// Syscalls are most of the cost of a load: while the path still names the file opened last
+// time, a stat and a pread read it afresh; otherwise it is opened anew.
 bool PugiXmlDocument::ReadFile(const std::string& fileName)
 {
-    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              static_cast<unsigned long long>(st.st_size) <= MaxFileSize;
-    std::size_t size = ok ? static_cast<std::size_t>(st.st_size) : 0;
-    if (ok && (size > m_capacity || (m_capacity > KeptBufferSize && size <= KeptBufferSize))) {
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseFile();
+        return false;
+    }
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    bool sameFile = m_fd >= 0 && fileName == m_fileName && st.st_dev == m_device && st.st_ino == m_inode;
+    if (!sameFile && !OpenFile(fileName, size))
+        return false;
+    if (size == 0 || size > MaxFileSize)
+        return false;
+    if (size > m_capacity || (m_capacity > KeptBufferSize && size <= KeptBufferSize)) {
         m_buffer.reset();
         m_buffer.reset(new (std::nothrow) char[size]);
         m_capacity = m_buffer ? size : 0;
-        ok = m_buffer != nullptr;
+        if (!m_buffer)
+            return false;
     }
     std::size_t done = 0;
-    while (ok && done < size) {
-        ssize_t got = read(fd, m_buffer.get() + done, size - done);
+    while (done < size) {
+        ssize_t got = pread(m_fd, m_buffer.get() + done, size - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;  // the file shrank: parse what is there
         done += static_cast<std::size_t>(got);
     }
-    close(fd);
     m_size = done;
-    return ok && done > 0;
+    return done > 0;
+}
+
+bool PugiXmlDocument::OpenFile(const std::string& fileName, std::size_t& size)
+{
+    CloseFile();
+    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_fileName = fileName;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    size = static_cast<std::size_t>(st.st_size);
+    return true;
+}
+
+void PugiXmlDocument::CloseFile()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_fileName.clear();
 }
 
 // A well-formed document has exactly one top element and no text beside it.

@@ -8,10 +8,16 @@
 
 namespace pelivar {
 
-// The rates document read with pugixml. The file's bytes stay in a buffer the document
-// parses in place, and both are kept between loads: the document is read on every click.
+// The rates document read with pugixml. The document is read on every click, so what can be
+// kept between loads is: the buffer the document parses in place, and the open file, which is
+// read afresh each time and reopened when the path names another file.
 class PugiXmlDocument : public XmlDocument {
 public:
+    PugiXmlDocument() = default;
+    PugiXmlDocument(const PugiXmlDocument&) = delete;
+    PugiXmlDocument& operator=(const PugiXmlDocument&) = delete;
+    ~PugiXmlDocument() override;
+
     bool Load(const std::string& fileName) override;
     void Close() override;
     XmlNode TopNode(const std::string& name) const override;
@@ -23,12 +29,18 @@ public:
 private:
     void Forget();
     bool ReadFile(const std::string& fileName);
+    bool OpenFile(const std::string& fileName, std::size_t& size);
+    void CloseFile();
     bool IsSingleRooted() const;
 
     pugi::xml_document m_document;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
+    int m_fd = -1;
+    std::string m_fileName;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
     // Where the last Child call ended, so that walking the children in order costs O(1) a step.
     mutable pugi::xml_node m_cursorParent;
     mutable pugi::xml_node m_cursor;

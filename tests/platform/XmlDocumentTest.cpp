@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "Platform.h"
 #include "TestSupport.h"
@@ -308,6 +309,39 @@ TEST_F(XmlDocumentTest, LargeAndRepeatedLoads)
     std::size_t count = xml.ChildCount(r);
     EXPECT_EQ(Id(xml.Child(r, count - 1)), "last");
     std::remove((folder / "huge.xml").c_str());
+}
+
+// Each load reads the file as it is now: changed in place, replaced by a rename, removed.
+TEST_F(XmlDocumentTest, EveryLoadReadsTheFileAfresh)
+{
+    const std::string path = folder / "exrate.xml";
+    auto date = [&]() -> std::string {
+        if (!xml.Load(path))
+            return "<no load>";
+        return xml.Attribute(xml.Child(xml.Child(xml.TopNode("DataSet"), 1), 2), "date").value_or("<none>");
+    };
+    auto document = [](const std::string& day, const std::string& extra) {
+        return test::RatesDocument(day, "<Rate currency=\"EUR\">4.97" + extra + "</Rate>");
+    };
+    WriteBytes(path, document("2026-12-14", "41"));
+    EXPECT_EQ(date(), "2026-12-14");
+    WriteBytes(path, document("2026-12-15", "4100000000"));  // same file, longer
+    EXPECT_EQ(date(), "2026-12-15");
+    WriteBytes(path, document("2026-12-16", ""));  // same file, shorter
+    EXPECT_EQ(date(), "2026-12-16");
+    WriteBytes(folder / "new.xml", document("2026-12-17", "41"));
+    std::filesystem::rename(folder / "new.xml", path);
+    EXPECT_EQ(date(), "2026-12-17");
+    std::filesystem::remove(path);
+    EXPECT_EQ(date(), "<no load>");
+    WriteBytes(path, "");
+    EXPECT_EQ(date(), "<no load>");
+    WriteBytes(path, document("2026-12-18", "41"));
+    EXPECT_EQ(date(), "2026-12-18");
+    std::string other = folder / "other.xml";
+    WriteBytes(other, document("2026-12-19", "41"));
+    ASSERT_TRUE(xml.Load(other));
+    EXPECT_EQ(date(), "2026-12-18");
 }
 
 // The bank's own documents, when they are checked out beside the repository.
