@@ -113,6 +113,17 @@ bool ReadFileBytes(const std::string& fileName, VARIANT& bytes)
     return true;
 }
 
+// Not every MSXML honours ProhibitDTD (Wine's does not), so a document that came through
+// with a DTD is refused here: its entities may have been expanded.
+bool HasDocumentType(IXMLDOMDocument2* document)
+{
+    IXMLDOMDocumentType* type = nullptr;
+    if (document->get_doctype(&type) != S_OK || !type)
+        return false;
+    type->Release();
+    return true;
+}
+
 }  // namespace
 
 MsXmlDocument::MsXmlDocument()
@@ -140,7 +151,7 @@ bool MsXmlDocument::Load(const std::string& fileName)
     VARIANT_BOOL parsed = VARIANT_FALSE;
     HRESULT result = m_document->load(source, &parsed);
     VariantClear(&source);
-    m_loaded = result == S_OK && parsed == VARIANT_TRUE;
+    m_loaded = result == S_OK && parsed == VARIANT_TRUE && !HasDocumentType(m_document);
     return m_loaded;
 }
 
@@ -171,8 +182,14 @@ XmlNode MsXmlDocument::TopNode(const std::string& name) const
     children->get_length(&count);
     for (long i = 0; i < count && !found; ++i) {
         IXMLDOMNode* node = nullptr;
+        DOMNodeType type = NODE_INVALID;
         if (children->get_item(i, &node) != S_OK || !node)
             continue;
+        // The document type node carries the root element's name but is no content.
+        if (node->get_nodeType(&type) != S_OK || type == NODE_DOCUMENT_TYPE) {
+            node->Release();
+            continue;
+        }
         BSTR qualified = nullptr;
         BSTR local = nullptr;
         node->get_nodeName(&qualified);

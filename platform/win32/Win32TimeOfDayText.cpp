@@ -76,13 +76,8 @@ public:
         }
         return false;
     }
-    bool Separator()
-    {
-        if (AtEnd() || (m_text[m_position] >= '0' && m_text[m_position] <= '9') || IsBlank(m_text[m_position]))
-            return false;
-        ++m_position;
-        return true;
-    }
+    // ':' or the locale's own time separator.
+    bool Separator() { return Literal(":") || Literal(LocaleText(LOCALE_STIME, ":")); }
 
 private:
     const std::string& m_text;
@@ -133,7 +128,7 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
     return cursor.AtEnd() && fields.dayHalf != -1;
 }
 
-// "H:MM", "H:MM:SS", with AM/PM before or after, any one separator between the numbers.
+// "H:MM", "H:MM:SS", with AM/PM before or after.
 bool ReadPlain(const std::string& text, TimeFields& fields)
 {
     Cursor cursor(text);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Windows part of the test command. Builds the programs with MinGW-w64 twice:
+#  - build/win32: the shipped 32-bit release. This machine runs no 32-bit x86 code, so it is
+#    checked without running it: it builds, imports only system DLLs, IconData is 88 bytes
+#    (a static_assert in the toolkit), and its stripped sizes are printed;
+#  - build/win64-test: the same sources for x86_64 with the tests, run under wine64 in a
+#    private prefix (build/wineprefix) against the loopback test server.
+# Run by scripts/test.sh after the Linux tests; can also be run alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$(date +%s)
+
+# Wine's WinInet honours the proxy variables even for 127.0.0.1.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+export LANG=en_US.UTF-8
+unset LC_ALL LC_TIME LANGUAGE
+export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+find_tool() {
+    local name
+    for name in "$@"; do
+        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return; fi
+        if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return; fi
+    done
+    return 1
+}
+wine=$(find_tool wine64) || { echo "test-windows: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
+wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineserver is missing" >&2; exit 1; }
+export PELIVAR_WINE64=$wine
+
+echo "== Windows: i686 release (build/win32)"
+cmake -S . -B build/win32 -G Ninja --toolchain cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build build/win32 -j2
+tests/win32/check-release.sh build/win32/bin
+
+echo "== Windows: x86_64 test build (build/win64-test)"
+cmake -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
+    -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
+cmake --build build/win64-test -j2
+built=$(date +%s)
+
+echo "== Windows: preparing the Wine prefix"
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    # Ends this prefix's wineserver and every Wine process in it, nothing else.
+    "$wineserver" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+# One server for the whole run, so that each test does not pay for starting it.
+"$wineserver" -p
+prepared=$(date +%s)
+
+# The loopback web server on the Linux side; the Windows tests steer it over HTTP.
+portfile=$(mktemp)
+python3 tests/support/loopback_server.py --port 0 >"$portfile" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+export PELIVAR_LOOPBACK_PORT=$(head -n1 "$portfile")
+rm -f "$portfile"
+[ -n "$PELIVAR_LOOPBACK_PORT" ] || { echo "test-windows: the loopback server did not start" >&2; exit 1; }
+
+echo "== Windows: tests under wine64"
+# Cases whose expectations hold only on POSIX, each with its reason, in one list.
+skip=$(grep -v '^\s*#' tests/win32/posix-only-cases.txt | awk 'NF {print $1}' | paste -sd'|' -)
+status=0
+ctest --test-dir build/win64-test --output-on-failure -j2 --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
+finished=$(date +%s)
+
+echo "== Windows: build $((built - started)) s, prefix $((prepared - built)) s, tests $((finished - prepared)) s," \
+     "total $((finished - started)) s"
+exit $status
