@@ -1,7 +1,10 @@
 // POSIX only: special files, links, modes and a file system that refuses writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "Platform.h"
 #include "TestSupport.h"
@@ -38,6 +41,26 @@ TEST_F(PosixProfileFileTest, FileSystemThatRefusesLeavesNoTrace)
     // /proc takes no new files, not even as root.
     EXPECT_FALSE(profile.WriteString("/proc/pelivar-exval.ini", "options", "currency", "EUR"));
     EXPECT_FALSE(test::Exists("/proc/pelivar-exval.ini"));
+}
+
+// A disk that fills up mid-write, as a file size limit makes write(2) fail.
+TEST_F(PosixProfileFileTest, WriteThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    std::string ini = folder / "exval.ini";
+    const std::string before = "[options]\npath=/srv/rates\ncurrency=USD\n";
+    WriteBytes(ini, before);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*savedHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = profile.WriteString(ini, "options", "currency", std::string(8192, 'E'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(ini), before);
+    EXPECT_EQ(folder.Listing(), "exval.ini");
 }
 
 TEST_F(PosixProfileFileTest, ReplacementKeepsModeAndLinks)
