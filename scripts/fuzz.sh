@@ -18,6 +18,13 @@ cp tests/fixtures/*.xml "$build/corpus/read_rates/"
 cp tests/fuzz/seeds/profile/* "$build/corpus/profile/"
 if [ -d ../shared/fixtures/bnr ]; then cp ../shared/fixtures/bnr/*.xml "$build/corpus/read_rates/"; fi
 
+# Each input is written to a real file; on a memory file system the flushes cost nothing.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/pelivar-fuzz.XXXXXX)
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
+
 run() {
     local target=$1 corpus=$2
     echo "fuzzing $target for ${seconds}s"

@@ -12,9 +12,10 @@ namespace pelivar::fuzz {
 
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelivar-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+    // Never destroyed: the exit handler that removes the folder still needs the name.
+    static const std::string& folder = *[] {
+        auto* pattern = new std::string((std::filesystem::temp_directory_path() / "pelivar-fuzz-XXXXXX").string());
+        if (!mkdtemp(pattern->data()))
             std::abort();
         std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
         return pattern;
