@@ -224,7 +224,7 @@ void FakeToolkit::Terminate()
 
 Point FakeToolkit::CursorPos() const
 {
-    const_cast<FakeToolkit*>(this)->Log("cursor " + ToString(cursor));
+    Log("cursor " + ToString(cursor));
     return cursor;
 }
 

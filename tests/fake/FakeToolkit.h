@@ -180,7 +180,7 @@ public:
     // What the forms did.
     Point cursor;
     // One line per visible action, in order ("tray.tip Pelivar", "form.show", "menu 3,4", ...).
-    std::vector<std::string> log;
+    mutable std::vector<std::string> log;
     std::vector<std::string> messages;
     std::vector<std::string> errorReports;
     std::vector<std::string> openedAddresses;
@@ -202,7 +202,7 @@ public:
     FakeTrayIcon& Tray(std::size_t i = 0) const { return *trayIcons.at(i); }
     FakePopupMenu& Menu(std::size_t i = 0) const { return *menus.at(i); }
 
-    void Log(const std::string& line) { log.push_back(line); }
+    void Log(const std::string& line) const { log.push_back(line); }
 
 private:
     std::string m_title;
