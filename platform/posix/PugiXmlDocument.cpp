@@ -78,7 +78,7 @@ void PugiXmlDocument::Close()
 void PugiXmlDocument::Forget()
 {
     m_document.reset();
-    m_cursorParent = m_cursor = pugi::xml_node();
+    m_cursorParent = m_cursor = nullptr;
     m_cursorIndex = 0;
     m_size = 0;
 }
@@ -181,21 +181,18 @@ XmlNode PugiXmlDocument::Child(XmlNode node, std::size_t index) const
 {
     if (!node)
         return nullptr;
-    pugi::xml_node parent = NodeOf(node);
-    if (parent != m_cursorParent || !m_cursor || index < m_cursorIndex) {
-        m_cursorParent = parent;
-        m_cursor = parent.first_child();
+    if (node != m_cursorParent || !m_cursor || index < m_cursorIndex) {
+        m_cursorParent = node;
+        m_cursor = HandleOf(NodeOf(node).first_child());
         m_cursorIndex = 0;
     }
     while (m_cursor && m_cursorIndex < index) {
-        m_cursor = m_cursor.next_sibling();
+        m_cursor = HandleOf(NodeOf(m_cursor).next_sibling());
         ++m_cursorIndex;
     }
-    if (!m_cursor) {
-        m_cursorParent = pugi::xml_node();
-        return nullptr;
-    }
-    return HandleOf(m_cursor);
+    if (!m_cursor)
+        m_cursorParent = nullptr;
+    return m_cursor;
 }
 
 std::optional<std::string> PugiXmlDocument::Attribute(XmlNode node, const std::string& name) const
@@ -205,11 +202,10 @@ std::optional<std::string> PugiXmlDocument::Attribute(XmlNode node, const std::s
     pugi::xml_node element = NodeOf(node);
     if (element.type() != pugi::node_element)
         return std::nullopt;
-    for (pugi::xml_attribute attribute : element.attributes()) {
-        if (name == attribute.name())
-            return std::string(attribute.value());
-    }
-    return std::nullopt;
+    pugi::xml_attribute attribute = element.attribute(name.c_str());
+    if (!attribute)
+        return std::nullopt;
+    return std::string(attribute.value());
 }
 
 std::optional<std::string> PugiXmlDocument::SingleText(XmlNode node) const

@@ -42,8 +42,8 @@ private:
     unsigned long long m_device = 0;
     unsigned long long m_inode = 0;
     // Where the last Child call ended, so that walking the children in order costs O(1) a step.
-    mutable pugi::xml_node m_cursorParent;
-    mutable pugi::xml_node m_cursor;
+    mutable XmlNode m_cursorParent = nullptr;
+    mutable XmlNode m_cursor = nullptr;
     mutable std::size_t m_cursorIndex = 0;
 };
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "Platform.h"
@@ -31,6 +33,11 @@ struct LocaleCase {
     const char* ownForm;  // another time in the locale's form
     long ownFormSecond;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out)
+{
+    *out << c.locale;
+}
 
 const LocaleCase Locales[] = {
     {"C", "13:30:02", "07:05:09", 7 * 3600 + 5 * 60 + 9},
