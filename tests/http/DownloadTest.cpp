@@ -87,14 +87,17 @@ TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
     }
 }
 
-TEST_F(DownloadTest, StalledTransferGivesUpAndKeepsTheStoredDocument)
+TEST_F(DownloadTest, DeadServerIsGivenUpOnAndTheStoredDocumentKept)
 {
 #ifndef PELIVAR_CURL_CLIENT
-    GTEST_SKIP() << "the stall time-out of this build's client cannot be shortened";
+    GTEST_SKIP() << "the time-outs of this build's client cannot be shortened";
 #endif
-    EXPECT_FALSE(engine->DownloadFile(server.Url("/mode/stall"), target));
-    EXPECT_TRUE(ReadBytes(target) == previous);
-    EXPECT_EQ(folder.Listing(), "exrate.xml");
+    for (const std::string& url : {server.Url("/mode/stall"), server.BlackholeUrl()}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(engine->DownloadFile(url, target));
+        EXPECT_TRUE(ReadBytes(target) == previous);
+        EXPECT_EQ(folder.Listing(), "exrate.xml");
+    }
 }
 
 TEST_F(DownloadTest, MissingFolderFailsAndCreatesNothing)

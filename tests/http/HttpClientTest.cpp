@@ -53,6 +53,7 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         {"unresolvable", "http://nonexistent.invalid/", false, 0, false},
 #ifdef PELIVAR_CURL_CLIENT
         {"stalled", "/mode/stall", true, 200, false},
+        {"connect never completes", server.BlackholeUrl(), false, 0, false},
 #endif
     };
     for (const Expected& expected : cases) {

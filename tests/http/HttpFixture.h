@@ -20,8 +20,9 @@
 
 namespace pelivar::test {
 
-// Seconds without a byte after which the tests' client gives up (the program waits 30).
-constexpr long TestStallSeconds = 2;
+// Seconds after which the tests' client gives up on a connect or a stalled transfer (the
+// program waits 30).
+constexpr long TestPatienceSeconds = 2;
 
 // Removes the proxy variables for the life of a test: its fetches go to the loopback server,
 // never through a proxy (child processes inherit this too).
@@ -59,9 +60,10 @@ protected:
         clock->now = Today() + EncodeTime(14, 0, 0);
         platform.clock = std::move(fakeClock);
 #ifdef PELIVAR_CURL_CLIENT
-        // Same client, only a shorter patience, so a stalled server costs seconds, not half a minute.
+        // Same client, only a shorter patience, so a dead server costs seconds, not half a minute.
         CurlHttpClient::Options options;
-        options.stallTimeoutSeconds = TestStallSeconds;
+        options.connectTimeoutSeconds = TestPatienceSeconds;
+        options.stallTimeoutSeconds = TestPatienceSeconds;
         platform.http = std::make_unique<CurlHttpClient>(options);
 #endif
         engine = std::make_unique<RatesEngine>(platform);

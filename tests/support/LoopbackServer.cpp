@@ -223,6 +223,11 @@ std::string LoopbackServer::LastUserAgent()
     return Control("GET", "/control/agent");
 }
 
+std::string LoopbackServer::BlackholeUrl()
+{
+    return "http://127.0.0.1:" + Control("GET", "/control/blackhole") + "/nbrfxrates.xml";
+}
+
 void LoopbackServer::Reset()
 {
     Control("GET", "/control/reset");

@@ -35,6 +35,8 @@ public:
     int RequestCount();
     // User-Agent of the last such request.
     std::string LastUserAgent();
+    // An address on 127.0.0.1 where connecting never completes.
+    std::string BlackholeUrl();
     // Today's document for /nbrfxrates.xml, counters cleared.
     void Reset();
     // The body the server sends for a GET of path, read without the program's client (it counts

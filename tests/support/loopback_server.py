@@ -30,12 +30,14 @@ Answers, each reachable directly as /mode/<name>[?arguments]:
   GET  /control/count                                requests served outside /control
   GET  /control/agent                                User-Agent of the last such request
   GET  /control/reset                                today's document, counters cleared
+  GET  /control/blackhole                            a port whose connections never complete
 """
 
 import argparse
 import datetime
 import http.server
 import os
+import socket
 import socketserver
 import ssl
 import subprocess
@@ -174,6 +176,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 value = STATE.count
             elif command == "agent":
                 value = STATE.agent
+            elif command == "blackhole":
+                value = BLACKHOLE_PORT
             elif command == "reset":
                 STATE.reset()
                 value = "ok"
@@ -244,6 +248,26 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+BLACKHOLE_PORT = 0
+BLACKHOLE_SOCKETS = []
+
+
+def open_blackhole():
+    """A listening socket that never accepts, its one-place queue filled by our own connects:
+    the kernel then drops further connection requests, so a client's connect just hangs."""
+    global BLACKHOLE_PORT
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    BLACKHOLE_SOCKETS.append(listener)
+    for _ in range(3):
+        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        filler.setblocking(False)
+        filler.connect_ex(listener.getsockname())
+        BLACKHOLE_SOCKETS.append(filler)
+    BLACKHOLE_PORT = listener.getsockname()[1]
+
+
 def make_certificate(folder):
     os.makedirs(folder, exist_ok=True)
     cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
@@ -265,6 +289,7 @@ def main():
     except OSError as error:
         print("cannot listen on port %d: %s" % (options.port, error), file=sys.stderr)
         sys.exit(4)
+    open_blackhole()
     if options.tls:
         try:
             cert, key = make_certificate(options.tls)
