@@ -139,11 +139,14 @@ TEST_F(RatesReader, NeverExpandsEntitiesOrReadsOtherFiles)
 
 TEST_F(RatesReader, ReadsADocumentOf20000Entries)
 {
+    // Codes of one length, so that none is a substring of another listed one.
     std::string entries;
-    for (int i = 0; i < 20000; ++i)
-        entries += "<Rate currency=\"C" + std::to_string(i) + "\">" + std::to_string(i) + ".5</Rate>\n";
-    EXPECT_EQ(CaptionOf(RatesDocument("2026-12-14", entries), "C19999,C7"),
-              Caption("   1 C7= 7.5\r\n   1 C19999= 19999.5\r\n", "2026-12-14"));
+    for (int i = 0; i < 20000; ++i) {
+        const std::string number = std::to_string(100000 + i).substr(1);
+        entries += "<Rate currency=\"Q" + number + "\">" + number + ".5</Rate>\n";
+    }
+    EXPECT_EQ(CaptionOf(RatesDocument("2026-12-14", entries), "Q19999,Q00007"),
+              Caption("   1 Q00007= 00007.5\r\n   1 Q19999= 19999.5\r\n", "2026-12-14"));
 }
 
 }  // namespace
