@@ -30,6 +30,9 @@ QtLabel::QtLabel(QWidget* parent, int offset) : QLabel(parent), m_offset(offset)
     setMargin(0);
     setIndent(0);
     setContentsMargins(0, 0, 0, 0);
+    // Own roles: a child would otherwise take the form's button-face role and its text colour.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void QtLabel::SetCaption(const std::string& caption)
