@@ -2,6 +2,7 @@
 // the body over.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "HttpFixture.h"
 
