@@ -1,0 +1,47 @@
+# The Win32 back end of ui/toolkit, and the program's resources (icon, version record, the
+# two dialogs, the common-controls manifest). Included by CMakeLists.txt when the tray
+# program is built.
+add_library(pelivar_toolkit STATIC
+    Win32Toolkit.cpp
+    Win32AppWindow.cpp
+    Win32PopupForm.cpp
+    Win32Label.cpp
+    Win32Timer.cpp
+    Win32TrayIcon.cpp
+    Win32PopupMenu.cpp
+    Win32OptionsDialog.cpp
+    Win32AboutBox.cpp
+    Win32DialogLayout.cpp)
+target_include_directories(pelivar_toolkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/ui)
+target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
+target_link_libraries(pelivar_toolkit PUBLIC pelivar_engine comctl32 shell32 gdi32 user32 winmm)
+
+# The icon: the same drawing as on Linux, rendered at the sizes the shell asks for.
+find_program(PELIVAR_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(PELIVAR_IM_CONVERT convert REQUIRED)
+set(icon_folder ${CMAKE_CURRENT_BINARY_DIR}/icon)
+set(icon ${icon_folder}/pelivar.ico)
+set(svg ${CMAKE_SOURCE_DIR}/resources/pelivar.svg)
+set(icon_pngs)
+set(render_commands)
+foreach(size 16 24 32 48 256)
+    list(APPEND icon_pngs ${icon_folder}/pelivar-${size}.png)
+    list(APPEND render_commands
+        COMMAND ${PELIVAR_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon_folder}/pelivar-${size}.png ${svg})
+endforeach()
+add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
+    ${render_commands}
+    COMMAND ${PELIVAR_IM_CONVERT} ${icon_pngs} ${icon}
+    DEPENDS ${svg}
+    COMMENT "Rendering the Windows icon"
+    VERBATIM)
+
+# Compiled here, linked into every program that links the toolkit (an archive would drop it).
+set(rc ${CMAKE_SOURCE_DIR}/resources/Pelivar.rc)
+add_library(pelivar_resources OBJECT ${rc})
+target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_SOURCE_DIR}/resources)
+set_source_files_properties(${rc} PROPERTIES
+    OBJECT_DEPENDS "${icon};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest;${CMAKE_CURRENT_SOURCE_DIR}/Win32ResourceIds.h")
+target_sources(pelivar_toolkit INTERFACE $<TARGET_OBJECTS:pelivar_resources>)
+add_dependencies(pelivar_toolkit pelivar_resources)

@@ -1,0 +1,128 @@
+#include "Win32AppWindow.h"
+
+#include <exception>
+
+#include "Errors.h"
+
+namespace pelivar {
+
+namespace {
+
+const char* const ClassName = "PelivarApplication";
+
+}  // namespace
+
+Win32AppWindow::Win32AppWindow()
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "MAINICON");
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExA(&windowClass);
+    // A zero-size tool window that is never shown: no task-bar button.
+    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                               this);
+    // Sent by a (re)started shell; icons added before it are gone and must be added again.
+    m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+}
+
+Win32AppWindow::~Win32AppWindow()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+void Win32AppWindow::SetTitle(const std::string& title)
+{
+    SetWindowTextA(m_window, title.c_str());
+}
+
+std::string Win32AppWindow::Title() const
+{
+    char buffer[256] = {};
+    int length = GetWindowTextA(m_window, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+UINT_PTR Win32AppWindow::AddHandler(std::function<void()> handler)
+{
+    // Menu commands carry 16-bit ids; wrap around well before that.
+    if (m_nextId > 0xF000)
+        m_nextId = 100;
+    while (m_handlers.count(m_nextId))
+        ++m_nextId;
+    UINT_PTR id = m_nextId++;
+    m_handlers[id] = std::move(handler);
+    return id;
+}
+
+void Win32AppWindow::RemoveHandler(UINT_PTR id)
+{
+    m_handlers.erase(id);
+}
+
+void Win32AppWindow::SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart)
+{
+    m_onTrayMessage = std::move(onMessage);
+    m_onShellRestart = std::move(onShellRestart);
+}
+
+void Win32AppWindow::Call(const std::function<void()>& callback) const
+{
+    try {
+        if (callback)
+            callback();
+    } catch (const std::exception& error) {
+        ShowErrorReport(ErrorReportText(error.what()));
+    } catch (...) {
+        ShowErrorReport("Unexpected error.");
+    }
+}
+
+void Win32AppWindow::ShowErrorReport(const std::string& text) const
+{
+    MessageBoxA(m_window, text.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TrayMessage) {
+        // A copy: the handler may replace the handlers while it runs.
+        std::function<void(LPARAM)> handler = m_onTrayMessage;
+        if (handler)
+            Call([&] { handler(lParam); });
+        return true;
+    }
+    if (message == m_taskbarCreated && m_taskbarCreated != 0) {
+        std::function<void()> handler = m_onShellRestart;
+        Call(handler);
+        return true;
+    }
+    if (message == WM_TIMER || (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0)) {
+        UINT_PTR id = message == WM_TIMER ? wParam : LOWORD(wParam);
+        auto found = m_handlers.find(id);
+        if (found == m_handlers.end())
+            return false;
+        std::function<void()> handler = found->second;
+        Call(handler);
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK Win32AppWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32AppWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && self->Dispatch(message, wParam, lParam))
+        return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace pelivar

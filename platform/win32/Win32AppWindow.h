@@ -1,0 +1,50 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace pelivar {
+
+// The program's hidden top-level window: owner of the pop-up, the dialogs and the menu, and
+// receiver of the tray icon's messages, the timers' ticks and the menu's commands.
+class Win32AppWindow {
+public:
+    // WM_TRAYICON: the shell reports mouse actions over the icon with this message.
+    static constexpr UINT TrayMessage = WM_USER + 1;
+
+    Win32AppWindow();
+    ~Win32AppWindow();
+    Win32AppWindow(const Win32AppWindow&) = delete;
+    Win32AppWindow& operator=(const Win32AppWindow&) = delete;
+
+    HWND Handle() const { return m_window; }
+    // The title, kept as the window's text: captions of message boxes and error reports.
+    void SetTitle(const std::string& title);
+    std::string Title() const;
+
+    // A handler for WM_TIMER and WM_COMMAND carrying the returned id.
+    UINT_PTR AddHandler(std::function<void()> handler);
+    void RemoveHandler(UINT_PTR id);
+    // The tray icon's messages (their lParam), and a restarted shell that lost the icons.
+    void SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart);
+
+    // Runs a callback from a window procedure. What it throws is shown as an error report
+    // here: an exception must never unwind through the system's frames.
+    void Call(const std::function<void()>& callback) const;
+    void ShowErrorReport(const std::string& text) const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_window = nullptr;
+    UINT m_taskbarCreated = 0;
+    UINT_PTR m_nextId = 100;
+    std::map<UINT_PTR, std::function<void()>> m_handlers;
+    std::function<void(LPARAM)> m_onTrayMessage;
+    std::function<void()> m_onShellRestart;
+};
+
+}  // namespace pelivar

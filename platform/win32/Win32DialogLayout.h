@@ -1,0 +1,35 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// Puts a dialog made from a resource into the exact pixel layout its caller asks for:
+// the client size, centred on the screen, and each control's text and bounds.
+class Win32DialogLayout {
+public:
+    explicit Win32DialogLayout(HWND dialog) : m_dialog(dialog) {}
+    ~Win32DialogLayout();
+    Win32DialogLayout(const Win32DialogLayout&) = delete;
+    Win32DialogLayout& operator=(const Win32DialogLayout&) = delete;
+
+    void Frame(const std::string& caption, Size clientSize);
+    // offset: where the bounds count from (a panel's corner), in client pixels.
+    void Place(int id, const Rect& bounds, Point offset = {});
+    void Place(int id, const DialogText& text);
+    // Sets a font of the control's own; the font lives as long as this object.
+    void SetFont(int id, const Font& font);
+
+private:
+    HWND m_dialog;
+    HFONT m_fonts[8] = {};
+    int m_fontCount = 0;
+};
+
+// A tooltip for one control of a dialog; lives as long as the dialog.
+void AddTooltip(HWND dialog, HWND control, const std::string& text);
+
+}  // namespace pelivar

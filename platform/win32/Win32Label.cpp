@@ -1,0 +1,217 @@
+#include "Win32Label.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "Win32PopupForm.h"
+
+namespace pelivar {
+
+namespace {
+
+const char* const ClassName = "PelivarLabel";
+
+HFONT CreateLabelFont(const Font& font)
+{
+    // A negative height asks for the character height in pixels, as the forms give it.
+    return CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline, FALSE,
+                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+}
+
+}  // namespace
+
+Win32Label::Win32Label(Win32PopupForm& form) : m_form(form)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExA(&windowClass);
+    m_window = CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE, m_form.InnerBorder(), m_form.InnerBorder(), 0,
+                               0, m_form.Handle(), nullptr, instance, this);
+    m_font = CreateLabelFont({"MS Sans Serif", 11, false, false});
+}
+
+Win32Label::~Win32Label()
+{
+    if (m_tooltip)
+        DestroyWindow(m_tooltip);
+    if (m_window)
+        DestroyWindow(m_window);
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+void Win32Label::SetCaption(const std::string& caption)
+{
+    m_caption = caption;
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+std::vector<std::string> Win32Label::Lines() const
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start <= m_caption.size()) {
+        std::string::size_type end = m_caption.find('\n', start);
+        if (end == std::string::npos) {
+            if (start < m_caption.size() || lines.empty())
+                lines.push_back(m_caption.substr(start));
+            break;
+        }
+        std::string::size_type cut = end > start && m_caption[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back(m_caption.substr(start, cut - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+Size Win32Label::NaturalSize() const
+{
+    HDC dc = GetDC(m_window);
+    HGDIOBJ previous = SelectObject(dc, m_font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    Size size;
+    const std::vector<std::string> lines = Lines();
+    for (const std::string& line : lines) {
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        size.width = std::max(size.width, static_cast<int>(extent.cx));
+    }
+    size.height = static_cast<int>(lines.size()) * metrics.tmHeight;
+    SelectObject(dc, previous);
+    ReleaseDC(m_window, dc);
+    return size;
+}
+
+void Win32Label::SetBounds(const Rect& bounds)
+{
+    // Inside the client area, which starts inside the form's inner border.
+    const int border = m_form.InnerBorder();
+    MoveWindow(m_window, border + bounds.left, border + bounds.top, bounds.width, bounds.height, TRUE);
+}
+
+void Win32Label::SetColors(Color text, Color background)
+{
+    m_textColor = RGB(text.red, text.green, text.blue);
+    m_backgroundColor = RGB(background.red, background.green, background.blue);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Win32Label::SetFont(const Font& font)
+{
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = CreateLabelFont(font);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Win32Label::SetAlignment(Alignment alignment)
+{
+    m_alignment = alignment;
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Win32Label::SetHint(const std::string& hint)
+{
+    m_hint = hint;
+    if (!m_tooltip) {
+        m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_form.Handle(),
+                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_form.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(m_window);
+    tool.lpszText = const_cast<char*>(m_hint.c_str());
+    SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!m_hint.empty())
+        SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Label::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_window, &paint);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    HBRUSH background = CreateSolidBrush(m_backgroundColor);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
+    HGDIOBJ previous = SelectObject(dc, m_font);
+    SetTextColor(dc, m_textColor);
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    int top = 0;
+    for (const std::string& line : Lines()) {
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        int left = m_alignment == Alignment::Left     ? 0
+                   : m_alignment == Alignment::Center ? (client.right - extent.cx) / 2
+                                                      : client.right - extent.cx;
+        TextOutA(dc, left, top, line.c_str(), static_cast<int>(line.size()));
+        top += metrics.tmHeight;
+    }
+    SelectObject(dc, previous);
+    EndPaint(m_window, &paint);
+}
+
+LRESULT Win32Label::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // Paint fills the whole label
+    case WM_SETCURSOR:
+        if (m_handCursor && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        m_pressed = true;
+        SetCapture(m_window);
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_pressed) {
+            m_pressed = false;
+            ReleaseCapture();
+            RECT client{};
+            GetClientRect(m_window, &client);
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (PtInRect(&client, at))
+                m_form.App().Call(m_onClick);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        m_pressed = false;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(m_window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32Label::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Label*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self || !self->m_window)
+        return DefWindowProcA(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+}  // namespace pelivar

@@ -1,0 +1,93 @@
+#include "Win32PopupForm.h"
+
+#include "Win32Label.h"
+
+namespace pelivar {
+
+namespace {
+
+const char* const ClassName = "PelivarPopup";
+// SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE: only the z-order changes.
+constexpr UINT TopMostFlags = 0x13;
+
+}  // namespace
+
+Win32PopupForm::Win32PopupForm(Win32AppWindow& app) : m_app(app)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExA(&windowClass);
+    // The caption is never seen: the window has no title bar.
+    m_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName, "m XML",
+                               WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123, m_app.Handle(), nullptr, instance,
+                               this);
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
+}
+
+Win32PopupForm::~Win32PopupForm()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+void Win32PopupForm::SetBounds(const Rect& bounds)
+{
+    SetWindowPos(m_window, HWND_TOPMOST, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOACTIVATE);
+}
+
+void Win32PopupForm::Show()
+{
+    ShowWindow(m_window, SW_SHOWNOACTIVATE);
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
+    UpdateWindow(m_window);
+}
+
+void Win32PopupForm::Hide()
+{
+    ShowWindow(m_window, SW_HIDE);
+}
+
+bool Win32PopupForm::Visible() const
+{
+    return IsWindowVisible(m_window) != 0;
+}
+
+void Win32PopupForm::BringToFront()
+{
+    // The menu that follows is owned by the application window; that one must be in front.
+    SetForegroundWindow(m_app.Handle());
+}
+
+std::unique_ptr<Label> Win32PopupForm::CreateLabel()
+{
+    return std::make_unique<Win32Label>(*this);
+}
+
+LRESULT CALLBACK Win32PopupForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32PopupForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        // A click on the pop-up does not take the focus from the user's window.
+        return MA_NOACTIVATE;
+    case WM_ACTIVATE:
+        if (self && LOWORD(wParam) != WA_INACTIVE && self->m_onActivate)
+            self->m_app.Call(self->m_onActivate);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace pelivar

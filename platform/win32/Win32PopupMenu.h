@@ -1,0 +1,28 @@
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "Win32AppWindow.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// TrackPopupMenu owned by the application window; the chosen item arrives as WM_COMMAND.
+class Win32PopupMenu : public PopupMenu {
+public:
+    explicit Win32PopupMenu(Win32AppWindow& app);
+    ~Win32PopupMenu() override;
+
+    void SetItems(std::vector<MenuItem> items) override;
+    void Popup(Point at) override;
+
+private:
+    void Clear();
+
+    Win32AppWindow& m_app;
+    HMENU m_menu = nullptr;
+    std::vector<UINT_PTR> m_ids;
+};
+
+}  // namespace pelivar

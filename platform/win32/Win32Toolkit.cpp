@@ -1,0 +1,103 @@
+#include "Win32Toolkit.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "Win32AboutBox.h"
+#include "Win32OptionsDialog.h"
+#include "Win32PopupForm.h"
+#include "Win32PopupMenu.h"
+#include "Win32Timer.h"
+#include "Win32TrayIcon.h"
+
+namespace pelivar {
+
+Win32Toolkit::Win32Toolkit() : m_icon(LoadIconA(GetModuleHandleA(nullptr), "MAINICON"))
+{
+    if (!m_icon)
+        m_icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+}
+
+Win32Toolkit::~Win32Toolkit() = default;
+
+void Win32Toolkit::HideApplicationWindow()
+{
+    // Hidden and a tool window: the program never gets a task-bar button.
+    HWND window = m_app.Handle();
+    ShowWindow(window, SW_HIDE);
+    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+}
+
+int Win32Toolkit::Run()
+{
+    MSG message{};
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
+        if (got == -1)
+            return 1;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void Win32Toolkit::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+Point Win32Toolkit::CursorPos() const
+{
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return {cursor.x, cursor.y};
+}
+
+void Win32Toolkit::OpenAddress(const std::string& address)
+{
+    ShellExecuteA(m_app.Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::unique_ptr<PopupForm> Win32Toolkit::CreatePopupForm()
+{
+    return std::make_unique<Win32PopupForm>(m_app);
+}
+
+std::unique_ptr<Timer> Win32Toolkit::CreateTimer()
+{
+    return std::make_unique<Win32Timer>(m_app);
+}
+
+std::unique_ptr<TrayIcon> Win32Toolkit::CreateTrayIcon()
+{
+    return std::make_unique<Win32TrayIcon>(m_app, m_icon);
+}
+
+std::unique_ptr<PopupMenu> Win32Toolkit::CreatePopupMenu()
+{
+    return std::make_unique<Win32PopupMenu>(m_app);
+}
+
+OptionsDialogResult Win32Toolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
+{
+    return Win32OptionsDialog(m_app, args).ShowModal();
+}
+
+void Win32Toolkit::ShowAboutBox(const AboutBoxArgs& args)
+{
+    Win32AboutBox(m_app, args).ShowModal();
+}
+
+void Win32Toolkit::ShowMessage(const std::string& text)
+{
+    MessageBoxA(m_app.Handle(), text.c_str(), m_app.Title().c_str(), MB_OK);
+}
+
+std::unique_ptr<Toolkit> MakeToolkit(int&, char**)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    return std::make_unique<Win32Toolkit>();
+}
+
+}  // namespace pelivar

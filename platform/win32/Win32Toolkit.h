@@ -1,0 +1,38 @@
+#pragma once
+#include <windows.h>
+
+#include "Win32AppWindow.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// Plain Win32 windows, the shell's tray and the common controls.
+class Win32Toolkit : public Toolkit {
+public:
+    Win32Toolkit();
+    ~Win32Toolkit() override;
+
+    void SetTitle(const std::string& title) override { m_app.SetTitle(title); }
+    std::string Title() const override { return m_app.Title(); }
+    void HideApplicationWindow() override;
+    int Run() override;
+    void Terminate() override;
+    Point CursorPos() const override;
+    void OpenAddress(const std::string& address) override;
+
+    std::unique_ptr<PopupForm> CreatePopupForm() override;
+    std::unique_ptr<Timer> CreateTimer() override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
+    std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+
+    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
+    void ShowAboutBox(const AboutBoxArgs& args) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowErrorReport(const std::string& text) override { m_app.ShowErrorReport(text); }
+
+private:
+    Win32AppWindow m_app;
+    HICON m_icon;
+};
+
+}  // namespace pelivar

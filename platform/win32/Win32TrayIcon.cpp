@@ -1,0 +1,67 @@
+#include "Win32TrayIcon.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pelivar {
+
+static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
+              "IconData is the first NOTIFYICONDATAA form: 88 bytes in the 32-bit program");
+
+Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
+{
+    m_iconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    m_iconData.hWnd = m_app.Handle();
+    m_iconData.uID = 0;
+    m_iconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_iconData.uCallbackMessage = Win32AppWindow::TrayMessage;
+    m_iconData.hIcon = icon;
+    m_app.SetTrayHandlers(
+        [this](LPARAM message) {
+            if (!m_onMouse)
+                return;
+            // Only the button presses count; releases and double clicks did their part already.
+            m_onMouse(message == WM_LBUTTONDOWN   ? TrayMouse::LeftButtonDown
+                      : message == WM_RBUTTONDOWN ? TrayMouse::RightButtonDown
+                                                  : TrayMouse::Other);
+        },
+        [this] {
+            if (m_added)
+                Shell_NotifyIconA(NIM_ADD, &m_iconData);
+        });
+}
+
+Win32TrayIcon::~Win32TrayIcon()
+{
+    if (m_added)
+        Remove();
+    m_app.SetTrayHandlers(nullptr, nullptr);
+}
+
+void Win32TrayIcon::CopyTip(const std::string& tip)
+{
+    std::memset(m_iconData.szTip, 0, 64);
+    std::memcpy(m_iconData.szTip, tip.data(), std::min<std::size_t>(tip.size(), 63));
+}
+
+void Win32TrayIcon::Add(const std::string& tip)
+{
+    CopyTip(tip);
+    // The shell's answer is not looked at: without a tray yet, the icon comes with TaskbarCreated.
+    Shell_NotifyIconA(NIM_ADD, &m_iconData);
+    m_added = true;
+}
+
+void Win32TrayIcon::SetTip(const std::string& tip)
+{
+    CopyTip(tip);
+    Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
+}
+
+void Win32TrayIcon::Remove()
+{
+    Shell_NotifyIconA(NIM_DELETE, &m_iconData);
+    m_added = false;
+}
+
+}  // namespace pelivar

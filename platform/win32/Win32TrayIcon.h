@@ -1,0 +1,34 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include "Win32AppWindow.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// The icon through Shell_NotifyIconA with the first, smallest NOTIFYICONDATAA form, which
+// every shell accepts: 88 bytes in the 32-bit program.
+class Win32TrayIcon : public TrayIcon {
+public:
+    Win32TrayIcon(Win32AppWindow& app, HICON icon);
+    ~Win32TrayIcon() override;
+
+    void Add(const std::string& tip) override;
+    void SetTip(const std::string& tip) override;
+    void Remove() override;
+    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+
+    // The record handed to the shell.
+    const NOTIFYICONDATAA& IconData() const { return m_iconData; }
+
+private:
+    void CopyTip(const std::string& tip);
+
+    Win32AppWindow& m_app;
+    NOTIFYICONDATAA m_iconData{};
+    bool m_added = false;
+    std::function<void(TrayMouse)> m_onMouse;
+};
+
+}  // namespace pelivar
