@@ -67,7 +67,7 @@ TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
         {"six redirects in a row", "/mode/hops?n=6"},
         {"body over 8 MiB", "/mode/huge"},
         {"connection refused", "http://127.0.0.1:1/nbrfxrates.xml"},
-        {"host name that does not resolve", "http://nonexistent.invalid/nbrfxrates.xml"},
+        {"host name that does not resolve", std::string("http://") + test::UnresolvableHost + "/nbrfxrates.xml"},
         {"well-formed XML that is not a rates document", "", "<?xml version=\"1.0\"?><html><body/></html>"},
         {"DataSet whose rates node has no date", "", "<DataSet><Header/><Body><a/><b/><Cube/></Body></DataSet>"},
         {"DataSet without a rates node", "", "<DataSet><Header/></DataSet>"},

@@ -51,7 +51,7 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         {"five redirects", "/mode/hops?n=5", true, 200, true},
         {"six redirects", "/mode/hops?n=6", true, 302, false},
         {"refused", "http://127.0.0.1:1/", false, 0, false},
-        {"unresolvable", "http://nonexistent.invalid/", false, 0, false},
+        {"unresolvable", std::string("http://") + test::UnresolvableHost + "/", false, 0, false},
 #ifdef PELIVAR_CURL_CLIENT
         {"stalled", "/mode/stall", true, 200, false},
         {"connect never completes", server.BlackholeUrl(), false, 0, false},

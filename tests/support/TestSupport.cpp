@@ -102,6 +102,9 @@ ScopedEnv::~ScopedEnv()
     SetEnv(m_name, m_previous);
 }
 
+const char* const UnresolvableHost =
+    "no-such-host-with-a-label-longer-than-sixty-three-characters-is-ever-sent-out.invalid";
+
 std::string ProgramPath(const std::string& name)
 {
     return std::string(PELIVAR_BIN_DIR) + "/" + name;

@@ -32,6 +32,10 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
+// A host name that never resolves and is never asked about: a label over 63 characters is
+// refused by the resolver itself, so no query leaves this machine.
+extern const char* const UnresolvableHost;
+
 // A document under tests/fixtures.
 std::string FixturePath(const std::string& name);
 // A real document of the bank, or nullopt when the shared fixtures are not checked out.
