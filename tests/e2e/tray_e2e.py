@@ -7,7 +7,7 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, options, late-tray, no-display.
+CASE is one of: clicks, options, fetch, late-tray, no-display.
 """
 
 import argparse
@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 TRAYER = ["trayer", "--edge", "bottom", "--align", "right", "--height", "32",
           "--SetDockType", "true", "--transparent", "false"]
@@ -42,6 +43,9 @@ RATES_DOCUMENT = """<?xml version="1.0" encoding="utf-8"?>
 </DataSet>
 """
 SETTINGS = "[options]\ncurrency=EUR,USD\nrefreshtime=23:59:59\n"
+# The test build fetches from this loopback port.
+RATES_PORT = 47311
+LOOPBACK_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "loopback_server.py")
 
 
 class Failure(Exception):
@@ -246,15 +250,43 @@ def colours_in(desktop, path, info):
 
 # --- the program -------------------------------------------------------------------------
 
-def prepare_home(home):
+def prepare_home(home, document=RATES_DOCUMENT, settings=SETTINGS):
     folder = os.path.join(home, "config", "Pelivar")
     os.makedirs(folder)
     os.makedirs(os.path.join(home, "runtime"), mode=0o700)
     with open(os.path.join(folder, "exrate.xml"), "w") as f:
-        f.write(RATES_DOCUMENT)
+        f.write(document)
     with open(os.path.join(folder, "exval.ini"), "w") as f:
-        f.write(SETTINGS)
+        f.write(settings)
     return folder
+
+
+def stored_date(folder):
+    with open(os.path.join(folder, "exrate.xml")) as f:
+        match = re.search(r'<Cube date="([^"]*)"', f.read())
+    return match.group(1) if match else None
+
+
+class RatesServer:
+    """The loopback server playing the bank, on the port the test build fetches from."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen([sys.executable, LOOPBACK_SERVER, "--port", str(RATES_PORT)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().strip()
+        check(line == str(RATES_PORT), "the loopback server did not start: %s %s"
+              % (line, self.process.stderr.read() if self.process.poll() is not None else ""))
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=WAIT)
+        return False
+
+    def requests(self):
+        url = "http://127.0.0.1:%d/control/count" % RATES_PORT
+        with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
+            return int(answer.read().decode().strip())
 
 
 def read_settings(folder):
@@ -338,7 +370,7 @@ def open_menu_item(desktop, program, icon, key):
     return menu
 
 
-def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD"):
+def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refreshtime="23:59:59"):
     window = icon[0]
     open_menu_item(desktop, program, icon, "e")  # "&Exit"
     try:
@@ -349,7 +381,7 @@ def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD"):
     check(desktop.info(window) is None, "the tray icon outlived the program")
     settings = read_settings(folder)
     check(settings.get("currency") == currency, "exval.ini currency: %r" % settings)
-    check(settings.get("refreshtime") == "23:59:59", "exval.ini refreshtime: %r" % settings)
+    check(settings.get("refreshtime") == refreshtime, "exval.ini refreshtime: %r" % settings)
 
 
 # --- cases -------------------------------------------------------------------------------
@@ -397,6 +429,41 @@ def case_options(args, home):
         exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR")
 
 
+def case_fetch(args, home):
+    """A left click on a new day fetches before it shows; the menu's Refresh fetches again."""
+    stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
+    folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
+    with RatesServer() as server, Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        check(server.requests() == 0, "the program fetched before any click")
+
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                             icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        wait_for("the pop-up after the fetch", lambda: desktop.new_windows(program.pid, {window}))
+        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
+        today = time.strftime("%Y-%m-%d")
+        check(stored_date(folder) == today, "stored document dated %r, not %s" % (stored_date(folder), today))
+
+        # The stored document is today's now: the right click's check fetches nothing,
+        # "&Refresh" fetches unconditionally and says so in a message box captioned with the
+        # title taken from the executable's name ("pelivar" stays as it is).
+        executable = os.path.basename(args.program)
+        title = executable.split(".")[0][:1] + executable.split(".")[0][1:].lower()
+        menu = open_menu_item(desktop, program, icon, "r")
+        box, info = wait_for("the message box", lambda: [
+            (w, i) for w, i in desktop.new_windows(program.pid, {window, menu})
+            if not i["override"] and desktop.x("xdotool", "getwindowname", str(w)).stdout.strip() == title])[0]
+        check(server.requests() == 2, "requests after Refresh: %d" % server.requests())
+        desktop.x("xdotool", "windowfocus", str(box))
+        desktop.key("Return")
+        wait_for("the message box to close", lambda: not (desktop.info(box) or {}).get("viewable"))
+        exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
+
+
 def case_late_tray(args, home):
     folder = prepare_home(home)
     with Desktop(home) as desktop:
@@ -433,7 +500,7 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "options": case_options, "late-tray": case_late_tray, "no-display": case_no_display}
+CASES = {"clicks": case_clicks, "options": case_options, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
 
 
 def main():
