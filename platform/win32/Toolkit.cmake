@@ -24,7 +24,8 @@ set(icon ${icon_folder}/pelivar.ico)
 set(svg ${CMAKE_SOURCE_DIR}/resources/pelivar.svg)
 set(icon_pngs)
 set(render_commands)
-foreach(size 16 24 32 48 256)
+# 16 and 32 for the tray and the dialogs, 24 and 48 for the shell's other views.
+foreach(size 16 24 32 48)
     list(APPEND icon_pngs ${icon_folder}/pelivar-${size}.png)
     list(APPEND render_commands
         COMMAND ${PELIVAR_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon_folder}/pelivar-${size}.png ${svg})
@@ -37,9 +38,10 @@ add_custom_command(OUTPUT ${icon}
     COMMENT "Rendering the Windows icon"
     VERBATIM)
 
-# Compiled here, linked into every program that links the toolkit (an archive would drop it).
+# Compiled here, linked into every program that links the toolkit (an archive would drop
+# them: nothing refers to the resources by name, and the terminate handler must come first).
 set(rc ${CMAKE_SOURCE_DIR}/resources/Pelivar.rc)
-add_library(pelivar_resources OBJECT ${rc})
+add_library(pelivar_resources OBJECT ${rc} Win32TerminateHandler.cpp)
 target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_SOURCE_DIR}/resources)
 set_source_files_properties(${rc} PROPERTIES
     OBJECT_DEPENDS "${icon};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest;${CMAKE_CURRENT_SOURCE_DIR}/Win32ResourceIds.h")
