@@ -1,0 +1,206 @@
+// The Qt back end's rules that the fake toolkit cannot show: the choice of display, the
+// labels' plain text and natural size, and the options dialog's round trip of its values.
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QtDisplayCheck.h"
+#include "QtLabel.h"
+#include "QtOptionsDialog.h"
+#include "TestSupport.h"
+
+namespace pelivar {
+namespace {
+
+using test::ScopedEnv;
+
+struct DisplayCase {
+    const char* name;
+    std::optional<std::string> qpa;
+    std::optional<std::string> wayland;
+    std::optional<std::string> display;
+    std::optional<std::string> expectedQpa;
+    const char* expectedProblem;  // nullptr: Qt may start
+};
+
+const DisplayCase displayCases[] = {
+    {"no display at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+     "no graphical display (DISPLAY is not set)"},
+    {"Wayland session asks for X11", std::nullopt, "wayland-0", std::nullopt, "xcb",
+     "no graphical display (DISPLAY is not set)"},
+    {"X11 chosen by the user", "xcb", std::nullopt, std::nullopt, "xcb",
+     "no graphical display (DISPLAY is not set)"},
+    {"an X server nobody runs", std::nullopt, std::nullopt, ":4095", std::nullopt,
+     "cannot connect to the graphical display \":4095\""},
+    {"offscreen chosen by the user", "offscreen", std::nullopt, std::nullopt, "offscreen", nullptr},
+    {"Wayland chosen by the user", "wayland", "wayland-0", std::nullopt, "wayland", nullptr},
+};
+
+TEST(QtDisplayCheckTest, ChoosesThePlatformAndNamesTheProblem)
+{
+    for (const DisplayCase& c : displayCases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv qpa("QT_QPA_PLATFORM", c.qpa);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        ScopedEnv display("DISPLAY", c.display);
+        const std::optional<std::string> problem = PrepareDisplay();
+        const char* chosen = std::getenv("QT_QPA_PLATFORM");
+        EXPECT_EQ(chosen ? std::optional<std::string>(chosen) : std::nullopt, c.expectedQpa);
+        if (c.expectedProblem) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->rfind(c.expectedProblem, 0), 0u) << *problem;
+        } else {
+            EXPECT_FALSE(problem.has_value()) << *problem;
+        }
+    }
+}
+
+// One application object for the widget tests, on the offscreen platform CTest sets.
+class QtWidgetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            s_application = std::make_unique<QApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { s_application.reset(); }
+
+private:
+    static inline std::unique_ptr<QApplication> s_application;
+};
+
+using QtLabelTest = QtWidgetTest;
+
+Size NaturalSizeOf(const std::string& caption)
+{
+    QWidget parent;
+    QtLabel label(&parent, 2);
+    label.SetFont({"MS Sans Serif", 11, true, false});
+    label.SetCaption(caption);
+    return label.NaturalSize();
+}
+
+TEST_F(QtLabelTest, NaturalSizeIsTheWidestLineByAllLines)
+{
+    const Size one = NaturalSizeOf("Exchange rates (RON):");
+    const Size two = NaturalSizeOf("Exchange rates (RON):\r\n1 EUR= 4.9771");
+    ASSERT_GT(one.width, 0);
+    ASSERT_GT(one.height, 0);
+    EXPECT_EQ(two.width, one.width) << "the shorter second line does not widen the label";
+    EXPECT_GT(two.height, one.height);
+
+    struct Same {
+        const char* a;
+        const char* b;
+        const char* why;
+    } sameSizes[] = {
+        {"A\r\nB", "A\nB", "a lone line feed breaks like CR LF"},
+        {"A\r\nB\r\n", "A\r\nB", "a break at the very end starts no line"},
+        {"short\r\nmuch longer line", "much longer line\r\nx", "the widest line sets the width"},
+    };
+    for (const Same& s : sameSizes) {
+        SCOPED_TRACE(s.why);
+        const Size a = NaturalSizeOf(s.a);
+        const Size b = NaturalSizeOf(s.b);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+    }
+    EXPECT_EQ(NaturalSizeOf("A\r\n\r\nB").height, NaturalSizeOf("A\r\nB\r\nC").height) << "empty lines count";
+}
+
+TEST_F(QtLabelTest, CaptionIsNeverReadAsMarkup)
+{
+    QWidget parent;
+    QtLabel label(&parent, 0);
+    label.SetCaption("<b>EUR</b> &amp;");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.text(), QString("<b>EUR</b> &amp;"));
+    EXPECT_EQ(label.NaturalSize().width, QFontMetrics(label.font()).horizontalAdvance("<b>EUR</b> &amp;"));
+}
+
+TEST_F(QtLabelTest, BoundsAreInsideTheInnerBorder)
+{
+    QWidget parent;
+    QtLabel label(&parent, 2);
+    label.SetBounds({0, 24, 57, 25});
+    EXPECT_EQ(label.geometry(), QRect(2, 26, 57, 25));
+}
+
+using QtOptionsDialogTest = QtWidgetTest;
+
+OptionsDialogArgs OptionsArgs(const std::string& currencies, double timeOfDay)
+{
+    OptionsDialogArgs args;
+    args.caption = "Options";
+    args.clientSize = {297, 156};
+    args.bevel = {8, 8, 281, 97};
+    args.currenciesLabel = {"Currencies:", {24, 24, 53, 13}};
+    args.timeLabel = {"Refresh schedule (daily):", {24, 61, 116, 13}};
+    args.currenciesEdit = {120, 22, 153, 21};
+    args.timePicker = {144, 56, 81, 21};
+    args.okButton = {"OK", {36, 120, 75, 25}};
+    args.cancelButton = {"Cancel", {188, 118, 75, 25}};
+    args.currencies = currencies;
+    args.timeOfDay = timeOfDay;
+    return args;
+}
+
+// Answers the dialog from the event loop once it is open.
+OptionsDialogResult Answer(QtOptionsDialog& dialog, bool accept)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, accept] { accept ? dialog.accept() : dialog.reject(); });
+    return dialog.Run();
+}
+
+TEST_F(QtOptionsDialogTest, OkGivesBackWhatItShowsAndCancelNothing)
+{
+    const double second = 1.0 / 86400;
+    struct Case {
+        const char* currencies;
+        double timeOfDay;
+        double expected;
+    } cases[] = {
+        {"EUR,USD", 13 * 3600 * second + 30 * 60 * second + 2 * second, 48602 * second},
+        {"", 0, 0},
+        {"eur, usd", 86399 * second, 86399 * second},
+        {"GBP", 45000.5, 0.5},  // a date part is dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currencies);
+        QtOptionsDialog dialog(OptionsArgs(c.currencies, c.timeOfDay));
+        EXPECT_EQ(dialog.size(), QSize(297, 156));
+        EXPECT_EQ(dialog.windowTitle(), QString("Options"));
+        const OptionsDialogResult ok = Answer(dialog, true);
+        EXPECT_TRUE(ok.ok);
+        EXPECT_EQ(ok.currencies, c.currencies);
+        EXPECT_NEAR(ok.timeOfDay, c.expected, 0.001 * second);
+
+        QtOptionsDialog again(OptionsArgs(c.currencies, c.timeOfDay));
+        EXPECT_FALSE(Answer(again, false).ok);
+    }
+}
+
+TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
+{
+    QtOptionsDialog dialog(OptionsArgs("EUR", 0.5));
+    auto* picker = dialog.findChild<QTimeEdit*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
+    EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+}
+
+}  // namespace
+}  // namespace pelivar
