@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The Windows tray program end to end under wine64, on Xvfb with the trayer tray host:
+#  - the icon is embedded in the tray (and how long that took from the start),
+#  - a left click shows the pop-up centred above the pointer, 10 pixels up, with the rates,
+#    and it slides down to the click's height and goes,
+#  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
+#    holds "currency" and "refreshtime";
+#  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
+#    fixtures and the bank's documents (when a Linux companion is given).
+# Usage: wine_e2e.sh <Pelivar.exe> <pelivar-rates.exe> [<Linux pelivar-rates>] [<artefacts folder>]
+# WINEPREFIX names a prepared prefix; wine64 and wineserver run from PATH or /usr/lib/wine.
+set -euo pipefail
+program=$(realpath "${1:?usage: wine_e2e.sh <Pelivar.exe> <pelivar-rates.exe> [<Linux pelivar-rates>] [artefacts]}")
+companion=$(realpath "${2:?the Windows pelivar-rates.exe}")
+linux_companion=${3:-}
+artefacts=${4:-$(dirname "$program")/../artefacts/wine-e2e}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+: "${WINEPREFIX:?set WINEPREFIX to a prepared Wine prefix}"
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+mkdir -p "$artefacts"
+
+failures=0
+fail() { echo "wine-e2e: FAIL: $*" >&2; failures=$((failures + 1)); }
+note() { echo "wine-e2e: $*"; }
+now_ms() { date +%s%3N; }
+# Polls a command until it succeeds or the time (seconds) is up.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$(($(now_ms) + seconds * 1000))
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# A display of our own.
+display=
+for n in $(seq 90 140); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "wine-e2e: no free display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+wait_for 20 xdpyinfo >/dev/null 2>&1 || { echo "wine-e2e: Xvfb did not start" >&2; exit 1; }
+trayer --edge bottom --align right --height 32 --SetDockType true --transparent false >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
+    { echo "wine-e2e: trayer did not start" >&2; exit 1; }
+
+# The program's folder in the prefix, with a stored document dated after today: no fetch.
+appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
+folder=$appdata/Pelivar
+rm -rf "$folder"
+mkdir -p "$folder"
+cat >"$folder/exrate.xml" <<'EOF'
+<?xml version="1.0" encoding="utf-8"?>
+<DataSet xmlns="http://www.bnr.ro/xsd">
+  <Header><Publisher>National Bank of Romania</Publisher><PublishingDate>2099-01-01</PublishingDate></Header>
+  <Body>
+    <Subject>Reference rates</Subject>
+    <OrigCurrency>RON</OrigCurrency>
+    <Cube date="2099-01-01">
+      <Rate currency="EUR">4.9771</Rate>
+      <Rate currency="HUF" multiplier="100">1.2345</Rate>
+      <Rate currency="USD">4.6123</Rate>
+    </Cube>
+  </Body>
+</DataSet>
+EOF
+printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
+
+# The tray icon: a window of explorer.exe (Wine's tray) embedded in trayer's panel.
+icon_geometry() {
+    xwininfo -root -tree | sed -n '/"panel": ("panel" "trayer")/,/"trayer": ("trayer"/p' |
+        grep '("explorer.exe" "explorer.exe")' | grep -v ' 1x1+' | head -n1 |
+        sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/'
+}
+has_icon() { [ -n "$(icon_geometry)" ]; }
+
+started=$(now_ms)
+"$wine" "$program" >"$artefacts/pelivar.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+if ! wait_for 60 has_icon; then
+    fail "the icon did not appear in the tray"
+    exit 1
+fi
+note "icon in the tray $(($(now_ms) - started)) ms after the start"
+read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
+click_x=$((icon_x + icon_w / 2))
+click_y=$((icon_y + icon_h / 2))
+
+popup_id() { xwininfo -root -tree | grep '"m XML": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
+popup_state() { xwininfo -id "$(popup_id)" 2>/dev/null | awk -F': *' '/Map State/ {print $2}'; }
+popup_shown() { [ "$(popup_state)" = IsViewable ]; }
+popup_hidden() { [ "$(popup_state)" = IsUnMapped ]; }
+popup_value() { xwininfo -id "$(popup_id)" | awk -F': *' -v key="$1" '$1 ~ key {print $2}' | head -n1; }
+
+# Left click: the pop-up above the pointer.
+xdotool mousemove "$click_x" "$click_y"
+wait_for 5 sh -c "xdotool getmouselocation | grep -q 'x:$click_x y:$click_y '" || true
+xdotool click 1
+if wait_for 20 popup_shown; then
+    left=$(popup_value "Absolute upper-left X")
+    top=$(popup_value "Absolute upper-left Y")
+    width=$(popup_value "Width")
+    height=$(popup_value "Height")
+    note "pop-up ${width}x${height} at $left,$top for a click at $click_x,$click_y"
+    [ "$left" -eq $((click_x - width / 2)) ] || fail "pop-up left $left, expected $((click_x - width / 2))"
+    [ "$top" -eq $((click_y - height - 10)) ] || fail "pop-up top $top, expected $((click_y - height - 10))"
+    import -window root "$artefacts/popup.png"
+    colours=$(convert "$artefacts/popup.png" -crop "${width}x${height}+${left}+${top}" +repage -format %k info:)
+    [ "$colours" -gt 8 ] || fail "the pop-up shows only $colours colours: no text drawn"
+    # Five seconds' hold, then one pixel per step down to the click's height, then gone.
+    if wait_for 30 popup_hidden; then
+        slid_top=$(popup_value "Absolute upper-left Y")
+        [ "$slid_top" -eq "$click_y" ] || fail "the slide ended at $slid_top, expected $click_y"
+    else
+        fail "the pop-up did not go away"
+    fi
+else
+    fail "no pop-up after a left click"
+fi
+
+# Right click: the menu, a window of its own.
+menu_windows() {
+    xwininfo -root -tree | grep '(has no name): ("pelivar.exe" "pelivar.exe")' | grep -v ' 1x1+' |
+        awk '{print $1}' | while read -r id; do
+            xwininfo -id "$id" | grep -q 'IsViewable' && echo "$id"
+        done
+}
+has_menu() { [ -n "$(menu_windows)" ]; }
+sleep 0.7  # clicks closer together arrive as a double click
+xdotool click 3
+if wait_for 20 has_menu; then
+    import -window root "$artefacts/menu.png"
+    xdotool key e
+else
+    fail "no menu after a right click"
+    kill "$program_pid" 2>/dev/null || true
+fi
+
+# Exit: the program ends, the icon goes, the settings are written.
+exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 20 exited || fail "the program did not end after Exit"
+no_icon() { ! has_icon; }
+wait_for 10 no_icon || fail "the icon stayed in the tray"
+ini=$(tr -d '\r' <"$folder/exval.ini")
+grep -qx 'currency=EUR,USD,HUF' <<<"$ini" || fail "exval.ini lacks currency=EUR,USD,HUF: $ini"
+grep -qE '^refreshtime=.+' <<<"$ini" || fail "exval.ini lacks refreshtime: $ini"
+
+# The companion prints the same text as on Linux, line ends aside.
+if [ -n "$linux_companion" ] && [ -x "$linux_companion" ]; then
+    documents=("$here"/tests/fixtures/*.xml)
+    if [ -d "$here/../shared/fixtures/bnr" ]; then
+        documents+=("$here"/../shared/fixtures/bnr/*.xml)
+    fi
+    linux_home=$(mktemp -d)
+    mkdir -p "$linux_home/Pelivar"
+    settings='[options]\r\ncurrency=EUR,USD,HUF,GBP,JPY,XAU,BGN\r\nrefreshtime=0:00:00\r\n'
+    printf "$settings" >"$folder/exval.ini"
+    printf "$settings" >"$linux_home/Pelivar/exval.ini"
+    compared=0
+    differing=0
+    for document in "${documents[@]}"; do
+        cp "$document" "$folder/exrate.xml"
+        cp "$document" "$linux_home/Pelivar/exrate.xml"
+        windows_text=$("$wine" "$companion" --offline 2>/dev/null | tr -d '\r') || true
+        linux_text=$(XDG_CONFIG_HOME=$linux_home LC_ALL=C "$linux_companion" --offline 2>/dev/null) || true
+        if [ "$windows_text" != "$linux_text" ]; then
+            differing=$((differing + 1))
+            fail "pelivar-rates --offline differs for $(basename "$document"):"$'\n'"$windows_text"$'\n'"--- Linux:"$'\n'"$linux_text"
+        fi
+        compared=$((compared + 1))
+    done
+    rm -rf "$linux_home"
+    note "pelivar-rates.exe --offline matched the Linux companion on $((compared - differing)) of $compared documents"
+else
+    note "no Linux companion given: the --offline comparison is skipped"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "wine-e2e: $failures failure(s); screenshots in $artefacts" >&2
+    exit 1
+fi
+note "passed"
