@@ -1,0 +1,261 @@
+// The fault matrix: every way a fetch or a save can go wrong, each fetch fault run through the
+// engine as the tray drives it (the refresh check on a click, then the menu's Refresh) and
+// through pelivar-rates as a process. For every fault the stored rates and exval.ini keep their
+// bytes, the user is told in the program's words, no temporary file stays behind, and once the
+// fault is gone the next click fetches and shows today's rates.
+//
+// The test build's address names 127.0.0.1:47311, so the loopback server runs on that port.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "CurlHttpClient.h"
+#include "DateTime.h"
+#include "Engine.h"
+#include "Errors.h"
+#include "FaultSupport.h"
+#include "LoopbackServer.h"
+#include "TestSupport.h"
+
+namespace pelivar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int RatesPort = 47311;
+// The engine's client here gives up after this many seconds of silence (the program waits 30).
+constexpr long PatienceSeconds = 2;
+// A document of about 5 MB on a disk of 1 MiB runs the disk full mid-write.
+constexpr const char* SmallDiskSize = "1m";
+constexpr rlim_t SmallDiskBytes = 1024 * 1024;
+
+const std::vector<std::string> Failed{"Refreshing....", "Refresh error"};
+const std::vector<std::string> Refreshed{"Refreshing....", "Pelivar"};
+
+// One user's files: settings in <home>/config/Pelivar, the stored rates wherever "path=" says.
+struct World {
+    TempFolder home;
+    const std::string programFolder = home / "config/Pelivar";
+    std::string ratesFolder = programFolder;
+    std::unique_ptr<SmallDisk> disk;
+    rlim_t fileSizeLimit = 0;  // stands in for a small disk where none can be mounted
+
+    std::string Settings() const { return programFolder + "/exval.ini"; }
+    std::string Rates() const { return ratesFolder + "/exrate.xml"; }
+    bool HasStoredRates() const { return fs::is_regular_file(Rates()); }
+    // What a folder holding the stored rates should list after a good fetch.
+    std::string ExpectedListing() const
+    {
+        return ratesFolder == programFolder ? "exrate.xml exval.ini" : "exrate.xml";
+    }
+};
+
+struct Fault {
+    const char* name;
+    std::string answer;                    // the server's answer for /nbrfxrates.xml meanwhile
+    std::function<void(World&)> arrange;   // puts the fault in place before the settings are written
+    std::function<void(World&)> repair;    // takes it away again before the next click
+    bool companion = true;                 // false: only through the engine
+};
+
+class FaultMatrix : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.emplace(RatesPort);
+        if (!server->Running())
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+    }
+
+    // Every fetch fault; the stored rates are dated yesterday and the refresh time is midnight,
+    // so each click is due to fetch.
+    std::vector<Fault> Faults()
+    {
+        tls.emplace(0, LoopbackServer::Scheme::Https);
+        const std::string tlsUrl = tls->Running() ? tls->Url("/nbrfxrates.xml") : "";
+        return {
+            {"404 page", "status?code=404", {}, {}},
+            {"500 page", "status?code=500", {}, {}},
+            {"HTML page with status 200", "html", {}, {}},
+            {"redirect to an HTML page", "redirect?to=/mode/html", {}, {}},
+            {"empty body", "empty", {}, {}},
+            {"body cut off mid-way", "cut", {}, {}},
+            // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
+            {"server stalls mid-body", "stall?start=300", {}, {}, false},
+            {"connection refused", "doc",
+             [this](World&) { server.reset(); },
+             [this](World&) { server.emplace(RatesPort); }},
+            {"host name that does not resolve",
+             std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml", {}, {}},
+            {"TLS certificate no one trusts", "redirect?to=" + tlsUrl, {}, {}},
+            {"missing target folder", "doc",
+             [](World& w) { w.ratesFolder = w.home / "missing/rates"; },
+             [](World& w) { fs::create_directories(w.ratesFolder); }},
+            {"target is a folder", "doc",
+             [](World& w) {
+                 fs::create_directories(w.Rates());
+                 WriteBytes(w.Rates() + "/inside.txt", "kept");
+             },
+             [](World& w) { fs::remove_all(w.Rates()); }},
+            {"target's folder is a file", "doc",
+             [](World& w) {
+                 w.ratesFolder = w.programFolder + "/rates";
+                 WriteBytes(w.ratesFolder, "a file where the folder should be");
+             },
+             [](World& w) {
+                 fs::remove(w.ratesFolder);
+                 fs::create_directory(w.ratesFolder);
+             }},
+            {"disk runs full mid-write", "large",
+             [](World& w) {
+                 w.ratesFolder = w.home / "disk";
+                 w.disk = std::make_unique<SmallDisk>(w.ratesFolder, SmallDiskSize);
+                 if (!w.disk->Mounted())
+                     w.fileSizeLimit = SmallDiskBytes;
+             },
+             [](World& w) { w.fileSizeLimit = 0; }},  // today's document is small: it fits
+        };
+    }
+
+    // Builds the user's files around a fault: exval.ini with a due refresh time, and yesterday's
+    // rates wherever there is a folder for them.
+    void Arrange(World& world, const Fault& fault)
+    {
+        fs::create_directories(world.programFolder);
+        if (fault.arrange)
+            fault.arrange(world);
+        std::string settings = "; set by hand\n[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n";
+        if (world.ratesFolder != world.programFolder)
+            settings += "path=" + world.ratesFolder + "\n";
+        settings += "refreshtype=click\n";
+        WriteBytes(world.Settings(), settings);
+        if (fs::is_directory(world.ratesFolder) && !fs::exists(world.Rates()))
+            WriteBytes(world.Rates(), RatesDocument(LocalDate(-1), "<Rate currency=\"EUR\">4.9771</Rate>"));
+        if (server)
+            server->SetAnswer(fault.answer);
+    }
+
+    // Takes the fault away and has the server offer today's document.
+    std::string Repair(World& world, const Fault& fault)
+    {
+        if (fault.repair)
+            fault.repair(world);
+        if (!server || !server->Running())
+            return "";
+        server->Reset();
+        const std::string served = server->Fetch("/mode/doc");
+        server->Reset();
+        return served;
+    }
+
+    void ThroughTheEngine(const Fault& fault)
+    {
+        World world;
+        Arrange(world, fault);
+        ScopedEnv config{"XDG_CONFIG_HOME", world.home / "config"};
+        Platform platform = MakePlatform();
+        auto clock = std::make_unique<FakeClock>();
+        clock->now = LocalToday() + EncodeTime(12, 0, 0);
+        platform.clock = std::move(clock);
+        CurlHttpClient::Options options;
+        options.connectTimeoutSeconds = PatienceSeconds;
+        options.stallTimeoutSeconds = PatienceSeconds;
+        platform.http = std::make_unique<CurlHttpClient>(options);
+        RatesEngine engine(platform);
+        std::vector<std::string> tips;
+        engine.TrayTip = [&tips](const std::string& tip) { tips.push_back(tip); };
+        engine.LoadSettings(engine.SettingsPath());
+        ASSERT_EQ(engine.RatesFile, world.Rates());
+        const bool hadRates = world.HasStoredRates();
+        const Tree before = Snapshot(world.home.Path());
+
+        bool refreshed = true;
+        {
+            FileSizeLimit limit(world.fileSizeLimit);
+            engine.CheckRefresh();                                       // a click
+            refreshed = engine.DownloadFile(engine.Url, engine.RatesFile);  // the menu's Refresh
+        }
+        EXPECT_EQ(tips, Failed);
+        EXPECT_FALSE(refreshed);
+        const Tree after = Snapshot(world.home.Path());
+        EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
+        if (hadRates) {
+            EXPECT_NE(engine.RatesCaption().find("Date: " + LocalDate(-1)), std::string::npos);
+        }
+
+        const std::string served = Repair(world, fault);
+        tips.clear();
+        engine.CheckRefresh();
+        EXPECT_EQ(tips, Refreshed);
+        EXPECT_TRUE(ReadBytes(world.Rates()) == served);
+        EXPECT_NE(engine.RatesCaption().find("Date: " + LocalDate(0)), std::string::npos);
+        EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());
+        EXPECT_TRUE(ReadBytes(world.Settings()) == before.at("config/Pelivar/exval.ini"));
+    }
+
+    void ThroughTheCompanion(const Fault& fault)
+    {
+        World world;
+        Arrange(world, fault);
+        const bool hadRates = world.HasStoredRates();
+        const Tree before = Snapshot(world.home.Path());
+
+        const ProgramRun check = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_EQ(check.err, "Refreshing....\nRefresh error\n");
+        EXPECT_EQ(check.out.rfind("Exchange rates (RON):\n", 0), 0u) << check.out;
+        if (hadRates) {
+            EXPECT_NE(check.out.find("Date: " + LocalDate(-1)), std::string::npos) << check.out;
+        }
+        Tree after = Snapshot(world.home.Path());
+        EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
+
+        const ProgramRun refresh = RunCompanion(world.home.Path(), {"--refresh"}, world.fileSizeLimit);
+        EXPECT_EQ(refresh.exitCode, 1);
+        EXPECT_EQ(refresh.err, "Error! Tray again to refresh!\n");
+        after = Snapshot(world.home.Path());
+        EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
+
+        const std::string served = Repair(world, fault);
+        const ProgramRun next = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(next.err, "Refreshing....\nPelivar\n");
+        EXPECT_NE(next.out.find("Date: " + LocalDate(0)), std::string::npos) << next.out;
+        EXPECT_TRUE(ReadBytes(world.Rates()) == served);
+        EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());
+        EXPECT_TRUE(ReadBytes(world.Settings()) == before.at("config/Pelivar/exval.ini"));
+    }
+
+    NoProxy noProxy;
+    std::optional<LoopbackServer> server;
+    std::optional<LoopbackServer> tls;
+};
+
+TEST_F(FaultMatrix, EveryFetchFaultThroughTheEngine)
+{
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        if (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running())
+            continue;  // no openssl here to make a certificate
+        ThroughTheEngine(fault);
+    }
+}
+
+TEST_F(FaultMatrix, EveryFetchFaultThroughTheCompanion)
+{
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        if (!fault.companion || (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running()))
+            continue;
+        ThroughTheCompanion(fault);
+    }
+}
+
+}  // namespace
+}  // namespace pelivar::test

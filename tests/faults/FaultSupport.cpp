@@ -1,0 +1,180 @@
+#include "FaultSupport.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+
+#include "DateTime.h"
+
+extern char** environ;
+
+namespace pelivar::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const ProxyVariables[] = {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+                                      "all_proxy",  "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+
+std::tm LocalDay(int daysFromToday)
+{
+    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 24 * 3600;
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+}  // namespace
+
+std::string LocalDate(int daysFromToday)
+{
+    std::tm local = LocalDay(daysFromToday);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+double LocalToday()
+{
+    std::tm local = LocalDay(0);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+Tree Snapshot(const std::string& folder)
+{
+    Tree tree;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string relative = fs::relative(it->path(), folder).generic_string();
+        tree[relative] = it->is_directory() ? "<folder>" : ReadBytes(it->path().string());
+    }
+    return tree;
+}
+
+std::string Names(const Tree& tree)
+{
+    std::string names;
+    for (const auto& [name, bytes] : tree)
+        names += (names.empty() ? "" : " ") + name + "(" + std::to_string(bytes.size()) + ")";
+    return names;
+}
+
+SmallDisk::SmallDisk(const std::string& folder, const std::string& size) : m_folder(folder)
+{
+    fs::create_directories(folder);
+    const std::string options = "size=" + size + ",mode=0700";
+    m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        umount2(m_folder.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::Fill(const std::string& name) const
+{
+    const int fd = open((m_folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    // The last partial block, byte by byte.
+    while (write(fd, "x", 1) == 1) {
+    }
+    close(fd);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    if (bytes == 0 || getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+        return;
+    rlimit small = m_saved;
+    small.rlim_cur = bytes;
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_active)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
+}
+
+NoProxy::NoProxy()
+{
+    for (const char* name : ProxyVariables)
+        m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+}
+
+ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>& args, rlim_t fileSizeLimit)
+{
+    TempFolder outputs;
+    const std::string outPath = outputs / "out";
+    const std::string errPath = outputs / "err";
+    const std::string path = ProgramPath("pelivar-rates");
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string current = *entry;
+        const std::string name = current.substr(0, current.find('='));
+        bool dropped = name == "HOME" || name == "XDG_CONFIG_HOME";
+        for (const char* proxy : ProxyVariables)
+            dropped = dropped || name == proxy;
+        if (!dropped)
+            environment.push_back(current);
+    }
+    environment.push_back("HOME=" + home);
+    environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
+
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (fileSizeLimit != 0) {
+            // An ignored signal stays ignored across exec: a write past the limit then fails
+            // with EFBIG instead of killing the program, as a full disk makes it fail.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    return run;
+}
+
+}  // namespace pelivar::test
