@@ -173,6 +173,8 @@ TEST_F(ProfileFileTest, WriteChangesOneLineAndKeepsEveryOtherByte)
         {"byte order mark kept", "\xEF\xBB\xBF[options]\ncurrency=USD\n", "currency", "EUR",
          "\xEF\xBB\xBF[options]\ncurrency=EUR\n"},
         {"empty value written", "[options]\ncurrency=USD\n", "currency", "", "[options]\ncurrency=\n"},
+        {"binary bytes kept", Bytes("\0\xff[x]\n\x01=\x02\r\n[options]\ncurrency=\x80\0\n\xfe"), "currency", "EUR",
+         Bytes("\0\xff[x]\n\x01=\x02\r\n[options]\ncurrency=EUR\n\xfe")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
