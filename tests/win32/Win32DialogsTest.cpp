@@ -1,0 +1,232 @@
+// The options dialog and the about box made from the program's resources: their pixel
+// layout and their answers. A timer running inside the dialog's own modal loop plays the user.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cmath>
+#include <functional>
+
+#include "DateTime.h"
+#include "Win32ResourceIds.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+namespace {
+
+// What the timer does once the dialog is up; it runs once.
+std::function<void(HWND)> g_user;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+{
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (IsWindowVisible(window) && std::string(className) == "#32770") {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK PlayUser(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog || !g_user)
+        return;
+    KillTimer(nullptr, timer);
+    auto user = std::move(g_user);
+    g_user = nullptr;
+    user(dialog);
+}
+
+// Runs user on the dialog that show opens.
+template <typename Show>
+void WithUser(std::function<void(HWND)> user, Show show)
+{
+    g_user = std::move(user);
+    SetTimer(nullptr, 0, 50, PlayUser);
+    show();
+    g_user = nullptr;
+}
+
+Rect ClientBounds(HWND dialog, int id)
+{
+    RECT window{};
+    GetWindowRect(GetDlgItem(dialog, id), &window);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&window), 2);
+    return {window.left, window.top, window.right - window.left, window.bottom - window.top};
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char buffer[256] = {};
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+void ExpectBounds(const Rect& actual, const Rect& expected, const char* name)
+{
+    EXPECT_EQ(actual.left, expected.left) << name;
+    EXPECT_EQ(actual.top, expected.top) << name;
+    EXPECT_EQ(actual.width, expected.width) << name;
+    EXPECT_EQ(actual.height, expected.height) << name;
+}
+
+OptionsDialogArgs OptionsArgs()
+{
+    OptionsDialogArgs args;
+    args.caption = "Options";
+    args.clientSize = {297, 156};
+    args.bevel = {8, 8, 281, 97};
+    args.currenciesLabel = {"Currencies:", {24, 24, 53, 13}};
+    args.timeLabel = {"Refresh schedule (daily):", {24, 61, 116, 13}};
+    args.currenciesEdit = {120, 22, 153, 21};
+    args.timePicker = {144, 56, 81, 21};
+    args.okButton = {"OK", {36, 120, 75, 25}};
+    args.cancelButton = {"Cancel", {188, 118, 75, 25}};
+    args.currencies = "EUR,USD";
+    args.timeOfDay = EncodeTime(13, 30, 2);
+    return args;
+}
+
+class Win32Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int argc = 1;
+        char name[] = "win32_tests";
+        char* argv[] = {name, nullptr};
+        toolkit = MakeToolkit(argc, argv);
+        toolkit->SetTitle("Pelivar");
+    }
+    std::unique_ptr<Toolkit> toolkit;
+};
+
+TEST_F(Win32Dialogs, OptionsDialogHasItsLayoutAndReturnsWhatWasTyped)
+{
+    const OptionsDialogArgs args = OptionsArgs();
+    OptionsDialogResult result;
+    bool seen = false;
+    WithUser(
+        [&](HWND dialog) {
+            seen = true;
+            RECT client{};
+            GetClientRect(dialog, &client);
+            EXPECT_EQ(client.right, 297);
+            EXPECT_EQ(client.bottom, 156);
+            char caption[32] = {};
+            GetWindowTextA(dialog, caption, sizeof caption);
+            EXPECT_STREQ(caption, "Options");
+            ExpectBounds(ClientBounds(dialog, IDC_BEVEL), args.bevel, "bevel");
+            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES_LABEL), args.currenciesLabel.bounds, "lblCursVal");
+            ExpectBounds(ClientBounds(dialog, IDC_TIME_LABEL), args.timeLabel.bounds, "lblTime");
+            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES), args.currenciesEdit, "txtCursVal");
+            ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "dtpTime");
+            ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKBtn");
+            ExpectBounds(ClientBounds(dialog, IDCANCEL), args.cancelButton.bounds, "CancelBtn");
+            EXPECT_EQ(Text(dialog, IDC_CURRENCIES), "EUR,USD");
+            EXPECT_EQ(Text(dialog, IDC_TIME_LABEL), "Refresh schedule (daily):");
+            EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_TIME), GWL_STYLE) & DTS_TIMEFORMAT);
+            SYSTEMTIME time{};
+            SendDlgItemMessageA(dialog, IDC_TIME, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+            EXPECT_EQ(time.wHour * 3600 + time.wMinute * 60 + time.wSecond, 13 * 3600 + 30 * 60 + 2);
+
+            // The user types, sets the time and presses OK.
+            SetDlgItemTextA(dialog, IDC_CURRENCIES, "chf, gbp");
+            time.wHour = 6;
+            time.wMinute = 7;
+            time.wSecond = 8;
+            SendDlgItemMessageA(dialog, IDC_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+        },
+        [&] { result = toolkit->ShowOptionsDialog(args); });
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.currencies, "chf, gbp");  // as typed; the form upper-cases it
+    EXPECT_EQ(std::lround(result.timeOfDay * 86400), 6 * 3600 + 7 * 60 + 8);
+}
+
+TEST_F(Win32Dialogs, OptionsDialogClosesByKeysAndButtons)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> close;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Enter in the edit box", [](HWND d) { PostMessageA(GetDlgItem(d, IDC_CURRENCIES), WM_KEYDOWN, VK_RETURN, 0); },
+         true},
+        {"Esc", [](HWND d) { PostMessageA(GetDlgItem(d, IDC_CURRENCIES), WM_KEYDOWN, VK_ESCAPE, 0); }, false},
+        {"Cancel button", [](HWND d) { SendDlgItemMessageA(d, IDCANCEL, BM_CLICK, 0, 0); }, false},
+        {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsDialogResult result;
+        WithUser(
+            [&](HWND dialog) {
+                SetDlgItemTextA(dialog, IDC_CURRENCIES, "HUF");
+                SetFocus(GetDlgItem(dialog, IDC_CURRENCIES));
+                c.close(dialog);
+            },
+            [&] { result = toolkit->ShowOptionsDialog(OptionsArgs()); });
+        EXPECT_EQ(result.ok, c.ok);
+        if (c.ok)
+            EXPECT_EQ(result.currencies, "HUF");
+    }
+}
+
+TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
+{
+    AboutBoxArgs args;
+    args.caption = "About";
+    args.clientSize = {219, 153};
+    args.panel = {8, 8, 201, 105};
+    args.productName = {"Pelivar", {51, 8, 99, 16}, {"Arial", 13, true, false}};
+    args.version = {"Version 1.0", {69, 32, 62, 14}, {"Arial", 11, true, false}};
+    args.copyright = {"Copyright Dunmarel", {34, 56, 132, 13}, {"MS Sans Serif", 11, false, false}};
+    args.link = {"Visit dunmarel.example", {16, 80, 169, 13}, {"MS Sans Serif", 11, false, false}};
+    args.linkHint = "https://dunmarel.example/pelivar";
+    int linkClicks = 0;
+    args.onLinkClick = [&] { ++linkClicks; };
+    args.okButton = {"OK", {71, 124, 75, 25}};
+    args.font = {"MS Sans Serif", 11, false, false};
+
+    bool seen = false;
+    WithUser(
+        [&](HWND dialog) {
+            seen = true;
+            RECT client{};
+            GetClientRect(dialog, &client);
+            EXPECT_EQ(client.right, 219);
+            EXPECT_EQ(client.bottom, 153);
+            ExpectBounds(ClientBounds(dialog, IDC_PANEL), args.panel, "Panel1");
+            // Label bounds count from the panel's corner.
+            const struct {
+                int id;
+                const DialogLabel& label;
+            } labels[] = {{IDC_PRODUCT_NAME, args.productName}, {IDC_VERSION, args.version},
+                          {IDC_COPYRIGHT, args.copyright}, {IDC_LINK, args.link}};
+            for (const auto& entry : labels) {
+                const Rect& b = entry.label.bounds;
+                ExpectBounds(ClientBounds(dialog, entry.id), {8 + b.left, 8 + b.top, b.width, b.height},
+                             entry.label.text.c_str());
+                EXPECT_EQ(Text(dialog, entry.id), entry.label.text);
+            }
+            ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKButton");
+            // A click on the link (STN_CLICKED) runs the handler; the box stays.
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LINK, STN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LINK)));
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+        },
+        [&] { toolkit->ShowAboutBox(args); });
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(linkClicks, 1);
+}
+
+}  // namespace
+}  // namespace pelivar

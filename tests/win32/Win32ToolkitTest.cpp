@@ -1,0 +1,139 @@
+// The tray icon record and the pop-up window as the shell and the window manager see them.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "Win32AppWindow.h"
+#include "Win32PopupForm.h"
+#include "Win32TrayIcon.h"
+
+namespace pelivar {
+namespace {
+
+TEST(Win32TrayIcon, IconDataIsTheFirstNotifyIconDataForm)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr) << "no display for Wine";
+    HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    Win32TrayIcon tray(app, icon);
+    const NOTIFYICONDATAA& data = tray.IconData();
+    EXPECT_EQ(data.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
+    EXPECT_EQ(data.cbSize, sizeof(void*) == 4 ? 88u : 104u);
+    EXPECT_EQ(data.hWnd, app.Handle());
+    EXPECT_EQ(data.uID, 0u);
+    EXPECT_EQ(data.uFlags, 7u);
+    EXPECT_EQ(data.uCallbackMessage, 1025u);
+    EXPECT_EQ(data.hIcon, icon);
+
+    struct Case {
+        std::string tip;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"Pelivar", "Pelivar"},
+        {"Refreshing....", "Refreshing...."},
+        {std::string(63, 'x'), std::string(63, 'x')},
+        {std::string(80, 'y'), std::string(63, 'y')},
+        {"", ""},
+    };
+    tray.Add("Pelivar");
+    for (const Case& c : cases) {
+        tray.SetTip(c.tip);
+        EXPECT_EQ(std::string(data.szTip), c.kept);
+        EXPECT_EQ(data.szTip[63], '\0');
+    }
+    tray.Remove();
+}
+
+TEST(Win32TrayIcon, OnlyButtonPressesAreToldApart)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32TrayIcon tray(app, nullptr);
+    std::vector<TrayMouse> seen;
+    tray.SetOnMouse([&](TrayMouse mouse) { seen.push_back(mouse); });
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE,
+                         WM_MBUTTONDOWN})
+        SendMessageA(app.Handle(), Win32AppWindow::TrayMessage, 0, message);
+    const std::vector<TrayMouse> expected = {TrayMouse::LeftButtonDown, TrayMouse::Other,
+                                             TrayMouse::RightButtonDown, TrayMouse::Other,
+                                             TrayMouse::Other, TrayMouse::Other,
+                                             TrayMouse::Other};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(Win32PopupForm, TopMostToolWindowOwnedByTheHiddenApplicationWindow)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32PopupForm form(app);
+    const LONG style = GetWindowLongA(form.Handle(), GWL_STYLE);
+    const LONG extended = GetWindowLongA(form.Handle(), GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
+    EXPECT_TRUE(extended & WS_EX_TOPMOST);
+    EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), app.Handle());
+    EXPECT_FALSE(IsWindowVisible(app.Handle()));
+
+    // Placed as given, also partly off the screen; shown without taking the focus.
+    form.SetInnerBorder(2);
+    for (const Rect& bounds : {Rect{425, 545, 150, 145}, Rect{-40, 10, 151, 60}}) {
+        form.SetBounds(bounds);
+        form.Show();
+        EXPECT_TRUE(form.Visible());
+        RECT window{};
+        GetWindowRect(form.Handle(), &window);
+        EXPECT_EQ(window.left, bounds.left);
+        EXPECT_EQ(window.top, bounds.top);
+        EXPECT_EQ(window.right - window.left, bounds.width);
+        EXPECT_EQ(window.bottom - window.top, bounds.height);
+        EXPECT_NE(GetForegroundWindow(), form.Handle());
+        form.Hide();
+        EXPECT_FALSE(form.Visible());
+    }
+}
+
+TEST(Win32Label, NaturalSizeIsTheWidestLineTimesAllLines)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32PopupForm form(app);
+    std::unique_ptr<Label> label = form.CreateLabel();
+    label->SetFont({"MS Sans Serif", 11, true, false});
+    label->SetCaption("A");
+    const Size one = label->NaturalSize();
+    ASSERT_GT(one.height, 0);
+    struct Case {
+        const char* caption;
+        int lines;
+        const char* widest;
+    };
+    const Case cases[] = {
+        {"Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n\r\nDate: 2026-12-15\r\n", 4, "Exchange rates (RON):"},
+        {"Exchange rates (RON):\r\nNu sunt date disponibile\r\nDate: \r\n", 3, "Nu sunt date disponibile"},
+        {"one\nthree", 2, "three"},
+        {"single", 1, "single"},
+        {"trailing\r\n", 1, "trailing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        label->SetCaption(c.widest);
+        const int width = label->NaturalSize().width;
+        label->SetCaption(c.caption);
+        const Size size = label->NaturalSize();
+        EXPECT_EQ(size.height, c.lines * one.height);
+        EXPECT_EQ(size.width, width);
+    }
+    // Bold is wider than regular: the font reaches the measurement.
+    label->SetCaption("Exchange rates (RON):");
+    const int bold = label->NaturalSize().width;
+    label->SetFont({"MS Sans Serif", 11, false, false});
+    EXPECT_LT(label->NaturalSize().width, bold);
+}
+
+}  // namespace
+}  // namespace pelivar
