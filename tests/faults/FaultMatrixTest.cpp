@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,7 +88,7 @@ protected:
             {"empty body", "empty", {}, {}},
             {"body cut off mid-way", "cut", {}, {}},
             // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
-            {"server stalls mid-body", "stall?start=300", {}, {}, false},
+            {"server stalls mid-body", "stall", {}, {}, false},
             {"connection refused", "doc",
              [this](World&) { server.reset(); },
              [this](World&) { server.emplace(RatesPort); }},
@@ -243,7 +244,9 @@ TEST_F(FaultMatrix, EveryFetchFaultThroughTheEngine)
         SCOPED_TRACE(fault.name);
         if (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running())
             continue;  // no openssl here to make a certificate
+        auto t0 = std::chrono::steady_clock::now();
         ThroughTheEngine(fault);
+        fprintf(stderr, "TIMING %s %ld ms\n", fault.name, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
     }
 }
 
