@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -244,9 +243,7 @@ TEST_F(FaultMatrix, EveryFetchFaultThroughTheEngine)
         SCOPED_TRACE(fault.name);
         if (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running())
             continue;  // no openssl here to make a certificate
-        auto t0 = std::chrono::steady_clock::now();
         ThroughTheEngine(fault);
-        fprintf(stderr, "TIMING %s %ld ms\n", fault.name, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
     }
 }
 
