@@ -7,7 +7,7 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, options, fetch, late-tray, no-display.
+CASE is one of: clicks, dialogs, fetch, error-report, late-tray, no-display.
 """
 
 import argparse
@@ -228,6 +228,13 @@ class Desktop:
     def key(self, name):
         self.x("xdotool", "key", name)
 
+    def click_at(self, window_info, x, y, button=1):
+        """Clicks a point of a window's client area. Dialogs are worked with the mouse: with
+        no window manager, handing them the keyboard from outside (XSetInputFocus) leaves Qt's
+        idea of the active window behind the server's."""
+        self.move_pointer(window_info["left"] + x, window_info["top"] + y)
+        self.click(button)
+
     def screenshot(self, path):
         result = self.x("import", "-window", "root", path)
         check(result.returncode == 0, "screenshot failed: " + result.stderr)
@@ -396,7 +403,7 @@ def case_clicks(args, home):
         exit_through_menu(desktop, program, icon, folder)
 
 
-def case_options(args, home):
+def case_dialogs(args, home):
     folder = prepare_home(home)
     with Desktop(home) as desktop:
         desktop.start_tray()
@@ -417,16 +424,67 @@ def case_options(args, home):
         wait_for("the pop-up over the open dialog",
                  lambda: desktop.new_windows(program.pid, known | {dialog}))
 
-        # The edit box has the focus; OK upper-cases a-z only and saves at once.
-        desktop.x("xdotool", "windowfocus", str(dialog))
+        # Into the edit box (120, 22, 153 x 21); OK (36, 120, 75 x 25) upper-cases a-z only
+        # and saves at once.
+        desktop.click_at(info, 120 + 76, 22 + 10)
         desktop.key("ctrl+a")
         desktop.x("xdotool", "type", "gbp, eur")
-        desktop.key("Return")
+        desktop.click_at(info, 36 + 37, 120 + 12)
         wait_for("the dialog to close", lambda: not (desktop.info(dialog) or {}).get("viewable"))
         settings = read_settings(folder)
         check(settings.get("currency") == "GBP, EUR", "exval.ini after OK: %r" % settings)
         check(settings.get("refreshtime") == "23:59:59", "exval.ini after OK: %r" % settings)
+
+        menu = open_menu_item(desktop, program, icon, "a")  # "&About"
+        about, info = wait_for("the about box", lambda: [
+            (w, i) for w, i in desktop.new_windows(program.pid, {window, menu}) if not i["override"]])[0]
+        check((info["width"], info["height"]) == (219, 153), "about box size: %r" % info)
+        check(desktop.x("xdotool", "getwindowname", str(about)).stdout.strip() == "About", "about box caption")
+        desktop.click_at(info, 71 + 37, 124 + 12)  # OK (71, 124, 75 x 25)
+        wait_for("the about box to close", lambda: not (desktop.info(about) or {}).get("viewable"))
         exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR")
+
+
+def program_title(program_path):
+    """The title the program takes from its executable's name: up to the first point, the
+    first character kept, the rest lower-cased."""
+    stem = os.path.basename(program_path).split(".")[0]
+    return stem[:1] + stem[1:].lower()
+
+
+def close_report(desktop, program, known, title, what):
+    """Waits for a message box captioned with the title, checks nothing else came up, closes it."""
+    shown = wait_for(what, lambda: desktop.new_windows(program.pid, known))
+    check(len(shown) == 1, "more than %s appeared: %r" % (what, shown))
+    box, info = shown[0]
+    check(not info["override"], "%s is a pop-up, not a dialog: %r" % (what, info))
+    check(desktop.x("xdotool", "getwindowname", str(box)).stdout.strip() == title, "caption of " + what)
+    desktop.click_at(info, 8, 8)  # activates the box; Enter is its OK
+    desktop.key("Return")
+    wait_for(what + " to close", lambda: not (desktop.info(box) or {}).get("viewable"))
+
+
+def case_error_report(args, home):
+    """A stored date that is no date ends the click in the error report, for the left click
+    (no pop-up) and for the right one (no menu); the program goes on."""
+    broken = RATES_DOCUMENT.replace('<Cube date="2099-12-31">', '<Cube date="02.12.2009">')
+    folder = prepare_home(home, broken, SETTINGS.replace("23:59:59", "00:00:00"))
+    title = program_title(args.program)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        window, icon_info = icon
+        for button in (1, 3):
+            desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                                 icon_info["top"] + icon_info["height"] // 2)
+            desktop.click(button)
+            close_report(desktop, program, {window}, title, "the error report after button %d" % button)
+            check(not desktop.new_windows(program.pid, {window}), "a window stayed after the error report")
+
+        with open(os.path.join(folder, "exrate.xml"), "w") as f:
+            f.write(RATES_DOCUMENT)
+        exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
 def case_fetch(args, home):
@@ -451,16 +509,10 @@ def case_fetch(args, home):
         # The stored document is today's now: the right click's check fetches nothing,
         # "&Refresh" fetches unconditionally and says so in a message box captioned with the
         # title taken from the executable's name ("pelivar" stays as it is).
-        executable = os.path.basename(args.program)
-        title = executable.split(".")[0][:1] + executable.split(".")[0][1:].lower()
         menu = open_menu_item(desktop, program, icon, "r")
-        box, info = wait_for("the message box", lambda: [
-            (w, i) for w, i in desktop.new_windows(program.pid, {window, menu})
-            if not i["override"] and desktop.x("xdotool", "getwindowname", str(w)).stdout.strip() == title])[0]
+        wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
+        close_report(desktop, program, {window}, program_title(args.program), "the message box")
         check(server.requests() == 2, "requests after Refresh: %d" % server.requests())
-        desktop.x("xdotool", "windowfocus", str(box))
-        desktop.key("Return")
-        wait_for("the message box to close", lambda: not (desktop.info(box) or {}).get("viewable"))
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
@@ -500,7 +552,7 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "options": case_options, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
+CASES = {"clicks": case_clicks, "dialogs": case_dialogs, "error-report": case_error_report, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
 
 
 def main():
