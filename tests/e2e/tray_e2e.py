@@ -7,7 +7,7 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, dialogs, fetch, error-report, late-tray, no-display.
+CASE is one of: clicks, dialogs, fetch, error-report, exit-error, late-tray, no-display.
 """
 
 import argparse
@@ -487,6 +487,24 @@ def case_error_report(args, home):
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
+def case_exit_error(args, home):
+    """Settings that cannot be written at exit reach the error report before the program ends."""
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        shutil.rmtree(folder)  # the program folder is gone: "Unable to write to ..."
+        open_menu_item(desktop, program, icon, "e")
+        close_report(desktop, program, {icon[0]}, program_title(args.program), "the error report at exit")
+        try:
+            program.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after the error report")
+        check(program.returncode == 0, "after Exit: " + finish_output(program))
+        check(not os.path.exists(folder), "the program made its folder, which it never creates")
+
+
 def case_fetch(args, home):
     """A left click on a new day fetches before it shows; the menu's Refresh fetches again."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
@@ -552,7 +570,8 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "dialogs": case_dialogs, "error-report": case_error_report, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
+CASES = {"clicks": case_clicks, "dialogs": case_dialogs, "error-report": case_error_report,
+         "exit-error": case_exit_error, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
 
 
 def main():
