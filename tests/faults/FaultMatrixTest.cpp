@@ -77,9 +77,7 @@ protected:
     // so each click is due to fetch.
     std::vector<Fault> Faults()
     {
-        tls.emplace(0, LoopbackServer::Scheme::Https);
-        const std::string tlsUrl = tls->Running() ? tls->Url("/nbrfxrates.xml") : "";
-        return {
+        std::vector<Fault> faults{
             {"404 page", "status?code=404", {}, {}},
             {"500 page", "status?code=500", {}, {}},
             {"HTML page with status 200", "html", {}, {}},
@@ -93,7 +91,6 @@ protected:
              [this](World&) { server.emplace(RatesPort); }},
             {"host name that does not resolve",
              std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml", {}, {}},
-            {"TLS certificate no one trusts", "redirect?to=" + tlsUrl, {}, {}},
             {"missing target folder", "doc",
              [](World& w) { w.ratesFolder = w.home / "missing/rates"; },
              [](World& w) { fs::create_directories(w.ratesFolder); }},
@@ -121,6 +118,13 @@ protected:
              },
              [](World& w) { w.fileSizeLimit = 0; }},  // today's document is small: it fits
         };
+        // The bank's address sends the program on to a server whose certificate no one trusts.
+        tls.emplace(0, LoopbackServer::Scheme::Https);
+        if (tls->Running())
+            faults.push_back({"TLS certificate no one trusts", "redirect?to=" + tls->Url("/nbrfxrates.xml"), {}, {}});
+        else
+            ADD_FAILURE() << "no TLS loopback server (python3 with openssl): that fault goes untested";
+        return faults;
     }
 
     // Builds the user's files around a fault: exval.ini with a due refresh time, and yesterday's
@@ -185,9 +189,10 @@ protected:
         EXPECT_FALSE(refreshed);
         const Tree after = Snapshot(world.home.Path());
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
-        if (hadRates) {
-            EXPECT_NE(engine.RatesCaption().find("Date: " + LocalDate(-1)), std::string::npos);
-        }
+        // The old rates are still shown (or, where there were none, the no-data text).
+        const std::string caption = engine.RatesCaption();
+        EXPECT_NE(caption.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
+            << caption;
 
         const std::string served = Repair(world, fault);
         tips.clear();
@@ -210,9 +215,8 @@ protected:
         EXPECT_EQ(check.exitCode, 1);
         EXPECT_EQ(check.err, "Refreshing....\nRefresh error\n");
         EXPECT_EQ(check.out.rfind("Exchange rates (RON):\n", 0), 0u) << check.out;
-        if (hadRates) {
-            EXPECT_NE(check.out.find("Date: " + LocalDate(-1)), std::string::npos) << check.out;
-        }
+        EXPECT_NE(check.out.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
+            << check.out;
         Tree after = Snapshot(world.home.Path());
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
 
@@ -241,8 +245,6 @@ TEST_F(FaultMatrix, EveryFetchFaultThroughTheEngine)
 {
     for (const Fault& fault : Faults()) {
         SCOPED_TRACE(fault.name);
-        if (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running())
-            continue;  // no openssl here to make a certificate
         ThroughTheEngine(fault);
     }
 }
@@ -251,7 +253,7 @@ TEST_F(FaultMatrix, EveryFetchFaultThroughTheCompanion)
 {
     for (const Fault& fault : Faults()) {
         SCOPED_TRACE(fault.name);
-        if (!fault.companion || (std::string(fault.name).rfind("TLS", 0) == 0 && !tls->Running()))
+        if (!fault.companion)
             continue;
         ThroughTheCompanion(fault);
     }
