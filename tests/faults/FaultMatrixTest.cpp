@@ -132,6 +132,8 @@ protected:
     void Arrange(World& world, const Fault& fault)
     {
         fs::create_directories(world.programFolder);
+        if (!server)
+            server.emplace(RatesPort);  // an earlier row that stopped it ended early
         if (fault.arrange)
             fault.arrange(world);
         std::string settings = "; set by hand\n[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n";
