@@ -15,6 +15,9 @@ QtPopupForm::QtPopupForm()
                            Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips in active windows only, and this one is never activated: the link's
+    // address must show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     // The inner border shows the window's own background, the button-face colour.
     setBackgroundRole(QPalette::Button);

@@ -340,6 +340,10 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
           % (info["top"], y - info["height"] - 10, y, info["height"]))
     # The rates text above the 25-pixel link line.
     check(info["height"] > 25 and info["width"] > 0, "pop-up has no room for text: %r" % info)
+    # Outside the window manager's reach (no task-bar entry, no frame, placed as asked) and
+    # never given the keyboard.
+    check(info["override"], "the pop-up is a managed window: %r" % info)
+    check(desktop.x("xdotool", "getwindowfocus").stdout.strip() != str(popup), "the pop-up took the focus")
 
     os.makedirs(artefacts, exist_ok=True)
     shot = os.path.join(artefacts, "popup.png")
@@ -350,6 +354,11 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
     check((255, 255, 255) in counts, "no white text on the pop-up")
     # Rendered glyphs are anti-aliased; with no usable font every glyph is a box in two colours.
     check(len(counts) > 8, "only %d colours on the pop-up: no glyphs were drawn (%r)" % (len(counts), ranked))
+
+    # Resting on the link line (the lowest 25 pixels) shows the address as a tooltip.
+    desktop.move_pointer(x, info["top"] + info["height"] - 12)
+    wait_for("the link's tooltip", lambda: [
+        w for w, i in desktop.new_windows(program.pid, {window, popup}) if i["override"]])
 
     # The hold, then a slide down toward the click's height, then it is gone.
     tops = [info["top"]]
