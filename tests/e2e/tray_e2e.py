@@ -278,11 +278,23 @@ class RatesServer:
     """The loopback server playing the bank, on the port the test build fetches from."""
 
     def __enter__(self):
-        self.process = subprocess.Popen([sys.executable, LOOPBACK_SERVER, "--port", str(RATES_PORT)],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline().strip()
-        check(line == str(RATES_PORT), "the loopback server did not start: %s %s"
-              % (line, self.process.stderr.read() if self.process.poll() is not None else ""))
+        # The port is fixed in the test build; another run on this machine may hold it a while.
+        def started():
+            self.process = subprocess.Popen([sys.executable, LOOPBACK_SERVER, "--port", str(RATES_PORT)],
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            line = self.process.stdout.readline().strip()
+            if line == str(RATES_PORT):
+                return True
+            self.process.wait(timeout=WAIT)
+            self.failure = "exit code %s: %s" % (self.process.returncode, self.process.stderr.read().strip())
+            check(self.process.returncode == 4, "the loopback server did not start: " + self.failure)
+            return False
+
+        self.failure = ""
+        try:
+            wait_for("the loopback server on port %d" % RATES_PORT, started, timeout=120, interval=0.5)
+        except Failure as failure:
+            raise Failure("%s (%s)" % (failure, self.failure))
         return self
 
     def __exit__(self, *exc):
