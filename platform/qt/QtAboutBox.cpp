@@ -14,7 +14,7 @@ namespace {
 // The labels belong to the dialog's widget tree, which deletes them with the box.
 QtLabel* AddLabel(QWidget* parent, const DialogLabel& label)
 {
-    auto* widget = new QtLabel(parent, 0);
+    auto* widget = new QtLabel(parent, nullptr);
     widget->SetFont(label.font);
     widget->SetCaption(label.text);
     widget->SetBounds(label.bounds);

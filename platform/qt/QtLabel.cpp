@@ -21,7 +21,7 @@ QString DisplayText(const std::string& caption)
 
 }  // namespace
 
-QtLabel::QtLabel(QWidget* parent, int offset) : QLabel(parent), m_offset(offset)
+QtLabel::QtLabel(QWidget* parent, const int* offset) : QLabel(parent), m_offset(offset)
 {
     // The rates text comes from outside the program: never let Qt read it as markup.
     setTextFormat(Qt::PlainText);
@@ -54,7 +54,8 @@ Size QtLabel::NaturalSize() const
 
 void QtLabel::SetBounds(const Rect& bounds)
 {
-    setGeometry(bounds.left + m_offset, bounds.top + m_offset, bounds.width, bounds.height);
+    const int offset = m_offset ? *m_offset : 0;
+    setGeometry(bounds.left + offset, bounds.top + offset, bounds.width, bounds.height);
 }
 
 void QtLabel::SetColors(Color text, Color background)

@@ -11,8 +11,9 @@ namespace pelivar {
 
 class QtLabel : public QLabel, public Label {
 public:
-    // offset: where the parent's client area starts (the form's inner border).
-    QtLabel(QWidget* parent, int offset);
+    // offset: where the parent's client area starts (the form's inner border); read at every
+    // SetBounds, so the form may set its border after creating the label. Nullptr: 0.
+    QtLabel(QWidget* parent, const int* offset);
 
     void SetCaption(const std::string& caption) override;
     Size NaturalSize() const override;
@@ -29,7 +30,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int m_offset;
+    const int* m_offset;
     bool m_pressed = false;
     std::function<void()> m_onClick;
 };

@@ -61,7 +61,7 @@ void QtPopupForm::SetOnActivate(std::function<void()> onActivate)
 
 std::unique_ptr<Label> QtPopupForm::CreateLabel()
 {
-    return std::make_unique<QtLabel>(this, m_innerBorder);
+    return std::make_unique<QtLabel>(this, &m_innerBorder);
 }
 
 void QtPopupForm::changeEvent(QEvent* event)

@@ -17,6 +17,7 @@
 #include "QtDisplayCheck.h"
 #include "QtLabel.h"
 #include "QtOptionsDialog.h"
+#include "QtPopupForm.h"
 #include "TestSupport.h"
 
 namespace pelivar {
@@ -87,7 +88,7 @@ using QtLabelTest = QtWidgetTest;
 Size NaturalSizeOf(const std::string& caption)
 {
     QWidget parent;
-    QtLabel label(&parent, 2);
+    QtLabel label(&parent, nullptr);
     label.SetFont({"MS Sans Serif", 11, true, false});
     label.SetCaption(caption);
     return label.NaturalSize();
@@ -124,7 +125,7 @@ TEST_F(QtLabelTest, NaturalSizeIsTheWidestLineByAllLines)
 TEST_F(QtLabelTest, CaptionIsNeverReadAsMarkup)
 {
     QWidget parent;
-    QtLabel label(&parent, 0);
+    QtLabel label(&parent, nullptr);
     label.SetCaption("<b>EUR</b> &amp;");
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text(), QString("<b>EUR</b> &amp;"));
@@ -133,10 +134,15 @@ TEST_F(QtLabelTest, CaptionIsNeverReadAsMarkup)
 
 TEST_F(QtLabelTest, BoundsAreInsideTheInnerBorder)
 {
-    QWidget parent;
-    QtLabel label(&parent, 2);
-    label.SetBounds({0, 24, 57, 25});
-    EXPECT_EQ(label.geometry(), QRect(2, 26, 57, 25));
+    QtPopupForm form;
+    std::unique_ptr<Label> link = form.CreateLabel();
+    form.SetInnerBorder(2);  // after the label was made: the label still follows it
+    link->SetBounds({0, 24, 57, 25});
+    EXPECT_EQ(dynamic_cast<QtLabel&>(*link).geometry(), QRect(2, 26, 57, 25));
+
+    // Off the screen, exactly as asked: nothing moves the pop-up back.
+    form.SetBounds({-70, 545, 150, 145});
+    EXPECT_EQ(form.geometry(), QRect(-70, 545, 150, 145));
 }
 
 using QtOptionsDialogTest = QtWidgetTest;
