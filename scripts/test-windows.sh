@@ -31,28 +31,45 @@ wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineser
 export PELIVAR_WINE64=$wine
 
 echo "== Windows: i686 release (build/win32)"
-cmake -S . -B build/win32 -G Ninja --toolchain cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --no-warn-unused-cli -S . -B build/win32 -G Ninja --toolchain cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build/win32 -j2
 tests/win32/check-release.sh build/win32/bin
 
 echo "== Windows: x86_64 test build (build/win64-test)"
-cmake -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
+cmake --no-warn-unused-cli -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
     -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
 cmake --build build/win64-test -j2
 built=$(date +%s)
 
 echo "== Windows: preparing the Wine prefix"
 server_pid=
+xvfb_pid=
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     # Ends this prefix's wineserver and every Wine process in it, nothing else.
     "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT
+# Windows need a display under Wine, even hidden ones: an X server of the tests' own,
+# there before the prefix's first program, which fixes the display for the desktop.
+for n in $(seq 160 199); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+        Xvfb :$n -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=:$n
+        break
+    fi
+done
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 rm -rf "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
+mkdir -p "$WINEPREFIX"
 # One server for the whole run, so that each test does not pay for starting it.
 "$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
 prepared=$(date +%s)
 
 # The loopback web server on the Linux side; the Windows tests steer it over HTTP.
@@ -66,11 +83,22 @@ rm -f "$portfile"
 
 echo "== Windows: tests under wine64"
 # Cases whose expectations hold only on POSIX, each with its reason, in one list.
-skip=$(grep -v '^\s*#' tests/win32/posix-only-cases.txt | awk 'NF {print $1}' | paste -sd'|' -)
+skip=$(awk '/^[[:space:]]*#/ {next} NF {print $1}' tests/win32/posix-only-cases.txt | paste -sd'|' -)
 status=0
 ctest --test-dir build/win64-test --output-on-failure -j2 --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
+tested=$(date +%s)
+
+echo "== Windows: the tray program end to end"
+# The tray of the ctest display goes with its Wine processes; the program starts afresh.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+"$wineserver" -p
+linux_companion=build/test/bin/pelivar-rates
+[ -x "$linux_companion" ] || linux_companion=
+tests/e2e/wine_e2e.sh build/win64-test/bin/Pelivar.exe build/win64-test/bin/pelivar-rates.exe \
+    "$linux_companion" build/win64-test/artefacts/wine-e2e || status=1
 finished=$(date +%s)
 
-echo "== Windows: build $((built - started)) s, prefix $((prepared - built)) s, tests $((finished - prepared)) s," \
-     "total $((finished - started)) s"
+echo "== Windows: build $((built - started)) s, prefix $((prepared - built)) s, tests $((tested - prepared)) s," \
+     "end to end $((finished - tested)) s, total $((finished - started)) s"
 exit $status
