@@ -610,6 +610,10 @@ def main():
         CASES[args.case](args, home)
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
+        log = os.path.join(home, "program.log")
+        if os.path.exists(log):
+            with open(log) as f:
+                print("--- the program's output ---\n" + f.read(), file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(home, ignore_errors=True)
