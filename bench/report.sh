@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# One table of the figures users feel, each measured in this run next to its reference.
+# Runs the other bench scripts (Release builds) and prints a Markdown table for the README.
+#   bench/report.sh                  (about three minutes)
+#   PELIVAR_BENCH_IDLE_SECONDS=300 bench/report.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export PELIVAR_BENCH_IDLE_SECONDS=${PELIVAR_BENCH_IDLE_SECONDS:-60}
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+field() { sed -n "s/$2/\\1/p" "$logs/$1" | head -n 1; }
+document=../shared/fixtures/bnr/daily_2024-09-23_38rates_crlf.xml
+[ -f "$document" ] || document=tests/fixtures/three-rates.xml
+
+echo "measuring the reader..." >&2
+PELIVAR_BENCH_FILTER='RatesCaption/daily' bench/run-reader.sh >"$logs/reader" 2>&1
+"$python" bench/reference_reader.py "$document" >"$logs/python"
+echo "measuring a 5 MB fetch..." >&2
+bench/run-fetch.sh 11 >"$logs/fetch" 2>&1
+echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
+bench/run-gui.sh >"$logs/gui" 2>&1
+
+echo "building the programs for their sizes..." >&2
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target pelivar pelivar-rates >/dev/null
+stripped_kib() {
+    [ -f "$1" ] || { echo "n/a"; return; }
+    local copy="$logs/$(basename "$1")"
+    cp "$1" "$copy" && "${2:-strip}" "$copy" && echo "$(( $(stat -c %s "$copy") / 1024 )) KiB"
+}
+linux_tray=$(stripped_kib build/release/bin/pelivar)
+linux_cli=$(stripped_kib build/release/bin/pelivar-rates)
+windows_tray=n/a
+windows_cli=n/a
+if command -v i686-w64-mingw32-g++-posix >/dev/null && [ -f cmake/mingw-i686.cmake ]; then
+    cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/win32 --target pelivar pelivar-rates >/dev/null
+    windows_tray=$(stripped_kib build/win32/bin/Pelivar.exe i686-w64-mingw32-strip)
+    windows_cli=$(stripped_kib build/win32/bin/pelivar-rates.exe i686-w64-mingw32-strip)
+fi
+
+reader=$(field reader '^RatesCaption\/daily_median *\([0-9.]* us\).*')
+python_us="$(cat "$logs/python") us"
+click=$(field gui '.*again while shown: median \([0-9.]* ms\).*')
+click_first=$(field gui '^left click to pop-up mapped, first: \([0-9.]* ms\);.*')
+start=$(field gui '^start to icon in the tray (polled): median \([0-9.]* ms\).*')
+rss=$(field gui '^resident memory when idle: \([0-9]*\) KiB')
+wakeups=$(field gui '^idle, pop-up hidden, [0-9]* s: \([0-9.]*\) context switches per minute.*')
+tick=$(field gui '^slide overall: .*, \([0-9.]* ms\) per tick')
+fetch=$(field fetch '^median DownloadFile: \([0-9.]* ms\).*')
+stream=$(field fetch '^median transfer to disk: \([0-9.]* ms\)')
+curl=$(field fetch '^median curl -s -o: *\([0-9.]* ms\).*')
+growth=$(field fetch '^peak RSS growth while streaming: \(.*\)$')
+growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
+
+cat <<TABLE
+Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), load $(cut -d' ' -f1 /proc/loadavg).
+
+| What users feel | Pelivar | Reference |
+|---|---|---|
+| Click to text: \`ReadRates\` + caption, bank's daily document (median) | $reader | Python ElementTree, same text: $python_us |
+| Left click to pop-up on screen, no fetch (median) | $click (first: $click_first) | goal: instant |
+| Start to icon in the tray (median) | $start | |
+| Slide tick | $tick | 10 ms |
+| Resident memory, idle | $(( ${rss:-0} / 1024 )) MiB | |
+| Wake-ups per minute, idle, pop-up hidden | $wakeups | none besides the 10-minute timer |
+| 5 MB fetch to disk (median) | $stream transfer, $fetch with the document check | \`curl -s -o\`: $curl |
+| Memory growth during a 5 MB fetch | $growth streaming; $growth_check with the document check | goal: under 2 MB |
+| Stripped size, Linux x86_64: \`pelivar\` / \`pelivar-rates\` | $linux_tray / $linux_cli | |
+| Stripped size, Windows i686: \`Pelivar.exe\` / \`pelivar-rates.exe\` | $windows_tray / $windows_cli | goal: under 250 KB |
+TABLE
