@@ -85,7 +85,8 @@ echo "== Windows: tests under wine64"
 # Cases whose expectations hold only on POSIX, each with its reason, in one list.
 skip=$(awk '/^[[:space:]]*#/ {next} NF {print $1}' tests/win32/posix-only-cases.txt | paste -sd'|' -)
 status=0
-ctest --test-dir build/win64-test --output-on-failure -j2 --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
+# One at a time: the tests share one loopback server and count its requests.
+ctest --test-dir build/win64-test --output-on-failure --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
 tested=$(date +%s)
 
 echo "== Windows: the tray program end to end"
