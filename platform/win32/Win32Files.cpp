@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 namespace pelivar {
 
@@ -76,9 +75,10 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
         return nullptr;
     // A name beside the target, so that the final move stays on one volume.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        // wsprintfA rather than snprintf: the C library's formatter adds some 25 KB to the program.
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08lx%02x.tmp",
-                      static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)), attempt);
+        wsprintfA(suffix, ".%08lx%02x.tmp", static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
+                  attempt);
         std::string tempPath = target + suffix;
         HANDLE file = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);

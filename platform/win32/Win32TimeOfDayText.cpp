@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "DateTime.h"
 
@@ -176,7 +175,7 @@ std::string Win32TimeOfDayText::Format(double timeOfDay) const
     int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, sizeof buffer);
     if (length > 1)
         return std::string(buffer, static_cast<std::size_t>(length - 1));
-    std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
+    wsprintfA(buffer, "%d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
     return buffer;
 }
 
