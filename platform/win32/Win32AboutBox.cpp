@@ -30,9 +30,8 @@ void Win32AboutBox::Initialise(HWND dialog)
         {IDC_LINK, m_args.link},
     };
     for (const auto& entry : labels) {
-        SetDlgItemTextA(dialog, entry.id, entry.label.text.c_str());
-        layout.Place(entry.id, entry.label.bounds, panel);
         layout.SetFont(entry.id, entry.label.font);
+        layout.PlaceLabel(entry.id, entry.label.text, entry.label.bounds, panel);
     }
     layout.Place(IDOK, m_args.okButton);
     layout.SetFont(IDOK, m_args.font);

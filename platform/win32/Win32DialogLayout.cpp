@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace pelivar {
 
 Win32DialogLayout::~Win32DialogLayout()
@@ -34,6 +36,22 @@ void Win32DialogLayout::Place(int id, const DialogText& text)
 {
     SetDlgItemTextA(m_dialog, id, text.text.c_str());
     Place(id, text.bounds);
+}
+
+void Win32DialogLayout::PlaceLabel(int id, const std::string& text, const Rect& bounds, Point offset)
+{
+    HWND label = GetDlgItem(m_dialog, id);
+    SetWindowTextA(label, text.c_str());
+    HDC dc = GetDC(label);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    Rect fitted = bounds;
+    fitted.width = std::max(bounds.width, static_cast<int>(extent.cx));
+    fitted.height = std::max(bounds.height, static_cast<int>(extent.cy));
+    Place(id, fitted, offset);
 }
 
 void Win32DialogLayout::SetFont(int id, const Font& font)

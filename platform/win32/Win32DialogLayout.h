@@ -20,6 +20,10 @@ public:
     // offset: where the bounds count from (a panel's corner), in client pixels.
     void Place(int id, const Rect& bounds, Point offset = {});
     void Place(int id, const DialogText& text);
+    // A label: placed like any control, and made wide and high enough for its text in its
+    // font, as self-sizing labels are (where the system's font is wider than the one the
+    // layout was made with, the text would be cut otherwise).
+    void PlaceLabel(int id, const std::string& text, const Rect& bounds, Point offset = {});
     // Sets a font of the control's own; the font lives as long as this object.
     void SetFont(int id, const Font& font);
 

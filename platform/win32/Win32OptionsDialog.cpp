@@ -23,8 +23,8 @@ void Win32OptionsDialog::Initialise(HWND dialog)
     Win32DialogLayout layout(dialog);
     layout.Frame(m_args.caption, m_args.clientSize);
     layout.Place(IDC_BEVEL, m_args.bevel);
-    layout.Place(IDC_CURRENCIES_LABEL, m_args.currenciesLabel);
-    layout.Place(IDC_TIME_LABEL, m_args.timeLabel);
+    layout.PlaceLabel(IDC_CURRENCIES_LABEL, m_args.currenciesLabel.text, m_args.currenciesLabel.bounds);
+    layout.PlaceLabel(IDC_TIME_LABEL, m_args.timeLabel.text, m_args.timeLabel.bounds);
     layout.Place(IDC_CURRENCIES, m_args.currenciesEdit);
     layout.Place(IDC_TIME, m_args.timePicker);
     layout.Place(IDOK, m_args.okButton);

@@ -75,6 +75,25 @@ void ExpectBounds(const Rect& actual, const Rect& expected, const char* name)
     EXPECT_EQ(actual.height, expected.height) << name;
 }
 
+// A label sits where it is put and is at least as big as asked, and as its text needs.
+void ExpectLabel(HWND dialog, int id, const Rect& expected, const std::string& text)
+{
+    const Rect actual = ClientBounds(dialog, id);
+    EXPECT_EQ(actual.left, expected.left) << text;
+    EXPECT_EQ(actual.top, expected.top) << text;
+    EXPECT_GE(actual.width, expected.width) << text;
+    EXPECT_GE(actual.height, expected.height) << text;
+    HWND label = GetDlgItem(dialog, id);
+    HDC dc = GetDC(label);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    EXPECT_GE(actual.width, extent.cx) << text << ": cut";
+    EXPECT_EQ(Text(dialog, id), text);
+}
+
 OptionsDialogArgs OptionsArgs()
 {
     OptionsDialogArgs args;
@@ -121,14 +140,13 @@ TEST_F(Win32Dialogs, OptionsDialogHasItsLayoutAndReturnsWhatWasTyped)
             GetWindowTextA(dialog, caption, sizeof caption);
             EXPECT_STREQ(caption, "Options");
             ExpectBounds(ClientBounds(dialog, IDC_BEVEL), args.bevel, "bevel");
-            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES_LABEL), args.currenciesLabel.bounds, "lblCursVal");
-            ExpectBounds(ClientBounds(dialog, IDC_TIME_LABEL), args.timeLabel.bounds, "lblTime");
+            ExpectLabel(dialog, IDC_CURRENCIES_LABEL, args.currenciesLabel.bounds, args.currenciesLabel.text);
+            ExpectLabel(dialog, IDC_TIME_LABEL, args.timeLabel.bounds, args.timeLabel.text);
             ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES), args.currenciesEdit, "txtCursVal");
             ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "dtpTime");
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKBtn");
             ExpectBounds(ClientBounds(dialog, IDCANCEL), args.cancelButton.bounds, "CancelBtn");
             EXPECT_EQ(Text(dialog, IDC_CURRENCIES), "EUR,USD");
-            EXPECT_EQ(Text(dialog, IDC_TIME_LABEL), "Refresh schedule (daily):");
             EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_TIME), GWL_STYLE) & DTS_TIMEFORMAT);
             SYSTEMTIME time{};
             SendDlgItemMessageA(dialog, IDC_TIME, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
@@ -212,9 +230,7 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
                           {IDC_COPYRIGHT, args.copyright}, {IDC_LINK, args.link}};
             for (const auto& entry : labels) {
                 const Rect& b = entry.label.bounds;
-                ExpectBounds(ClientBounds(dialog, entry.id), {8 + b.left, 8 + b.top, b.width, b.height},
-                             entry.label.text.c_str());
-                EXPECT_EQ(Text(dialog, entry.id), entry.label.text);
+                ExpectLabel(dialog, entry.id, {8 + b.left, 8 + b.top, b.width, b.height}, entry.label.text);
             }
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKButton");
             // A click on the link (STN_CLICKED) runs the handler; the box stays.
