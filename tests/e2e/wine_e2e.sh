@@ -5,6 +5,7 @@
 #    and it slides down to the click's height and goes,
 #  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
 #    holds "currency" and "refreshtime";
+#  - started while no tray is there, the program docks its icon once a tray appears;
 #  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
 #    fixtures and the bank's documents (when a Linux companion is given).
 # Usage: wine_e2e.sh <Pelivar.exe> <pelivar-rates.exe> [<Linux pelivar-rates>] [<artefacts folder>]
@@ -53,10 +54,14 @@ Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 wait_for 20 xdpyinfo >/dev/null 2>&1 || { echo "wine-e2e: Xvfb did not start" >&2; exit 1; }
-trayer --edge bottom --align right --height 32 --SetDockType true --transparent false >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' ||
-    { echo "wine-e2e: trayer did not start" >&2; exit 1; }
+has_tray() { xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")'; }
+start_tray() {
+    trayer --edge bottom --align right --height 32 --SetDockType true --transparent false >/dev/null 2>&1 &
+    trayer_pid=$!
+    pids+=($trayer_pid)
+    wait_for 20 has_tray || { echo "wine-e2e: trayer did not start" >&2; exit 1; }
+}
+start_tray
 
 # The program's folder in the prefix, with a stored document dated after today: no fetch.
 appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
@@ -159,6 +164,27 @@ wait_for 10 no_icon || fail "the icon stayed in the tray"
 ini=$(tr -d '\r' <"$folder/exval.ini")
 grep -qx 'currency=EUR,USD,HUF' <<<"$ini" || fail "exval.ini lacks currency=EUR,USD,HUF: $ini"
 grep -qE '^refreshtime=.+' <<<"$ini" || fail "exval.ini lacks refreshtime: $ini"
+
+# Started before any tray: the icon comes once a tray appears.
+kill "$trayer_pid" 2>/dev/null || true
+no_tray() { ! has_tray; }
+wait_for 10 no_tray || fail "trayer did not go"
+"$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+program_up() { [ -n "$(popup_id)" ]; }
+wait_for 60 program_up || fail "the program did not start without a tray"
+start_tray
+if wait_for 30 has_icon; then
+    read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+    sleep 0.7
+    xdotool click 3
+    wait_for 20 has_menu && xdotool key e
+else
+    fail "the icon did not come to a tray started after the program"
+fi
+wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/dev/null || true; }
 
 # The companion prints the same text as on Linux, line ends aside.
 if [ -n "$linux_companion" ] && [ -x "$linux_companion" ]; then
