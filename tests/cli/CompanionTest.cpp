@@ -122,8 +122,9 @@ TEST_F(Companion, OptionsAsUsersExpect)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
         EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
-        if (c.outStart.empty())
+        if (c.outStart.empty()) {
             EXPECT_EQ(run.out, "");
+        }
     }
     EXPECT_FALSE(test::Exists(ProgramFolder())) << "usage errors touch nothing";
 }

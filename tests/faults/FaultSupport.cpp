@@ -11,8 +11,6 @@
 
 #include "DateTime.h"
 
-extern char** environ;
-
 namespace pelivar::test {
 
 namespace fs = std::filesystem;
@@ -119,41 +117,9 @@ NoProxy::NoProxy()
 
 ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>& args, rlim_t fileSizeLimit)
 {
-    TempFolder outputs;
-    const std::string outPath = outputs / "out";
-    const std::string errPath = outputs / "err";
-    const std::string path = ProgramPath("pelivar-rates");
-
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string current = *entry;
-        const std::string name = current.substr(0, current.find('='));
-        bool dropped = name == "HOME" || name == "XDG_CONFIG_HOME";
-        for (const char* proxy : ProxyVariables)
-            dropped = dropped || name == proxy;
-        if (!dropped)
-            environment.push_back(current);
-    }
-    environment.push_back("HOME=" + home);
-    environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
-
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+    std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
+    env.insert(env.end(), std::begin(ProxyVariables), std::end(ProxyVariables));
+    return RunProgram("pelivar-rates", args, env, [&] {
         if (fileSizeLimit != 0) {
             // An ignored signal stays ignored across exec: a write past the limit then fails
             // with EFBIG instead of killing the program, as a full disk makes it fail.
@@ -165,16 +131,7 @@ ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>&
         }
         if (chdir(home.c_str()) != 0)
             _exit(126);
-        execve(path.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
-    return run;
+    });
 }
 
 }  // namespace pelivar::test

@@ -111,13 +111,14 @@ std::string ProgramPath(const std::string& name)
 }
 
 #ifdef _WIN32
-ProgramRun RunProgram(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&)
+ProgramRun RunProgram(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&,
+                      const std::function<void()>&)
 {
     return {};
 }
 #else
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env)
+                      const std::vector<std::string>& env, const std::function<void()>& inChild)
 {
     TempFolder outputs;
     const std::string outPath = outputs / "out";
@@ -155,6 +156,8 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (inChild)
+            inChild();
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: throw-away folders, file bytes, fixture paths, a fixed clock.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,9 +66,10 @@ struct ProgramRun {
     std::string err;
 };
 // Runs a program of the build (bin folder) with arguments; env entries "NAME=value" are added to
-// (or replace those of) this process's environment, "NAME" alone removes one. Not on Windows.
+// (or replace those of) this process's environment, "NAME" alone removes one; inChild runs in the
+// new process just before the program starts (limits, working folder). Not on Windows.
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env = {});
+                      const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {});
 // Path of a program of the build.
 std::string ProgramPath(const std::string& name);
 
