@@ -17,7 +17,7 @@ python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
 "$python" tests/support/loopback_server.py >"$work/port" &
 server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 url="http://127.0.0.1:$(head -n1 "$work/port")/mode/large"
 curl -s -o /dev/null "$url"  # the server builds the document once; keep that out of the figures
