@@ -36,9 +36,8 @@ linux_cli=$(stripped_kib build/release/bin/pelivar-rates)
 windows_tray=n/a
 windows_cli=n/a
 if command -v i686-w64-mingw32-g++-posix >/dev/null && [ -f cmake/mingw-i686.cmake ]; then
-    cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build/win32 --target pelivar pelivar-rates >/dev/null
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32 --target pelivar pelivar-rates >/dev/null
     windows_tray=$(stripped_kib build/win32/bin/Pelivar.exe i686-w64-mingw32-strip)
     windows_cli=$(stripped_kib build/win32/bin/pelivar-rates.exe i686-w64-mingw32-strip)
 fi
@@ -62,7 +61,7 @@ Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model
 
 | What users feel | Pelivar | Reference |
 |---|---|---|
-| Click to text: \`ReadRates\` + caption, bank's daily document (median) | $reader | Python ElementTree, same text: $python_us |
+| Click to text: \`ReadRates\` + caption, bank's daily document (median) | ${reader/us/µs} | Python ElementTree, same text: ${python_us/us/µs} |
 | Left click to pop-up on screen, no fetch (median) | $click (first: $click_first) | goal: instant |
 | Start to icon in the tray (median) | $start | |
 | Slide tick | $tick | 10 ms |
