@@ -6,14 +6,7 @@
 
 namespace pelivar {
 
-TOptionDlg::TOptionDlg(Toolkit& toolkit) : m_toolkit(toolkit) {}
-
-void TOptionDlg::SetTime(double dateTime)
-{
-    dtpTime = std::floor(dtpTime) + TimeOfDay(dateTime);
-}
-
-int TOptionDlg::ShowModal()
+OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double timeOfDay)
 {
     OptionsDialogArgs args;
     args.caption = "Options";
@@ -25,9 +18,21 @@ int TOptionDlg::ShowModal()
     args.timePicker = {144, 56, 81, 21};
     args.okButton = {"OK", {36, 120, 75, 25}};
     args.cancelButton = {"Cancel", {188, 118, 75, 25}};
-    args.currencies = txtCursVal;
-    args.timeOfDay = TimeOfDay(dtpTime);
+    args.currencies = currencies;
+    args.timeOfDay = timeOfDay;
+    return args;
+}
 
+TOptionDlg::TOptionDlg(Toolkit& toolkit) : m_toolkit(toolkit) {}
+
+void TOptionDlg::SetTime(double dateTime)
+{
+    dtpTime = std::floor(dtpTime) + TimeOfDay(dateTime);
+}
+
+int TOptionDlg::ShowModal()
+{
+    const OptionsDialogArgs args = OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime));
     m_showing = true;
     OptionsDialogResult result;
     try {

@@ -10,6 +10,9 @@ namespace pelivar {
 // Results of a modal window.
 enum ModalResult { mrOk = 1, mrCancel = 2 };
 
+// The dialog's caption, size, controls and their bounds, starting with these values.
+OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double timeOfDay);
+
 class TOptionDlg {
 public:
     explicit TOptionDlg(Toolkit& toolkit);

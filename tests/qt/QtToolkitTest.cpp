@@ -18,6 +18,7 @@
 #include "QtLabel.h"
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
+#include "Options.h"
 #include "TestSupport.h"
 
 namespace pelivar {
@@ -149,19 +150,7 @@ using QtOptionsDialogTest = QtWidgetTest;
 
 OptionsDialogArgs OptionsArgs(const std::string& currencies, double timeOfDay)
 {
-    OptionsDialogArgs args;
-    args.caption = "Options";
-    args.clientSize = {297, 156};
-    args.bevel = {8, 8, 281, 97};
-    args.currenciesLabel = {"Currencies:", {24, 24, 53, 13}};
-    args.timeLabel = {"Refresh schedule (daily):", {24, 61, 116, 13}};
-    args.currenciesEdit = {120, 22, 153, 21};
-    args.timePicker = {144, 56, 81, 21};
-    args.okButton = {"OK", {36, 120, 75, 25}};
-    args.cancelButton = {"Cancel", {188, 118, 75, 25}};
-    args.currencies = currencies;
-    args.timeOfDay = timeOfDay;
-    return args;
+    return OptionsDialogLayout(currencies, timeOfDay);
 }
 
 // Answers the dialog from the event loop once it is open.

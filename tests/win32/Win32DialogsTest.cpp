@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "DateTime.h"
+#include "Options.h"
 #include "Win32ResourceIds.h"
 #include "toolkit/Toolkit.h"
 
@@ -96,19 +97,7 @@ void ExpectLabel(HWND dialog, int id, const Rect& expected, const std::string& t
 
 OptionsDialogArgs OptionsArgs()
 {
-    OptionsDialogArgs args;
-    args.caption = "Options";
-    args.clientSize = {297, 156};
-    args.bevel = {8, 8, 281, 97};
-    args.currenciesLabel = {"Currencies:", {24, 24, 53, 13}};
-    args.timeLabel = {"Refresh schedule (daily):", {24, 61, 116, 13}};
-    args.currenciesEdit = {120, 22, 153, 21};
-    args.timePicker = {144, 56, 81, 21};
-    args.okButton = {"OK", {36, 120, 75, 25}};
-    args.cancelButton = {"Cancel", {188, 118, 75, 25}};
-    args.currencies = "EUR,USD";
-    args.timeOfDay = EncodeTime(13, 30, 2);
-    return args;
+    return OptionsDialogLayout("EUR,USD", EncodeTime(13, 30, 2));
 }
 
 class Win32Dialogs : public ::testing::Test {
