@@ -2,8 +2,7 @@
 // same stored document, fetches the same way, and prints the text the pop-up shows.
 
 #include <clocale>
-#include <cstring>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "Engine.h"
@@ -13,9 +12,15 @@ namespace {
 
 const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]";
 
+// stdio rather than iostreams: they would make the Windows program four times its size.
+void Print(std::FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 void PrintHelp()
 {
-    std::cout << Usage << "\n\n"
+    Print(stdout, std::string(Usage) + "\n\n"
                  "Prints the National Bank of Romania's exchange rates for the currencies chosen in\n"
                  "Pelivar, from the document the tray program keeps.\n\n"
                  "  (no option)  fetch a new document when one is due (after the daily refresh time,\n"
@@ -25,7 +30,7 @@ void PrintHelp()
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
                  "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
-                 "fetch failed or the stored document has a bad date, 2 for a usage error.\n";
+                 "fetch failed or the stored document has a bad date, 2 for a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline.
@@ -38,7 +43,7 @@ void PrintCaption(const std::string& caption)
             continue;
         text += caption[i];
     }
-    std::cout << text << std::flush;
+    Print(stdout, text);
 }
 
 enum class Mode { Check, Refresh, Offline };
@@ -51,7 +56,7 @@ int main(int argc, char** argv)
 
     Mode mode = Mode::Check;
     if (argc > 2) {
-        std::cerr << Usage << "\n";
+        Print(stderr, std::string(Usage) + "\n");
         return 2;
     }
     if (argc == 2) {
@@ -61,7 +66,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (option == "--version") {
-            std::cout << "pelivar-rates " << PELIVAR_VERSION << "\n";
+            Print(stdout, "pelivar-rates " PELIVAR_VERSION "\n");
             return 0;
         }
         if (option == "--offline")
@@ -69,7 +74,7 @@ int main(int argc, char** argv)
         else if (option == "--refresh")
             mode = Mode::Refresh;
         else {
-            std::cerr << "pelivar-rates: unknown option '" << option << "'\n" << Usage << "\n";
+            Print(stderr, "pelivar-rates: unknown option '" + option + "'\n" + Usage + "\n");
             return 2;
         }
     }
@@ -85,19 +90,19 @@ int main(int argc, char** argv)
     int status = 0;
     if (mode == Mode::Check) {
         engine.TrayTip = [&status](const std::string& tip) {
-            std::cerr << tip << "\n";
+            Print(stderr, tip + "\n");
             if (tip == pelivar::TipRefreshError)
                 status = 1;
         };
         try {
             engine.CheckRefresh();
         } catch (const std::exception& error) {
-            std::cerr << pelivar::ErrorReportText(error.what()) << "\n";
+            Print(stderr, pelivar::ErrorReportText(error.what()) + "\n");
             return 1;
         }
     } else if (mode == Mode::Refresh) {
         const bool ok = engine.DownloadFile(engine.Url, engine.RatesFile);
-        std::cerr << (ok ? "Successfully refreshed!" : "Error! Tray again to refresh!") << "\n";
+        Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
         status = ok ? 0 : 1;
     }
     PrintCaption(engine.RatesCaption());
