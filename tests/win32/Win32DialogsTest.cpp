@@ -181,8 +181,9 @@ TEST_F(Win32Dialogs, OptionsDialogClosesByKeysAndButtons)
             },
             [&] { result = toolkit->ShowOptionsDialog(OptionsArgs()); });
         EXPECT_EQ(result.ok, c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(result.currencies, "HUF");
+        }
     }
 }
 
