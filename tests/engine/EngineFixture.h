@@ -13,9 +13,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture()
     {
-        auto fakeClock = std::make_unique<FakeClock>();
-        clock = fakeClock.get();
-        platform.clock = std::move(fakeClock);
+        clock = &InstallFakeClock(platform);
         engine = std::make_unique<RatesEngine>(platform);
     }
 

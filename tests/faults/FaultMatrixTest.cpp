@@ -166,9 +166,7 @@ protected:
         Arrange(world, fault);
         ScopedEnv config{"XDG_CONFIG_HOME", world.home / "config"};
         Platform platform = MakePlatform();
-        auto clock = std::make_unique<FakeClock>();
-        clock->now = LocalToday() + EncodeTime(12, 0, 0);
-        platform.clock = std::move(clock);
+        InstallFakeClock(platform, LocalToday() + EncodeTime(12, 0, 0));
         CurlHttpClient::Options options;
         options.connectTimeoutSeconds = PatienceSeconds;
         options.stallTimeoutSeconds = PatienceSeconds;

@@ -6,43 +6,11 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <ctime>
 #include <filesystem>
-
-#include "DateTime.h"
 
 namespace pelivar::test {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const char* const ProxyVariables[] = {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                                      "all_proxy",  "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
-
-std::tm LocalDay(int daysFromToday)
-{
-    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 24 * 3600;
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
-}  // namespace
-
-std::string LocalDate(int daysFromToday)
-{
-    std::tm local = LocalDay(daysFromToday);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
-double LocalToday()
-{
-    std::tm local = LocalDay(0);
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 Tree Snapshot(const std::string& folder)
 {
@@ -109,16 +77,10 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, m_savedHandler);
 }
 
-NoProxy::NoProxy()
-{
-    for (const char* name : ProxyVariables)
-        m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
-}
-
 ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>& args, rlim_t fileSizeLimit)
 {
     std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
-    env.insert(env.end(), std::begin(ProxyVariables), std::end(ProxyVariables));
+    env.insert(env.end(), NoProxy::Variables().begin(), NoProxy::Variables().end());
     return RunProgram("pelivar-rates", args, env, [&] {
         if (fileSizeLimit != 0) {
             // An ignored signal stays ignored across exec: a write past the limit then fails

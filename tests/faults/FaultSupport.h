@@ -12,11 +12,6 @@
 
 namespace pelivar::test {
 
-// The local date daysFromToday away, as yyyy-mm-dd.
-std::string LocalDate(int daysFromToday);
-// Today's day number (local time).
-double LocalToday();
-
 // Every entry under a folder with its bytes ("<folder>" for folders), by path relative to it:
 // one comparison covers the stored rates, exval.ini and any temporary file left behind.
 using Tree = std::map<std::string, std::string>;
@@ -55,15 +50,6 @@ private:
     bool m_active = false;
     rlimit m_saved{};
     void (*m_savedHandler)(int) = nullptr;
-};
-
-// Clears the proxy variables for the life of the object (children inherit that too).
-class NoProxy {
-public:
-    NoProxy();
-
-private:
-    std::vector<std::unique_ptr<ScopedEnv>> m_unset;
 };
 
 // pelivar-rates with HOME and XDG_CONFIG_HOME in home (settings in home/config/Pelivar), the

@@ -47,9 +47,7 @@ protected:
         std::filesystem::create_directories(programFolder);
         WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n");
         WriteBytes(home / "secret.txt", Secret);
-        auto clock = std::make_unique<FakeClock>();
-        clock->now = LocalToday() + EncodeTime(12, 0, 0);
-        platform.clock = std::move(clock);
+        InstallFakeClock(platform, LocalToday() + EncodeTime(12, 0, 0));
         engine = std::make_unique<RatesEngine>(platform);
         engine->LoadSettings(engine->SettingsPath());
         engine->Url = bank.Url("/nbrfxrates.xml");

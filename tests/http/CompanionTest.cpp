@@ -2,11 +2,6 @@
 // built into the test build's address. It reads the real clock, so the stored dates are set
 // relative to the real today and the refresh time is midnight.
 
-#include <sys/wait.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
 #include "HttpFixture.h"
@@ -15,22 +10,6 @@ namespace pelivar::test {
 namespace {
 
 constexpr int RatesPort = 47311;
-
-std::string LocalDate(int daysFromToday)
-{
-    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 24 * 3600;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class CompanionTest : public ::testing::Test {
 protected:
@@ -42,17 +21,9 @@ protected:
         WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n");
     }
 
-    Outcome Companion(const std::string& arguments)
+    ProgramRun Companion(const std::vector<std::string>& args = {})
     {
-        const std::string command = "cd '" + home.Path() + "' && env HOME='" + home.Path() + "' XDG_CONFIG_HOME='" +
-                                    home.Path() + "/config' '" + std::string(PELIVAR_RATES_PROGRAM) + "' " +
-                                    arguments + " >'" + (work / "out") + "' 2>'" + (work / "err") + "'";
-        Outcome run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadBytes(work / "out");
-        run.err = ReadBytes(work / "err");
-        return run;
+        return RunProgram("pelivar-rates", args, {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config"});
     }
 
     std::string Stored() { return ReadBytes(programFolder + "/exrate.xml"); }
@@ -61,7 +32,6 @@ protected:
     NoProxy noProxy;
     LoopbackServer server{RatesPort};
     TempFolder home;
-    TempFolder work;
     const std::string programFolder = home.Path() + "/config/Pelivar";
 };
 
@@ -70,7 +40,7 @@ TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
     Store(StoredDocument(LocalDate(-1)));
     server.SetAnswer("doc?date=" + LocalDate(0));
 
-    const Outcome run = Companion("");
+    const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "Refreshing....\nPelivar\n");
     EXPECT_NE(run.out.find("Exchange rates (RON):"), std::string::npos) << run.out;
@@ -83,7 +53,7 @@ TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
 TEST_F(CompanionTest, CurrentDocumentIsShownWithoutAFetch)
 {
     Store(StoredDocument(LocalDate(0)));
-    const Outcome run = Companion("");
+    const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("Date: " + LocalDate(0)), std::string::npos) << run.out;
@@ -96,7 +66,7 @@ TEST_F(CompanionTest, FailedFetchKeepsTheOldRatesAndExitsWithOne)
     Store(old);
     server.SetAnswer("status?code=500");
 
-    const Outcome run = Companion("");
+    const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Refreshing....\nRefresh error\n");
     EXPECT_NE(run.out.find("Date: " + LocalDate(-1)), std::string::npos) << run.out;
@@ -126,7 +96,7 @@ TEST_F(CompanionTest, RefreshFetchesWhateverTheDates)
         server.Reset();
         server.SetAnswer(c.answer);
 
-        const Outcome run = Companion("--refresh");
+        const ProgramRun run = Companion({"--refresh"});
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, c.err);
         EXPECT_NE(run.out.find("Exchange rates (RON):"), std::string::npos) << run.out;
@@ -141,7 +111,7 @@ TEST_F(CompanionTest, RefreshFetchesWhateverTheDates)
 TEST_F(CompanionTest, MalformedStoredDateIsReportedAndNothingFetched)
 {
     Store(StoredDocument("02.12.2009"));
-    const Outcome run = Companion("");
+    const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "'02.12.2009' is not a valid date.\n");
     EXPECT_EQ(run.out, "");
@@ -150,7 +120,7 @@ TEST_F(CompanionTest, MalformedStoredDateIsReportedAndNothingFetched)
 
 TEST_F(CompanionTest, UnknownOptionIsAUsageError)
 {
-    const Outcome run = Companion("--fetch-harder");
+    const ProgramRun run = Companion({"--fetch-harder"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("usage: pelivar-rates"), std::string::npos) << run.err;
     EXPECT_EQ(server.RequestCount(), 0);

@@ -24,21 +24,6 @@ namespace pelivar::test {
 // program waits 30).
 constexpr long TestPatienceSeconds = 2;
 
-// Removes the proxy variables for the life of a test: its fetches go to the loopback server,
-// never through a proxy (child processes inherit this too).
-class NoProxy {
-public:
-    NoProxy()
-    {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                                 "ALL_PROXY", "no_proxy", "NO_PROXY"})
-            m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
-    }
-
-private:
-    std::vector<std::unique_ptr<ScopedEnv>> m_unset;
-};
-
 // The days the tests live on: "today" is 15 December 2026.
 inline double Today() { return EncodeDate(2026, 12, 15); }
 constexpr const char* TodayText = "2026-12-15";
@@ -55,10 +40,7 @@ class HttpFixture : public ::testing::Test {
 protected:
     HttpFixture()
     {
-        auto fakeClock = std::make_unique<FakeClock>();
-        clock = fakeClock.get();
-        clock->now = Today() + EncodeTime(14, 0, 0);
-        platform.clock = std::move(fakeClock);
+        clock = &InstallFakeClock(platform, Today() + EncodeTime(14, 0, 0));
 #ifdef PELIVAR_CURL_CLIENT
         // Same client, only a shorter patience, so a dead server costs seconds, not half a minute.
         CurlHttpClient::Options options;

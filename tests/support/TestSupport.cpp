@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include "DateTime.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -104,6 +107,58 @@ ScopedEnv::~ScopedEnv()
 
 const char* const UnresolvableHost =
     "no-such-host-with-a-label-longer-than-sixty-three-characters-is-ever-sent-out.invalid";
+
+FakeClock& InstallFakeClock(Platform& platform, double now)
+{
+    auto clock = std::make_unique<FakeClock>();
+    clock->now = now;
+    FakeClock& installed = *clock;
+    platform.clock = std::move(clock);
+    return installed;
+}
+
+const std::vector<std::string>& NoProxy::Variables()
+{
+    static const std::vector<std::string> names{"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+                                                "all_proxy",  "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+    return names;
+}
+
+NoProxy::NoProxy()
+{
+    for (const std::string& name : Variables())
+        m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+}
+
+namespace {
+
+std::tm LocalDay(int daysFromToday)
+{
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 24 * 3600;
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local;
+}
+
+}  // namespace
+
+std::string LocalDate(int daysFromToday)
+{
+    const std::tm local = LocalDay(daysFromToday);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+double LocalToday()
+{
+    const std::tm local = LocalDay(0);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
 
 std::string ProgramPath(const std::string& name)
 {

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: throw-away folders, file bytes, fixture paths, a fixed clock.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,5 +80,25 @@ public:
     double now = 0;
     double Now() const override { return now; }
 };
+
+// Puts a fake clock, set to now, in the platform's place of the real one; the platform owns it.
+FakeClock& InstallFakeClock(Platform& platform, double now = 0);
+
+// Removes the proxy variables for the life of the object: fetches go to the loopback server,
+// never through a proxy (child processes inherit this too).
+class NoProxy {
+public:
+    NoProxy();
+    // The variables a proxy may be named by.
+    static const std::vector<std::string>& Variables();
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> m_unset;
+};
+
+// For what reads the real clock (the companion as a process): the local date daysFromToday
+// away as yyyy-mm-dd, and today's day number.
+std::string LocalDate(int daysFromToday);
+double LocalToday();
 
 }  // namespace pelivar::test

@@ -42,11 +42,8 @@ protected:
 
     FormsFixture()
     {
-        auto fakeClock = std::make_unique<FakeClock>();
-        clock = fakeClock.get();
-        platform.clock = std::move(fakeClock);
         // Before the default refresh time of day: clicks fetch nothing.
-        clock->now = Today + EncodeTime(10, 0, 0);
+        clock = &InstallFakeClock(platform, Today + EncodeTime(10, 0, 0));
         toolkit.SetTitle("Pelivar");
     }
 
