@@ -38,12 +38,17 @@ add_custom_command(OUTPUT ${icon}
     COMMENT "Rendering the Windows icon"
     VERBATIM)
 
+# The version record takes its numbers from the project's version.
+set(version_header ${CMAKE_CURRENT_BINARY_DIR}/version/PelivarVersion.h)
+configure_file(${CMAKE_SOURCE_DIR}/resources/PelivarVersion.h.in ${version_header} @ONLY)
+
 # Compiled here, linked into every program that links the toolkit (an archive would drop
 # them: nothing refers to the resources by name, and the terminate handler must come first).
 set(rc ${CMAKE_SOURCE_DIR}/resources/Pelivar.rc)
 add_library(pelivar_resources OBJECT ${rc} Win32TerminateHandler.cpp)
-target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_SOURCE_DIR}/resources)
+target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_CURRENT_BINARY_DIR}/version
+    ${CMAKE_SOURCE_DIR}/resources)
 set_source_files_properties(${rc} PROPERTIES
-    OBJECT_DEPENDS "${icon};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest;${CMAKE_CURRENT_SOURCE_DIR}/Win32ResourceIds.h")
+    OBJECT_DEPENDS "${icon};${version_header};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest;${CMAKE_CURRENT_SOURCE_DIR}/Win32ResourceIds.h")
 target_sources(pelivar_toolkit INTERFACE $<TARGET_OBJECTS:pelivar_resources>)
 add_dependencies(pelivar_toolkit pelivar_resources)

@@ -112,7 +112,7 @@ TEST_F(Companion, OptionsAsUsersExpect)
     const Case cases[] = {
         {{"--help"}, 0, "usage: pelivar-rates", ""},
         {{"-h"}, 0, "usage: pelivar-rates", ""},
-        {{"--version"}, 0, "pelivar-rates 1.1.0\n", ""},
+        {{"--version"}, 0, "pelivar-rates " PELIVAR_VERSION "\n", ""},
         {{"--bogus"}, 2, "", "pelivar-rates: unknown option '--bogus'\nusage: pelivar-rates"},
         {{"--offline", "--refresh"}, 2, "", "usage: pelivar-rates"},
     };
