@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with --tests, testing) needs.
+# Installs the Debian packages that building (with --packages, packing the release; with --tests,
+# testing, which packs it too) needs.
 # As root it installs what is missing with apt; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -9,14 +10,21 @@ tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils 
        imagemagick locales python3 openssl clang libclang-rt-14-dev)
 # The Windows cross-build and Wine; installed without recommends (never wine32).
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+# Packing the release (scripts/package.sh): the Debian package tools, and the MSI builder
+# without recommends. It cross-builds with the compilers of the Windows list, not Wine.
+packaging=(dpkg-dev file lintian)
+packaging_norec=(msitools wixl)
+cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))
 # Locales the time-of-day tests read and write under.
 test_locales=(en_US.UTF-8 de_DE.UTF-8)
 
 want_tests=0
+want_packages=0
 for arg in "$@"; do
     case "$arg" in
-        --tests) want_tests=1 ;;
-        *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+        --tests) want_tests=1; want_packages=1 ;;
+        --packages) want_packages=1 ;;
+        *) echo "usage: $0 [--tests | --packages]" >&2; exit 2 ;;
     esac
 done
 
@@ -29,9 +37,13 @@ missing() {
 
 need=($(missing "${build[@]}"))
 need_norec=()
+if [ "$want_packages" = 1 ]; then
+    need+=($(missing "${packaging[@]}"))
+    need_norec+=($(missing "${packaging_norec[@]}" "${cross[@]}"))
+fi
 if [ "$want_tests" = 1 ]; then
     need+=($(missing "${tests[@]}"))
-    need_norec=($(missing "${windows[@]}"))
+    need_norec+=($(missing "${windows[@]}"))
 fi
 
 if [ ${#need[@]} -gt 0 ] || [ ${#need_norec[@]} -gt 0 ]; then
