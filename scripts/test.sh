@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and runs every test:
-# unit, loopback HTTP, the tray program under Xvfb, and the Windows build under Wine.
+# unit, loopback HTTP, the tray program under Xvfb, the Windows build under Wine, and the
+# packages, built, installed and removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -19,3 +20,6 @@ scripts/fuzz.sh 45
 if [ -x scripts/test-windows.sh ]; then
     scripts/test-windows.sh
 fi
+
+# The Debian package, the Windows installer and the zip.
+tests/package/test-packages.sh

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks the Debian package the way a user and Debian's tools meet it: its control fields and
+# contents, lintian, apt's view of its dependencies, and an install into a throw-away root
+# (never into this machine's /usr), a run of pelivar-rates from there, a removal and a purge.
+#   tests/package/check-deb.sh dist/pelivar_<version>-1_amd64.deb <version>
+set -euo pipefail
+deb=$(realpath "${1:?usage: check-deb.sh DEB VERSION}")
+version=${2:?usage: check-deb.sh DEB VERSION}
+failed=0
+fail() { echo "check-deb: $*" >&2; failed=1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Control fields; the dependencies come from dpkg-shlibdeps, so each library the programs load
+# must be named by its package.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pelivar ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version-1" ] || fail "Version is '$(field Version)', not $version-1"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+grep -qE '^[^<]+ <[^@>]+@[^>]+>$' <<<"$(field Maintainer)" || fail "Maintainer '$(field Maintainer)' is no name and address"
+depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
+dpkg-deb -x "$deb" "$work/contents"
+for program in pelivar pelivar-rates; do
+    for library in $(objdump -p "$work/contents/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}'); do
+        path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ {print $NF; exit}')
+        owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path")
+        owner=${owner%%:*}
+        grep -qxF "$owner" <<<"$depends" || fail "$program needs $library from $owner, which Depends does not name"
+    done
+done
+
+# The files, their modes and owners.
+expected="/etc/xdg/autostart/pelivar.desktop
+/usr/bin/pelivar
+/usr/bin/pelivar-rates
+/usr/share/applications/pelivar.desktop
+/usr/share/doc/pelivar/changelog.Debian.gz
+/usr/share/doc/pelivar/copyright
+$(for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x$size/apps/pelivar.png"; done)
+/usr/share/icons/hicolor/scalable/apps/pelivar.svg
+/usr/share/man/man1/pelivar-rates.1.gz
+/usr/share/man/man1/pelivar.1.gz"
+listing=$(dpkg-deb -c "$deb")
+actual=$(awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' <<<"$listing" | sort)
+[ "$actual" = "$(sort <<<"$expected")" ] || fail "contents differ from the expected list:
+$(diff <(sort <<<"$expected") <(echo "$actual") || true)"
+awk '$2 != "root/root" {print "check-deb: " $6 " belongs to " $2; bad=1} END {exit bad}' <<<"$listing" >&2 || failed=1
+awk '$1 !~ /^d/ && !(($6 ~ /\/usr\/bin\// && $1 == "-rwxr-xr-x") || ($6 !~ /\/usr\/bin\// && $1 == "-rw-r--r--")) \
+     {print "check-deb: " $6 " has mode " $1; bad=1} END {exit bad}' <<<"$listing" >&2 || failed=1
+dpkg-deb --ctrl-tarfile "$deb" | tar -x -O ./conffiles >"$work/conffiles"
+[ "$(cat "$work/conffiles")" = /etc/xdg/autostart/pelivar.desktop ] || fail "conffiles: $(cat "$work/conffiles")"
+grep -qx 'Exec=pelivar' "$work/contents/etc/xdg/autostart/pelivar.desktop" || fail "the autostart entry does not start pelivar"
+
+# The manual pages format without warnings, and the companion's page names every option its
+# --help names.
+for page in "$work"/contents/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || true
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+rates_page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$work/contents/usr/share/man/man1/pelivar-rates.1.gz" 2>/dev/null)
+for option in $("$work/contents/usr/bin/pelivar-rates" --help | grep -oE -- '--[a-z]+' | sort -u); do
+    grep -q -- "$option" <<<"$rates_page" || fail "pelivar-rates(1) does not describe $option"
+done
+
+lintian_out=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors:
+$lintian_out"
+[ -z "$lintian_out" ] || echo "check-deb: lintian: $(tr '\n' ' ' <<<"$lintian_out")"
+
+# apt, as the README's "apt install ./dist/..." uses it, finds every dependency on this machine.
+apt-get install -s "$deb" 2>&1 | grep -q '^Inst pelivar ' || fail "apt-get cannot install the package: $(apt-get install -s "$deb" 2>&1 | tail -n 3)"
+
+# Installed into a throw-away root with its own package database; its dependencies are this
+# machine's, which the root's database does not know.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="$root" --log="$work/dpkg.log" "$@" >"$work/dpkg.out" 2>&1 || { cat "$work/dpkg.out" >&2; return 1; }; }
+dpkg_root --force-depends -i "$deb" || fail "dpkg could not install the package"
+reported=$(XDG_CONFIG_HOME=$work/config "$root/usr/bin/pelivar-rates" --version) || true
+[ "$reported" = "pelivar-rates $version" ] || fail "the installed pelivar-rates --version says '$reported'"
+[ -x "$root/usr/bin/pelivar" ] || fail "the tray program is not installed"
+
+# A user's program folder in the root, which neither removal nor purge may touch.
+settings=$root/home/user/.config/Pelivar/exval.ini
+mkdir -p "$(dirname "$settings")"
+printf '[options]\ncurrency=EUR\n' >"$settings"
+dpkg_root -r pelivar || fail "dpkg could not remove the package"
+[ ! -e "$root/usr/bin/pelivar" ] && [ ! -e "$root/usr/bin/pelivar-rates" ] || fail "the programs stay after removal"
+[ -f "$root/etc/xdg/autostart/pelivar.desktop" ] || fail "removal (not purge) took the conffile"
+dpkg_root -P pelivar || fail "dpkg could not purge the package"
+left=$(cd "$root" && find . -path ./var -prune -o -path ./home -prune -o -type f -print)
+[ -z "$left" ] || fail "files left after purge: $left"
+[ "$(cat "$settings")" = $'[options]\ncurrency=EUR' ] || fail "the user's settings changed"
+
+[ "$failed" = 0 ] && echo "check-deb: $(basename "$deb") $(stat -c %s "$deb") bytes: fields, contents, lintian, install, removal and purge as expected"
+exit $failed
