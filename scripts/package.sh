@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --packages
-mkdir -p dist
+dist=$PWD/dist
+mkdir -p "$dist"
 
 echo "== Debian package"
 # Debian's hardening flags, as a Debian build would pass them.
@@ -29,6 +30,6 @@ stage=build/package/zip
 rm -rf "$stage"
 mkdir -p "$stage/Pelivar"
 cp build/win32/bin/Pelivar.exe build/win32/bin/pelivar-rates.exe "$stage/Pelivar/"
-(cd "$stage" && cmake -E tar cf "$OLDPWD/dist/Pelivar-$version-win32.zip" --format=zip Pelivar)
+(cd "$stage" && cmake -E tar cf "$dist/Pelivar-$version-win32.zip" --format=zip Pelivar)
 
 ls -l dist/pelivar_"$version"-1_amd64.deb dist/Pelivar-"$version"-x86.msi dist/Pelivar-"$version"-win32.zip

@@ -10,9 +10,10 @@ tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils 
        imagemagick locales python3 openssl clang libclang-rt-14-dev)
 # The Windows cross-build and Wine; installed without recommends (never wine32).
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
-# Packing the release (scripts/package.sh): the Debian package tools, and the MSI builder
-# without recommends. It cross-builds with the compilers of the Windows list, not Wine.
-packaging=(dpkg-dev file lintian)
+# Packing the release (scripts/package.sh): the Debian package tools, ImageMagick for the
+# Windows icon, and the MSI builder (without recommends). The Windows programs are built with
+# the compilers of the Windows list; Wine is not needed.
+packaging=(dpkg-dev file lintian imagemagick)
 packaging_norec=(msitools wixl)
 cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))
 # Locales the time-of-day tests read and write under.
