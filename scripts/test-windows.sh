@@ -18,14 +18,7 @@ unset LC_ALL LC_TIME LANGUAGE
 export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-find_tool() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return; fi
-        if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return; fi
-    done
-    return 1
-}
+source tests/support/find-tool.sh
 wine=$(find_tool wine64) || { echo "test-windows: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
 wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineserver is missing" >&2; exit 1; }
 export PELIVAR_WINE64=$wine

@@ -14,14 +14,7 @@ build=${3:?usage: check-msi.sh MSI VERSION WIN32_BUILD}
 failed=0
 fail() { echo "check-msi: $*" >&2; failed=1; }
 
-find_tool() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return; fi
-        if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return; fi
-    done
-    return 1
-}
+source tests/support/find-tool.sh
 wine=$(find_tool wine64) || { echo "check-msi: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
 wineserver=$(find_tool wineserver64 wineserver) || { echo "check-msi: wineserver is missing" >&2; exit 1; }
 
