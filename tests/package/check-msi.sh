@@ -78,7 +78,7 @@ upgrade_time=$(seconds_since "$started")
 [ "$status" = 0 ] || fail "installing $version over 1.0.0 ended with $status"
 
 entries=$(installed)
-[ "$(wc -l <<<"$entries")" = 1 ] && [ "${entries##* }" = "$version" ] || fail "uninstall entries after the upgrade: $entries"
+[ "$(grep -c . <<<"$entries")" = 1 ] && [ "${entries##* }" = "$version" ] || fail "uninstall entries after the upgrade: $entries"
 grep -q 'Wow6432Node' <<<"$entries" || fail "the uninstall entry is not the 32-bit one: $entries"
 for program in Pelivar.exe pelivar-rates.exe; do
     cmp -s "$folder/$program" "$build/bin/$program" || fail "Program Files (x86)\\Pelivar\\$program is not the built one"
@@ -100,8 +100,8 @@ fi
 status=$(msiexec /i "$work/Pelivar-$version-rebuilt.msi")
 [ "$status" = 0 ] || fail "installing the rebuilt $version ended with $status"
 rebuilt_entries=$(installed)
-[ "$(wc -l <<<"$rebuilt_entries")" = 1 ] && [ "$rebuilt_entries" != "$entries" ] \
-    || fail "uninstall entries after the rebuilt $version: $rebuilt_entries (before: $entries)"
+[ "$(grep -c . <<<"$rebuilt_entries")" = 1 ] && [ "${rebuilt_entries##* }" = "$version" ] &&
+    [ "$rebuilt_entries" != "$entries" ] || fail "uninstall entries after the rebuilt $version: $rebuilt_entries (before: $entries)"
 
 # A downgrade is refused and changes nothing.
 status=$(msiexec /i "$work/Pelivar-1.0.0-x86.msi")
