@@ -22,7 +22,8 @@ rm -f dist/pelivar_*.deb dist/Pelivar-*-x86.msi dist/Pelivar-*-win32.zip
 cp build/package/cpack/pelivar_"$version"-1_amd64.deb dist/
 
 echo "== Windows installer and zip"
-cmake --preset win32 >/dev/null
+# test-windows.sh configures the same folder with --toolchain; the preset names it again.
+cmake --no-warn-unused-cli --preset win32 >/dev/null
 cmake --build --preset win32
 packaging/windows/build-msi.sh "$version" build/win32 dist/Pelivar-"$version"-x86.msi
 
