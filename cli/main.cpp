@@ -1,12 +1,16 @@
 // pelivar-rates: the terminal companion of the tray program. It reads the same settings and the
 // same stored document, fetches the same way, and prints the text the pop-up shows.
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Engine.h"
 #include "Errors.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -33,7 +37,8 @@ void PrintHelp()
                  "fetch failed or the stored document has a bad date, 2 for a usage error.\n");
 }
 
-// The pop-up's caption with each CR LF written as one newline.
+// The pop-up's caption with each CR LF written as one newline; what comes from the document
+// goes to the terminal as plain text.
 void PrintCaption(const std::string& caption)
 {
     std::string text;
@@ -43,7 +48,39 @@ void PrintCaption(const std::string& caption)
             continue;
         text += caption[i];
     }
-    Print(stdout, text);
+    Print(stdout, pelivar::TerminalText(text));
+}
+
+// The answer is what goes to standard output: when it could not be written (a full disk, a
+// closed output) the run failed, whatever came before.
+int EndWith(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    Print(stderr, std::string("pelivar-rates: cannot write to standard output") +
+                      (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+    return 1;
+}
+
+// Ctrl+C or a polite kill during a fetch first ends the fetch, so that its temporary file goes;
+// the program then ends as that signal ends it.
+pelivar::HttpClient* g_fetch = nullptr;
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void StopFetch(int signal)
+{
+    g_stopSignal = signal;
+    g_fetch->Cancel();
+}
+
+void EndIfStopped()
+{
+    if (g_stopSignal == 0)
+        return;
+    std::signal(g_stopSignal, SIG_DFL);
+    std::raise(g_stopSignal);
 }
 
 enum class Mode { Check, Refresh, Offline };
@@ -63,11 +100,11 @@ int main(int argc, char** argv)
         const std::string option = argv[1];
         if (option == "--help" || option == "-h") {
             PrintHelp();
-            return 0;
+            return EndWith(0);
         }
         if (option == "--version") {
             Print(stdout, "pelivar-rates " PELIVAR_VERSION "\n");
-            return 0;
+            return EndWith(0);
         }
         if (option == "--offline")
             mode = Mode::Offline;
@@ -88,6 +125,11 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    if (mode != Mode::Offline) {
+        g_fetch = platform.http.get();
+        std::signal(SIGINT, StopFetch);
+        std::signal(SIGTERM, StopFetch);
+    }
     if (mode == Mode::Check) {
         engine.TrayTip = [&status](const std::string& tip) {
             Print(stderr, tip + "\n");
@@ -97,7 +139,8 @@ int main(int argc, char** argv)
         try {
             engine.CheckRefresh();
         } catch (const std::exception& error) {
-            Print(stderr, pelivar::ErrorReportText(error.what()) + "\n");
+            // The message may quote the stored document.
+            Print(stderr, pelivar::TerminalText(pelivar::ErrorReportText(error.what())) + "\n");
             return 1;
         }
     } else if (mode == Mode::Refresh) {
@@ -105,6 +148,7 @@ int main(int argc, char** argv)
         Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
         status = ok ? 0 : 1;
     }
+    EndIfStopped();
     PrintCaption(engine.RatesCaption());
-    return status;
+    return EndWith(status);
 }
