@@ -34,7 +34,8 @@ void PrintHelp()
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
                  "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
-                 "fetch failed or the stored document has a bad date, 2 for a usage error.\n");
+                 "fetch failed, the stored document has a bad date or the rates could not be\n"
+                 "written, 2 for a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -75,13 +76,30 @@ extern "C" void StopFetch(int signal)
     g_fetch->Cancel();
 }
 
-void EndIfStopped()
-{
-    if (g_stopSignal == 0)
-        return;
-    std::signal(g_stopSignal, SIG_DFL);
-    std::raise(g_stopSignal);
-}
+class SignalsStopTheFetch {
+public:
+    explicit SignalsStopTheFetch(pelivar::HttpClient& http)
+    {
+        g_fetch = &http;
+        for (int i = 0; i < 2; ++i) {
+            m_previous[i] = std::signal(Signals[i], StopFetch);
+            if (m_previous[i] == SIG_IGN)  // started to ignore it (nohup, a background job)
+                std::signal(Signals[i], SIG_IGN);
+        }
+    }
+    // Puts the signals' handling back; one that came during the fetch now ends the program.
+    ~SignalsStopTheFetch()
+    {
+        for (int i = 0; i < 2; ++i)
+            std::signal(Signals[i], m_previous[i]);
+        if (g_stopSignal != 0)
+            std::raise(g_stopSignal);
+    }
+
+private:
+    static constexpr int Signals[2] = {SIGINT, SIGTERM};
+    void (*m_previous[2])(int) = {};
+};
 
 enum class Mode { Check, Refresh, Offline };
 
@@ -125,12 +143,8 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
-    if (mode != Mode::Offline) {
-        g_fetch = platform.http.get();
-        std::signal(SIGINT, StopFetch);
-        std::signal(SIGTERM, StopFetch);
-    }
     if (mode == Mode::Check) {
+        SignalsStopTheFetch signals(*platform.http);
         engine.TrayTip = [&status](const std::string& tip) {
             Print(stderr, tip + "\n");
             if (tip == pelivar::TipRefreshError)
@@ -144,11 +158,11 @@ int main(int argc, char** argv)
             return 1;
         }
     } else if (mode == Mode::Refresh) {
+        SignalsStopTheFetch signals(*platform.http);
         const bool ok = engine.DownloadFile(engine.Url, engine.RatesFile);
         Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
         status = ok ? 0 : 1;
     }
-    EndIfStopped();
     PrintCaption(engine.RatesCaption());
     return EndWith(status);
 }
