@@ -1,6 +1,20 @@
+#include "DateTime.h"
 #include "Engine.h"
 
 namespace pelivar {
+
+namespace {
+
+// A date the refresh check can live with: a real calendar date, and no later than tomorrow (the
+// bank's today can be the user's tomorrow across time zones). A date that does not exist would
+// stop every later check with an error, and a far one would never count as out of date.
+bool IsUsableDate(const std::string& date, double now)
+{
+    const std::optional<double> day = ParseIsoDate(date);
+    return day && WholeDay(*day) <= WholeDay(now) + 1;
+}
+
+}  // namespace
 
 bool RatesEngine::DownloadFile(const std::string& url, const std::string& fileName)
 {
@@ -23,7 +37,8 @@ bool RatesEngine::DownloadFile(const std::string& url, const std::string& fileNa
     if (!file->Finish())
         return false;
     std::string date;
-    if (ReadDocumentDate(file->TempPath(), date) != DateLookup::Found)
+    if (ReadDocumentDate(file->TempPath(), date) != DateLookup::Found ||
+        !IsUsableDate(date, m_platform.clock->Now()))
         return false;
     return file->Commit();
 }
