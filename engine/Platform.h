@@ -90,7 +90,8 @@ public:
     virtual XmlNode Child(XmlNode node, std::size_t index) const = 0;
     // Attribute value; nullopt when the node has no such attribute (an empty value is "").
     virtual std::optional<std::string> Attribute(XmlNode node, const std::string& name) const = 0;
-    // The text of an element with no children ("") or a single text or CDATA child; nullopt otherwise.
+    // The text of an element whose only child is a text or CDATA node; nullopt otherwise, also
+    // for an element with no children at all (empty, or white space only).
     virtual std::optional<std::string> SingleText(XmlNode node) const = 0;
 };
 
