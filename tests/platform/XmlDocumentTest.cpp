@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "Platform.h"
 #include "TestSupport.h"
@@ -344,33 +345,35 @@ TEST_F(XmlDocumentTest, EveryLoadReadsTheFileAfresh)
     EXPECT_EQ(date(), "2026-12-18");
 }
 
-// The bank's own documents, when they are checked out beside the repository.
+// Every form of the bank's document, the project's own ones and, when they are checked out
+// beside the repository, the bank's real ones.
 TEST_F(XmlDocumentTest, BankDocumentsHaveTheRatesWhereTheReaderLooks)
 {
-    const char* names[] = {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml",
-                           "daily_2024-09-23_38rates_crlf.xml", "daily_2025-12-31_minified_last-BGN.xml",
-                           "daily_2026-07-31_https-namespace.xml"};
-    int seen = 0;
-    for (const char* name : names) {
-        std::optional<std::string> path = test::BankFixturePath(name);
-        if (!path)
-            continue;
-        ++seen;
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(xml.Load(*path));
+    std::vector<std::string> paths;
+    for (const char* name : {"bank-2009-bom-crlf-sender.xml", "bank-2010-header-date-differs.xml",
+                             "bank-2014-publisher.xml", "bank-2024-crlf-more-multipliers.xml",
+                             "bank-2025-minified.xml", "bank-2026-https-namespace.xml", "bank-10days.xml"})
+        paths.push_back(test::FixturePath(name));
+    for (const char* name : {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml",
+                             "daily_2024-09-23_38rates_crlf.xml", "daily_2025-12-31_minified_last-BGN.xml",
+                             "daily_2026-07-31_https-namespace.xml"}) {
+        if (std::optional<std::string> path = test::BankFixturePath(name))
+            paths.push_back(*path);
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(xml.Load(path));
         XmlNode cube = xml.Child(xml.Child(xml.TopNode("DataSet"), 1), 2);
         ASSERT_NE(cube, nullptr);
         EXPECT_EQ(xml.Attribute(cube, "date").value_or("").substr(0, 2), "20");
         std::size_t count = xml.ChildCount(cube);
-        EXPECT_GE(count, 30u);
+        EXPECT_GE(count, 3u);
         for (std::size_t i = 0; i < count; ++i) {
             XmlNode rate = xml.Child(cube, i);
             EXPECT_EQ(xml.Attribute(rate, "currency").value_or("").size(), 3u);
             EXPECT_TRUE(xml.SingleText(rate).has_value());
         }
     }
-    if (seen == 0)
-        GTEST_SKIP() << "the bank's documents are not checked out";
 }
 
 }  // namespace
