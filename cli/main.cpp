@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
 
@@ -44,6 +45,18 @@ void PrintCaption(const std::string& caption)
         text += caption[i];
     }
     Print(stdout, text);
+}
+
+// Says why the no-data text shows when nothing was fetched, so a first run is not a riddle.
+void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& platform)
+{
+    std::string date;
+    if (engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Unreadable)
+        Print(stderr, "No rates stored yet: they are fetched from " +
+                          platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime)) +
+                          " each day, or now with --refresh.\n");
+    else
+        Print(stderr, "The stored document holds no readable rates: fetch it again with --refresh.\n");
 }
 
 enum class Mode { Check, Refresh, Offline };
@@ -88,8 +101,10 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    bool fetched = mode == Mode::Refresh;
     if (mode == Mode::Check) {
-        engine.TrayTip = [&status](const std::string& tip) {
+        engine.TrayTip = [&status, &fetched](const std::string& tip) {
+            fetched = true;
             Print(stderr, tip + "\n");
             if (tip == pelivar::TipRefreshError)
                 status = 1;
@@ -105,6 +120,9 @@ int main(int argc, char** argv)
         Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
         status = ok ? 0 : 1;
     }
-    PrintCaption(engine.RatesCaption());
+    const std::string caption = engine.RatesCaption();
+    PrintCaption(caption);
+    if (!fetched && caption.find(pelivar::NoDataText) != std::string::npos)
+        PrintNoRatesHint(engine, platform);
     return status;
 }
