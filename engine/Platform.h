@@ -38,9 +38,10 @@ class ReplacementFile {
 public:
     // Without a successful Commit the temporary file is removed and the target stays as it was.
     virtual ~ReplacementFile() = default;
-    // Appends bytes to the temporary file; false when the write failed.
+    // Appends bytes to the temporary file; false when the write failed. Writes may be gathered:
+    // a failure can also show only in Finish.
     virtual bool Write(const char* data, std::size_t size) = 0;
-    // Flushes the temporary file to disk and closes it; false on failure.
+    // Writes what is gathered, flushes the temporary file to disk and closes it; false on failure.
     virtual bool Finish() = 0;
     // The temporary file's path, readable after Finish.
     virtual const std::string& TempPath() const = 0;

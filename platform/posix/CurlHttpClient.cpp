@@ -111,7 +111,6 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
     lib.easySetopt(handle, CURLOPT_MAXREDIRS, 5L);
     // A fetch that starts verified stays verified: no downgrade to plain http on a redirect.
     lib.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
-    lib.easySetopt(handle, CURLOPT_BUFFERSIZE, static_cast<long>(PieceSize));
     lib.easySetopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
     lib.easySetopt(handle, CURLOPT_WRITEDATA, &transfer);
     // The fetch blocks the tray's one thread: a dead network must not hold it for ever.
