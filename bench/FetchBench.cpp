@@ -69,6 +69,10 @@ int main(int argc, char** argv)
     pelivar::Platform platform = pelivar::MakePlatform();
     pelivar::RatesEngine engine(platform);
     const std::string agent = platform.folders->ExecutableName();
+    const long start = PeakResidentKiB();
+    // The first fetch loads libcurl and the libraries beneath it; one refused at its first piece
+    // does that here, so the growth measured below is the transfer's own.
+    platform.http->Get(url, agent, [](const char*, std::size_t) { return false; });
     const long idle = PeakResidentKiB();
 
     // The transfer alone, as DownloadFile streams it: pieces straight into the replacement file.
@@ -88,6 +92,8 @@ int main(int argc, char** argv)
     std::printf("body: %ld bytes\n", FileSize(target));
     std::printf("median stream: %.2f ms\n", stream[stream.size() / 2]);
     std::printf("median fetch: %.2f ms\n", download[download.size() / 2]);
+    std::printf("peak RSS before any fetch: %ld KiB\n", start);
+    std::printf("peak RSS growth from loading the HTTP library: %ld KiB\n", idle - start);
     std::printf("peak RSS idle: %ld KiB\n", idle);
     std::printf("peak RSS growth while streaming: %ld KiB\n", afterStream - idle);
     std::printf("peak RSS growth with DownloadFile's document check: %ld KiB\n", afterDownload - idle);

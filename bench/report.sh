@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One table of the figures users feel, each measured in this run next to its reference.
 # Runs the other bench scripts (Release builds) and prints a Markdown table for the README.
-#   bench/report.sh                  (about three minutes)
+#   bench/report.sh                  (about five minutes)
 #   PELIVAR_BENCH_IDLE_SECONDS=300 bench/report.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,10 @@ PELIVAR_BENCH_FILTER='RatesCaption/daily' bench/run-reader.sh >"$logs/reader" 2>
 "$python" bench/reference_reader.py "$document" >"$logs/python"
 echo "measuring a 5 MB fetch..." >&2
 bench/run-fetch.sh 11 >"$logs/fetch" 2>&1
+echo "measuring the tray program's idle memory beside a bare Qt tray program..." >&2
+bench/run-memory.sh >"$logs/memory" 2>&1
 echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
-bench/run-gui.sh >"$logs/gui" 2>&1
+bench/run-gui.sh build/bench-memory/bin/pelivar >"$logs/gui" 2>&1
 
 echo "building the programs for their sizes..." >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -35,7 +37,7 @@ linux_tray=$(stripped_kib build/release/bin/pelivar)
 linux_cli=$(stripped_kib build/release/bin/pelivar-rates)
 windows_tray=n/a
 windows_cli=n/a
-if command -v i686-w64-mingw32-g++-posix >/dev/null && [ -f cmake/mingw-i686.cmake ]; then
+if command -v i686-w64-mingw32-g++-win32 >/dev/null && [ -f cmake/mingw-i686.cmake ]; then
     cmake --preset win32 >/dev/null
     cmake --build --preset win32 --target pelivar pelivar-rates >/dev/null
     windows_tray=$(stripped_kib build/win32/bin/Pelivar.exe i686-w64-mingw32-strip)
@@ -47,13 +49,17 @@ python_us="$(cat "$logs/python") us"
 click=$(field gui '.*again while shown: median \([0-9.]* ms\).*')
 click_first=$(field gui '^left click to pop-up mapped, first: \([0-9.]* ms\);.*')
 start=$(field gui '^start to icon in the tray (polled): median \([0-9.]* ms\).*')
-rss=$(field gui '^resident memory when idle: \([0-9]*\) KiB')
 wakeups=$(field gui '^idle, pop-up hidden, [0-9]* s: \([0-9.]*\) context switches per minute.*')
 tick=$(field gui '^slide overall: .*, \([0-9.]* ms\) per tick')
 fetch=$(field fetch '^median DownloadFile: \([0-9.]* ms\).*')
 stream=$(field fetch '^median transfer to disk: \([0-9.]* ms\)')
 curl=$(field fetch '^median curl -s -o: *\([0-9.]* ms\).*')
 growth=$(field fetch '^peak RSS growth while streaming: \(.*\)$')
+growth_library=$(field fetch '^peak RSS growth from loading the HTTP library: \(.*\)$')
+ratio_fetch=$(field fetch '^ratio transfer \/ curl: \(.*\)$')
+rss_pelivar=$(field memory '^pelivar *idle resident memory: median \([0-9.]* MiB\).*')
+rss_bare=$(field memory '^bare Qt tray *idle resident memory: median \([0-9.]* MiB\).*')
+ratio_memory=$(field memory '^ratio: \(.*\)$')
 growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
 
 cat <<TABLE
@@ -65,10 +71,10 @@ Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model
 | Left click to pop-up on screen, no fetch (median) | $click (first: $click_first) | goal: instant |
 | Start to icon in the tray (median) | $start | |
 | Slide tick | $tick | 10 ms |
-| Resident memory, idle | $(( ${rss:-0} / 1024 )) MiB | |
+| Resident memory, idle (side by side) | $rss_pelivar | bare Qt 6 tray program (bench/BareTray.cpp): $rss_bare; ratio $ratio_memory, goal 1.15 |
 | Wake-ups per minute, idle, pop-up hidden | $wakeups | none besides the 10-minute timer |
-| 5 MB fetch to disk (median) | $stream transfer, $fetch with the document check | \`curl -s -o\`: $curl |
-| Memory growth during a 5 MB fetch | $growth streaming; $growth_check with the document check | goal: under 2 MB |
+| 5 MB fetch to disk (median) | $stream transfer, $fetch with the document check | \`curl -s -o\`: $curl; ratio $ratio_fetch, goal 1.1 |
+| Memory growth during a 5 MB fetch | $growth streaming; $growth_check with the document check; $growth_library once, loading the HTTP library at the first fetch | goal: under 2 MB |
 | Stripped size, Linux x86_64: \`pelivar\` / \`pelivar-rates\` | $linux_tray / $linux_cli | |
 | Stripped size, Windows i686: \`Pelivar.exe\` / \`pelivar-rates.exe\` | $windows_tray / $windows_cli | goal: under 250 KB |
 TABLE

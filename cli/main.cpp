@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
 #include "TerminalText.h"
@@ -101,6 +102,18 @@ private:
     void (*m_previous[2])(int) = {};
 };
 
+// Says why the no-data text shows when nothing was fetched, so a first run is not a riddle.
+void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& platform)
+{
+    std::string date;
+    if (engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Unreadable)
+        Print(stderr, "No rates stored yet: they are fetched from " +
+                          platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime)) +
+                          " each day, or now with --refresh.\n");
+    else
+        Print(stderr, "The stored document holds no readable rates: fetch it again with --refresh.\n");
+}
+
 enum class Mode { Check, Refresh, Offline };
 
 }  // namespace
@@ -143,9 +156,11 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    bool fetched = mode == Mode::Refresh;
     if (mode == Mode::Check) {
         SignalsStopTheFetch signals(*platform.http);
-        engine.TrayTip = [&status](const std::string& tip) {
+        engine.TrayTip = [&status, &fetched](const std::string& tip) {
+            fetched = true;
             Print(stderr, tip + "\n");
             if (tip == pelivar::TipRefreshError)
                 status = 1;
@@ -163,6 +178,9 @@ int main(int argc, char** argv)
         Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
         status = ok ? 0 : 1;
     }
-    PrintCaption(engine.RatesCaption());
+    const std::string caption = engine.RatesCaption();
+    PrintCaption(caption);
+    if (!fetched && caption.find(pelivar::NoDataText) != std::string::npos)
+        PrintNoRatesHint(engine, platform);
     return EndWith(status);
 }

@@ -2,9 +2,10 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 6.1)
 
-# The -posix compilers: std::thread and friends come from winpthreads, linked in statically.
-set(CMAKE_C_COMPILER ${PELIVAR_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PELIVAR_MINGW_TRIPLET}-g++-posix)
+# PELIVAR_MINGW_THREADS picks Debian's compiler flavour: "posix" links winpthreads in (std::thread,
+# which GoogleTest needs); "win32" links none, for programs that start no threads.
+set(CMAKE_C_COMPILER ${PELIVAR_MINGW_TRIPLET}-gcc-${PELIVAR_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${PELIVAR_MINGW_TRIPLET}-g++-${PELIVAR_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${PELIVAR_MINGW_TRIPLET}-windres)
 set(CMAKE_AR ${PELIVAR_MINGW_TRIPLET}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${PELIVAR_MINGW_TRIPLET}-ranlib CACHE FILEPATH "")

@@ -2,6 +2,7 @@
 # the tests can run under wine64 on this machine (it runs no 32-bit x86 code).
 # cmake -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DPELIVAR_TESTS=ON
 set(PELIVAR_MINGW_TRIPLET x86_64-w64-mingw32)
+set(PELIVAR_MINGW_THREADS posix)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 
 # Test executables run under Wine; the test script points WINEPREFIX at a private prefix.

@@ -1,14 +1,21 @@
 #pragma once
 // Errors the engine raises to its callers; the front end shows their messages.
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace pelivar {
 
-class EngineError : public std::runtime_error {
+// Holds its message in a std::string of its own: std::runtime_error's copy-on-write string
+// would link a second string implementation into the statically linked Windows programs.
+class EngineError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EngineError(std::string message) : m_message(std::move(message)) {}
+    const char* what() const noexcept override { return m_message.c_str(); }
+
+private:
+    std::string m_message;
 };
 
 // A settings file that could not be written.

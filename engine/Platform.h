@@ -38,9 +38,10 @@ class ReplacementFile {
 public:
     // Without a successful Commit the temporary file is removed and the target stays as it was.
     virtual ~ReplacementFile() = default;
-    // Appends bytes to the temporary file; false when the write failed.
+    // Appends bytes to the temporary file; false when the write failed. Writes may be gathered:
+    // a failure can also show only in Finish.
     virtual bool Write(const char* data, std::size_t size) = 0;
-    // Flushes the temporary file to disk and closes it; false on failure.
+    // Writes what is gathered, flushes the temporary file to disk and closes it; false on failure.
     virtual bool Finish() = 0;
     // The temporary file's path, readable after Finish.
     virtual const std::string& TempPath() const = 0;
@@ -93,7 +94,8 @@ public:
     virtual XmlNode Child(XmlNode node, std::size_t index) const = 0;
     // Attribute value; nullopt when the node has no such attribute (an empty value is "").
     virtual std::optional<std::string> Attribute(XmlNode node, const std::string& name) const = 0;
-    // The text of an element with no children ("") or a single text or CDATA child; nullopt otherwise.
+    // The text of an element whose only child is a text or CDATA node; nullopt otherwise, also
+    // for an element with no children at all (empty, or white space only).
     virtual std::optional<std::string> SingleText(XmlNode node) const = 0;
 };
 

@@ -9,7 +9,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpug
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer
        imagemagick locales python3 openssl clang libclang-rt-14-dev)
 # The Windows cross-build and Wine; installed without recommends (never wine32).
-windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix wine64)
 # Packing the release (scripts/package.sh): the Debian package tools, ImageMagick for the
 # Windows icon, and the MSI builder (without recommends). The Windows programs are built with
 # the compilers of the Windows list; Wine is not needed.

@@ -30,18 +30,20 @@ public:
             unlink(m_tempPath.c_str());
     }
 
+    // Pieces arrive a kilobyte at a time; gathered into writes of 64 KiB, a 5 MB fetch makes
+    // about 80 system calls instead of 5,000. A failed write shows here or in Finish.
     bool Write(const char* data, std::size_t size) override
     {
-        while (size > 0 && m_fd >= 0) {
-            ssize_t written = write(m_fd, data, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return m_fd >= 0;
+        if (m_fd < 0)
+            return false;
+        if (m_buffer.size() + size > BufferSize && !Flush())
+            return false;
+        if (size >= BufferSize)
+            return WriteAll(data, size);
+        if (m_buffer.capacity() < BufferSize)
+            m_buffer.reserve(BufferSize);
+        m_buffer.insert(m_buffer.end(), data, data + size);
+        return true;
     }
 
     bool Finish() override
@@ -54,7 +56,7 @@ public:
         struct stat st {};
         const bool regular = lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         const mode_t mode = regular ? (st.st_mode & 0666) : 0600;
-        bool ok = fchmod(m_fd, mode) == 0 && fsync(m_fd) == 0;
+        bool ok = Flush() && fchmod(m_fd, mode) == 0 && fsync(m_fd) == 0;
         ok = close(m_fd) == 0 && ok;
         m_fd = -1;
         m_finished = ok;
@@ -75,6 +77,29 @@ public:
     }
 
 private:
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+    bool Flush()
+    {
+        const bool ok = WriteAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return ok;
+    }
+
+    bool WriteAll(const char* data, std::size_t size)
+    {
+        while (size > 0) {
+            ssize_t written = write(m_fd, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
     // Makes the rename itself durable; a failure here does not undo it.
     void SyncFolder()
     {
@@ -90,6 +115,7 @@ private:
     std::string m_target;
     std::string m_tempPath;
     int m_fd;
+    std::vector<char> m_buffer;
     bool m_finished = false;
     bool m_committed = false;
 };

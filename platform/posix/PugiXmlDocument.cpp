@@ -216,9 +216,7 @@ std::optional<std::string> PugiXmlDocument::SingleText(XmlNode node) const
     if (element.type() != pugi::node_element)
         return std::nullopt;
     pugi::xml_node child = element.first_child();
-    if (!child)
-        return std::string();
-    if (child.next_sibling() || (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata))
+    if (!child || child.next_sibling() || (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata))
         return std::nullopt;
     return std::string(child.value());
 }

@@ -32,7 +32,8 @@ QPixmap DrawnIcon(int size)
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    const QStringList built = QDir(QStringLiteral(":/pelivar/icons")).entryList({QStringLiteral("*.png")});
+    // Every file there is a PNG; a name filter would compile a regular expression for nothing.
+    const QStringList built = QDir(QStringLiteral(":/pelivar/icons")).entryList(QDir::Files);
     for (const QString& name : built)
         icon.addFile(QStringLiteral(":/pelivar/icons/") + name);
     if (!icon.isNull())

@@ -251,10 +251,7 @@ std::optional<std::string> MsXmlDocument::SingleText(XmlNode node) const
     DOMNodeType type = NODE_INVALID;
     if (!node || NodeOf(node)->get_nodeType(&type) != S_OK || type != NODE_ELEMENT)
         return std::nullopt;
-    std::size_t count = ChildCount(node);
-    if (count == 0)
-        return std::string();
-    if (count != 1)
+    if (ChildCount(node) != 1)
         return std::nullopt;
     IXMLDOMNodeList* children = nullptr;
     IXMLDOMNode* child = nullptr;

@@ -40,6 +40,7 @@ protected:
     test::TempFolder home;
 };
 
+// Without a fetch, the no-data text comes with a line on standard error that says why.
 TEST_F(Companion, OfflinePrintsThePopUpText)
 {
     struct Case {
@@ -47,15 +48,21 @@ TEST_F(Companion, OfflinePrintsThePopUpText)
         std::string document;  // "-": none stored
         std::string currencies;
         std::string text;
+        std::string err;
     };
     const std::string three = ReadBytes(test::FixturePath("three-rates.xml"));
+    const std::string noData = "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n";
+    const std::string noneStored = "No rates stored yet: they are fetched from 13:30:02 each day, or now with --refresh.\n";
+    const std::string unreadable = "The stored document holds no readable rates: fetch it again with --refresh.\n";
     const Case cases[] = {
-        {"no document", "-", "EUR,USD", "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n"},
+        {"no document", "-", "EUR,USD", noData, noneStored},
         {"chosen currencies", three, "USD,EUR,JPY",
-         "Exchange rates (RON):\n   1 EUR= 5.0912\n100 JPY= 2.8110\n   1 USD= 4.3870\n\nDate: 2026-12-14\n"},
-        {"no currencies", three, "", "Exchange rates (RON):\n\nDate: 2026-12-14\n"},
-        {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR",
-         "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n"},
+         "Exchange rates (RON):\n   1 EUR= 5.0912\n100 JPY= 2.8110\n   1 USD= 4.3870\n\nDate: 2026-12-14\n", ""},
+        {"no currencies", three, "", "Exchange rates (RON):\n\nDate: 2026-12-14\n", ""},
+        {"not XML", "Object moved", "EUR", noData, noneStored},
+        {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR", noData, unreadable},
+        {"an entry without a rate", test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", noData,
+         unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,17 +72,36 @@ TEST_F(Companion, OfflinePrintsThePopUpText)
         const test::ProgramRun run = Run({"--offline"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.text);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 
+// A first run before the refresh time: nothing is fetched, and the user is told when it will be.
+TEST_F(Companion, FirstRunBeforeTheRefreshTimeSaysWhatToDo)
+{
+    Store("", "[options]\nrefreshtime=23:59:59\n");
+    std::filesystem::remove(ProgramFolder() + "/exrate.xml");
+    const test::ProgramRun run = Run({});
+    if (run.err.find("Refreshing") != std::string::npos)
+        GTEST_SKIP() << "ran in the day's last second";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n");
+    EXPECT_EQ(run.err, "No rates stored yet: they are fetched from 23:59:59 each day, or now with --refresh.\n");
+}
+
+// The bank's documents in every form the project knows, and the bank's real ones when they are
+// checked out beside the project.
 TEST_F(Companion, OfflineReadsTheBanksDocuments)
 {
+    Store(ReadBytes(test::FixturePath("bank-2026-https-namespace.xml")), "");
+    test::ProgramRun run = Run({"--offline"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= 5.1883\n   1 USD= 4.5127\n\nDate: 2026-08-04\n");
     const std::optional<std::string> document = test::BankFixturePath("daily_2026-07-31_https-namespace.xml");
     if (!document)
-        GTEST_SKIP() << "the bank's documents are not checked out beside the project";
+        return;
     Store(ReadBytes(*document), "");
-    const test::ProgramRun run = Run({"--offline"});
+    run = Run({"--offline"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= 5.2473\n   1 USD= 4.5595\n\nDate: 2026-07-31\n");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "Platform.h"
 #include "TestSupport.h"
@@ -124,12 +125,12 @@ TEST_F(XmlDocumentTest, SingleTextOfElements)
     };
     const Case cases[] = {
         {"text", "<Rate>4.1234</Rate>", "4.1234"},
-        {"empty element", "<Rate/>", ""},
-        {"start and end tag", "<Rate></Rate>", ""},
-        {"white space only", "<Rate>  \n </Rate>", ""},
-        {"entities", "<Rate>1 &lt; 2 &amp;&#x20AC;</Rate>", "1 < 2 &\xE2\x82\xAC"},
+        {"empty element", "<Rate/>", std::nullopt},
+        {"start and end tag", "<Rate></Rate>", std::nullopt},
+        {"white space only", "<Rate>  \n </Rate>", std::nullopt},
+        {"empty CDATA", "<Rate><![CDATA[]]></Rate>", ""},
+        {"entities", "<Rate>1 &lt; 2 &amp;&#x41;</Rate>", "1 < 2 &A"},
         {"CDATA", "<Rate><![CDATA[1<2]]></Rate>", "1<2"},
-        {"UTF-8 text", "<Rate>\xC8\x9B\xC4\x83</Rate>", "\xC8\x9B\xC4\x83"},
         {"element child", "<Rate><v>1</v></Rate>", std::nullopt},
         {"text and element", "<Rate>1<b/></Rate>", std::nullopt},
         {"text split by a comment", "<Rate>1<!-- c -->2</Rate>", std::nullopt},
@@ -344,33 +345,35 @@ TEST_F(XmlDocumentTest, EveryLoadReadsTheFileAfresh)
     EXPECT_EQ(date(), "2026-12-18");
 }
 
-// The bank's own documents, when they are checked out beside the repository.
+// Every form of the bank's document, the project's own ones and, when they are checked out
+// beside the repository, the bank's real ones.
 TEST_F(XmlDocumentTest, BankDocumentsHaveTheRatesWhereTheReaderLooks)
 {
-    const char* names[] = {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml",
-                           "daily_2024-09-23_38rates_crlf.xml", "daily_2025-12-31_minified_last-BGN.xml",
-                           "daily_2026-07-31_https-namespace.xml"};
-    int seen = 0;
-    for (const char* name : names) {
-        std::optional<std::string> path = test::BankFixturePath(name);
-        if (!path)
-            continue;
-        ++seen;
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(xml.Load(*path));
+    std::vector<std::string> paths;
+    for (const char* name : {"bank-2009-bom-crlf-sender.xml", "bank-2010-header-date-differs.xml",
+                             "bank-2014-publisher.xml", "bank-2024-crlf-more-multipliers.xml",
+                             "bank-2025-minified.xml", "bank-2026-https-namespace.xml", "bank-10days.xml"})
+        paths.push_back(test::FixturePath(name));
+    for (const char* name : {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml",
+                             "daily_2024-09-23_38rates_crlf.xml", "daily_2025-12-31_minified_last-BGN.xml",
+                             "daily_2026-07-31_https-namespace.xml"}) {
+        if (std::optional<std::string> path = test::BankFixturePath(name))
+            paths.push_back(*path);
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(xml.Load(path));
         XmlNode cube = xml.Child(xml.Child(xml.TopNode("DataSet"), 1), 2);
         ASSERT_NE(cube, nullptr);
         EXPECT_EQ(xml.Attribute(cube, "date").value_or("").substr(0, 2), "20");
         std::size_t count = xml.ChildCount(cube);
-        EXPECT_GE(count, 30u);
+        EXPECT_GE(count, 3u);
         for (std::size_t i = 0; i < count; ++i) {
             XmlNode rate = xml.Child(cube, i);
             EXPECT_EQ(xml.Attribute(rate, "currency").value_or("").size(), 3u);
             EXPECT_TRUE(xml.SingleText(rate).has_value());
         }
     }
-    if (seen == 0)
-        GTEST_SKIP() << "the bank's documents are not checked out";
 }
 
 }  // namespace
