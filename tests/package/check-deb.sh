@@ -22,7 +22,8 @@ grep -qE '^[^<]+ <[^@>]+@[^>]+>$' <<<"$(field Maintainer)" || fail "Maintainer '
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
 dpkg-deb -x "$deb" "$work/contents"
 for program in pelivar pelivar-rates; do
-    for library in $(objdump -p "$work/contents/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}'); do
+    # libcurl.so.4 is loaded at the first fetch rather than linked.
+    for library in $(objdump -p "$work/contents/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}') libcurl.so.4; do
         path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ {print $NF; exit}')
         owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path")
         owner=${owner%%:*}
