@@ -51,8 +51,11 @@ protected:
     HistoryRead()
     {
         clock->now = EncodeDate(2026, 12, 15) + EncodeTime(14, 0, 0);
-        std::filesystem::create_directories(home / "Pelivar/history");
+        // On Windows the program folder is the real application-data one: start from nothing.
+        std::filesystem::remove_all(store.Folder());
+        std::filesystem::create_directories(store.Folder());
     }
+    ~HistoryRead() override { std::filesystem::remove_all(store.Folder()); }
 
     void StoreYear(int year, const std::string& bytes) { WriteBytes(store.YearFile(year), bytes); }
     void StoreYearFixture(int year) { StoreYear(year, ReadBytes(FixturePath("year-" + std::to_string(year) + ".xml"))); }
@@ -65,7 +68,7 @@ protected:
     HistoryStore store = MakeStore();
     HistoryStore MakeStore()
     {
-        engine->RatesFile = home / "Pelivar/exrate.xml";
+        engine->RatesFile = home / "exrate.xml";
         return HistoryStore(platform, *engine);
     }
 };
@@ -180,8 +183,9 @@ TEST_F(HistoryRead, YearThatCannotBeReadLeavesAGap)
 
 TEST_F(HistoryRead, StoreLivesInTheProgramFolder)
 {
-    EXPECT_EQ(store.Folder(), home / "Pelivar/history");
-    EXPECT_EQ(store.YearFile(2024), home / "Pelivar/history/nbrfxrates2024.xml");
+    const char separator = platform.folders->PathSeparator();
+    EXPECT_EQ(store.Folder(), engine->ProgramFolder() + separator + "history");
+    EXPECT_EQ(store.YearFile(2024), store.Folder() + separator + "nbrfxrates2024.xml");
     engine->Url = "https://curs.bnr.ro/nbrfxrates.xml";
     EXPECT_EQ(HistoryStore(platform, *engine).YearUrl(2024), "https://curs.bnr.ro/files/xml/years/nbrfxrates2024.xml");
 }

@@ -23,6 +23,9 @@ std::string YearDocument(const std::vector<std::string>& dates)
 
 class HistoryFetch : public HttpFixture {
 protected:
+    // On Windows the program folder is the real application-data one: start from nothing.
+    HistoryFetch() { std::filesystem::remove_all(Store().Folder()); }
+    ~HistoryFetch() override { std::filesystem::remove_all(Store().Folder()); }
     HistoryStore Store() { return HistoryStore(platform, *engine); }
     std::string YearFile(int year) { return Store().YearFile(year); }
     void StoreYear(int year, const std::string& bytes)
