@@ -14,9 +14,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "CurlHttpClient.h"
 #include "DateTime.h"
