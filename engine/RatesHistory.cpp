@@ -55,9 +55,8 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
     const int currentYear = DecodeDate(today).year;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
-        bool stored = false;
         std::optional<long> newest;
-        stored = ForEachFixing(document, YearFile(year), [&newest](long day, XmlNode) {
+        const bool stored = ForEachFixing(document, YearFile(year), [&newest](long day, XmlNode) {
             if (!newest || day > *newest)
                 newest = day;
         });
