@@ -84,6 +84,8 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
         {"&About", [this] { Handle([this] { About1Click(); }); }},
         {"&Exit", [this] { Handle([this] { Exit1Click(); }); }},
     });
+    // Tray hosts that draw the menu themselves need it before the first click.
+    m_trayIcon->SetContextMenu(*m_popupMenu1);
 
     m_engine.TrayTip = [this](const std::string& tip) { m_trayIcon->SetTip(TrayTipText(tip)); };
 

@@ -1,5 +1,12 @@
 #include "QtTrayIcon.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "QtConvert.h"
 
 namespace pelivar {
@@ -19,38 +26,123 @@ TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+Point PointerPos()
+{
+    const QPoint pos = QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+// The program runs on XWayland there: the X pointer stays where it last left an X window.
+bool WaylandSession()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return display && *display;
+}
+
+// Hosts report either screen coordinates (xfce4-panel, KDE Plasma, GNOME's AppIndicator) or
+// coordinates inside the icon (waybar). Trays sit in panels along a screen edge, so a screen
+// position lies near an edge; one inside an icon's size from the origin is taken as relative.
+constexpr int IconReach = 64;
+constexpr int PanelReach = 128;
+
+bool UsableHostPosition(const QPoint& at)
+{
+    if (at.x() >= 0 && at.x() < IconReach && at.y() >= 0 && at.y() < IconReach)
+        return false;
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        return false;
+    const QRect area = screen->geometry();
+    const int nearestEdge = std::min({at.x() - area.left(), area.right() - at.x(), at.y() - area.top(),
+                                      area.bottom() - at.y()});
+    return nearestEdge < PanelReach;
+}
+
 }  // namespace
 
-// No setContextMenu: the program must run its refresh check before it opens the menu.
-QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon)
-{
-    QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (m_onMouse)
-            m_onMouse(ToTrayMouse(reason));
-    });
-}
+QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon) {}
+
+QtTrayIcon::~QtTrayIcon() = default;
 
 // Shown even while no tray is running: Qt docks the icon as soon as one appears, which is
 // what a program started with the desktop session needs.
 void QtTrayIcon::Add(const std::string& tip)
 {
-    m_icon.setToolTip(ToQString(tip));
-    m_icon.show();
+    m_tip = ToQString(tip);
+    if (!m_item && !m_qtIcon && QtStatusNotifierItem::WatcherRunning()) {
+        m_item = std::make_unique<QtStatusNotifierItem>(m_icon, [this](bool left, int x, int y) {
+            HostClicked(left, x, y);
+        });
+        m_item->SetMenu(m_dbusMenu.get());
+        if (!m_item->Show(m_tip))
+            m_item.reset();
+    }
+    if (m_item) {
+        m_item->Show(m_tip);
+        return;
+    }
+    if (!m_qtIcon) {
+        // No setContextMenu: the program runs its refresh check before it opens the menu.
+        m_qtIcon = std::make_unique<QSystemTrayIcon>(m_icon);
+        QObject::connect(m_qtIcon.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             Report(ToTrayMouse(reason), PointerPos());
+                         });
+    }
+    m_qtIcon->setToolTip(m_tip);
+    m_qtIcon->show();
 }
 
 void QtTrayIcon::SetTip(const std::string& tip)
 {
-    m_icon.setToolTip(ToQString(tip));
+    m_tip = ToQString(tip);
+    if (m_item)
+        m_item->SetTip(m_tip);
+    if (m_qtIcon)
+        m_qtIcon->setToolTip(m_tip);
 }
 
 void QtTrayIcon::Remove()
 {
-    m_icon.hide();
+    if (m_item)
+        m_item->Hide();
+    if (m_qtIcon)
+        m_qtIcon->hide();
 }
 
 void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse)> onMouse)
 {
     m_onMouse = std::move(onMouse);
+}
+
+void QtTrayIcon::SetContextMenu(PopupMenu& menu)
+{
+    m_menu = &static_cast<QtPopupMenu&>(menu);
+    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuAboutToShow(); });
+}
+
+void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
+{
+    (void)at;
+    if (m_onMouse)
+        m_onMouse(event);
+}
+
+// On X11 the pointer is where the click was, whatever the host says.
+void QtTrayIcon::HostClicked(bool left, int x, int y)
+{
+    std::optional<Point> at = PointerPos();
+    if (WaylandSession())
+        at = UsableHostPosition(QPoint(x, y)) ? std::optional<Point>(Point{x, y}) : std::nullopt;
+    Report(left ? TrayMouse::LeftButtonDown : TrayMouse::RightButtonDown, at);
+}
+
+// The host shows the menu itself: the forms' refresh check runs first, their Popup is not needed.
+void QtTrayIcon::HostMenuAboutToShow()
+{
+    m_menu->IgnorePopups(true);
+    Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : std::optional<Point>(PointerPos()));
+    m_menu->IgnorePopups(false);
 }
 
 }  // namespace pelivar

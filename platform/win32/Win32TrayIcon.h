@@ -18,6 +18,8 @@ public:
     void SetTip(const std::string& tip) override;
     void Remove() override;
     void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+    // The shell draws no menus of its own: the program opens its menu at the right click.
+    void SetContextMenu(PopupMenu&) override {}
 
     // The record handed to the shell.
     const NOTIFYICONDATAA& IconData() const { return m_iconData; }

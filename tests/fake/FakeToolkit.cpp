@@ -167,6 +167,22 @@ void FakeTrayIcon::Mouse(TrayMouse event)
         m_onMouse(event);
 }
 
+void FakeTrayIcon::SetContextMenu(PopupMenu& menu)
+{
+    contextMenu = &static_cast<FakePopupMenu&>(menu);
+    m_toolkit.Log("tray.menu");
+}
+
+FakePopupMenu& FakeTrayIcon::OpenHostMenu()
+{
+    FakePopupMenu& menu = *contextMenu;
+    menu.hostOpening = true;
+    Mouse(TrayMouse::RightButtonDown);
+    menu.hostOpening = false;
+    m_toolkit.Log("menu.host");
+    return menu;
+}
+
 // Menu
 
 FakePopupMenu::~FakePopupMenu()
@@ -176,7 +192,8 @@ FakePopupMenu::~FakePopupMenu()
 
 void FakePopupMenu::Popup(Point at)
 {
-    m_toolkit.Log("menu " + ToString(at));
+    if (!hostOpening)
+        m_toolkit.Log("menu " + ToString(at));
 }
 
 std::vector<std::string> FakePopupMenu::Captions() const

@@ -95,6 +95,8 @@ private:
     std::function<void()> m_onTick;
 };
 
+class FakePopupMenu;
+
 class FakeTrayIcon : public TrayIcon {
 public:
     explicit FakeTrayIcon(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
@@ -104,12 +106,17 @@ public:
     void SetTip(const std::string& tip) override;
     void Remove() override;
     void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+    void SetContextMenu(PopupMenu& menu) override;
 
     void Mouse(TrayMouse event);
+    // A StatusNotifier host opening the menu it was handed: RightButtonDown on the menu's
+    // about-to-show, while the program's own Popup is ignored. Returns that menu.
+    FakePopupMenu& OpenHostMenu();
 
     bool added = false;
     bool removed = false;
     std::string tip;
+    FakePopupMenu* contextMenu = nullptr;
 
 private:
     FakeToolkit& m_toolkit;
@@ -129,6 +136,8 @@ public:
     bool Choose(const std::string& caption);
 
     std::vector<MenuItem> items;
+    // Set while a tray host opens this menu itself.
+    bool hostOpening = false;
 
 private:
     FakeToolkit& m_toolkit;

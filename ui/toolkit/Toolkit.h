@@ -108,6 +108,8 @@ public:
     virtual void SetOnTick(std::function<void()> onTick) = 0;
 };
 
+class PopupMenu;
+
 // What happened over the tray icon. Only the two button-down events are told apart;
 // releases, double clicks, moves and the middle button arrive as Other, or not at all.
 enum class TrayMouse { LeftButtonDown, RightButtonDown, Other };
@@ -124,6 +126,10 @@ public:
     virtual void Remove() = 0;
     // Runs on every mouse event over the icon, on button press.
     virtual void SetOnMouse(std::function<void(TrayMouse)> onMouse) = 0;
+    // Hands the menu to tray hosts that draw it themselves (StatusNotifier hosts, as a D-Bus menu). Such a host
+    // reports RightButtonDown just before it shows the menu (on the menu's about-to-show), so the forms' refresh
+    // check runs first; the PopupMenu::Popup call that follows while that host menu opens is ignored by the back end.
+    virtual void SetContextMenu(PopupMenu& menu) = 0;
 };
 
 struct MenuItem {
