@@ -1,5 +1,8 @@
 #include "QtTrayIcon.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "QtConvert.h"
 
 namespace pelivar {
@@ -19,6 +22,15 @@ TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+// Where the click happened: the pointer, which a native Wayland client cannot read.
+std::optional<Point> ClickPosition()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    const QPoint pos = QCursor::pos();
+    return Point{pos.x(), pos.y()};
+}
+
 }  // namespace
 
 // No setContextMenu: the program must run its refresh check before it opens the menu.
@@ -26,7 +38,7 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon)
 {
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
         if (m_onMouse)
-            m_onMouse(ToTrayMouse(reason));
+            m_onMouse(ToTrayMouse(reason), ClickPosition());
     });
 }
 
@@ -48,7 +60,7 @@ void QtTrayIcon::Remove()
     m_icon.hide();
 }
 
-void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse)> onMouse)
+void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse)
 {
     m_onMouse = std::move(onMouse);
 }

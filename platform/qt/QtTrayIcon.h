@@ -16,11 +16,11 @@ public:
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override;
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override;
 
 private:
     QSystemTrayIcon m_icon;
-    std::function<void(TrayMouse)> m_onMouse;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 }  // namespace pelivar
