@@ -45,7 +45,8 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
     : m_toolkit(toolkit), m_engine(platform)
 {
     m_trayIcon = m_toolkit.CreateTrayIcon();
-    m_trayIcon->SetOnMouse([this](TrayMouse message) { Handle([&] { TrayIconMessage(message); }); });
+    m_trayIcon->SetOnMouse(
+        [this](TrayMouse message, std::optional<Point>) { Handle([&] { TrayIconMessage(message); }); });
 
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);

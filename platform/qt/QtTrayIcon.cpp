@@ -26,10 +26,13 @@ TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-Point PointerPos()
+// Where the click happened: the pointer, which a native Wayland client cannot read.
+std::optional<Point> PointerPos()
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::nullopt;
     const QPoint pos = QCursor::pos();
-    return {pos.x(), pos.y()};
+    return Point{pos.x(), pos.y()};
 }
 
 // The program runs on XWayland there: the X pointer stays where it last left an X window.
@@ -110,7 +113,7 @@ void QtTrayIcon::Remove()
         m_qtIcon->hide();
 }
 
-void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse)> onMouse)
+void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse)
 {
     m_onMouse = std::move(onMouse);
 }
@@ -123,12 +126,12 @@ void QtTrayIcon::SetContextMenu(PopupMenu& menu)
 
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
 {
-    (void)at;
     if (m_onMouse)
-        m_onMouse(event);
+        m_onMouse(event, at);
 }
 
-// On X11 the pointer is where the click was, whatever the host says.
+// On X11 the pointer is where the click was, whatever the host says; on Wayland only the
+// host can tell, and only when it speaks in screen coordinates.
 void QtTrayIcon::HostClicked(bool left, int x, int y)
 {
     std::optional<Point> at = PointerPos();
@@ -141,7 +144,7 @@ void QtTrayIcon::HostClicked(bool left, int x, int y)
 void QtTrayIcon::HostMenuAboutToShow()
 {
     m_menu->IgnorePopups(true);
-    Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : std::optional<Point>(PointerPos()));
+    Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : PointerPos());
     m_menu->IgnorePopups(false);
 }
 

@@ -24,7 +24,7 @@ public:
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override;
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override;
     void SetContextMenu(PopupMenu& menu) override;
 
 private:
@@ -39,7 +39,7 @@ private:
     // One of the two, chosen at the first Add.
     std::unique_ptr<QtStatusNotifierItem> m_item;
     std::unique_ptr<QSystemTrayIcon> m_qtIcon;
-    std::function<void(TrayMouse)> m_onMouse;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 }  // namespace pelivar

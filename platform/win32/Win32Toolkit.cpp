@@ -53,6 +53,16 @@ Point Win32Toolkit::CursorPos() const
     return {cursor.x, cursor.y};
 }
 
+ScreenArea Win32Toolkit::ScreenAt(Point at) const
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(MonitorFromPoint(POINT{at.x, at.y}, MONITOR_DEFAULTTONEAREST), &info))
+        return {};
+    const auto toRect = [](const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+    return {toRect(info.rcMonitor), toRect(info.rcWork)};
+}
+
 void Win32Toolkit::OpenAddress(const std::string& address)
 {
     ShellExecuteA(m_app.Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

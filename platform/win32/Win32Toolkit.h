@@ -18,6 +18,7 @@ public:
     int Run() override;
     void Terminate() override;
     Point CursorPos() const override;
+    ScreenArea ScreenAt(Point at) const override;
     void OpenAddress(const std::string& address) override;
 
     std::unique_ptr<PopupForm> CreatePopupForm() override;

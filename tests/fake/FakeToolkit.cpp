@@ -161,10 +161,10 @@ void FakeTrayIcon::Remove()
     m_toolkit.Log("tray.remove");
 }
 
-void FakeTrayIcon::Mouse(TrayMouse event)
+void FakeTrayIcon::Mouse(TrayMouse event, std::optional<Point> at)
 {
     if (m_onMouse)
-        m_onMouse(event);
+        m_onMouse(event, at);
 }
 
 void FakeTrayIcon::SetContextMenu(PopupMenu& menu)
@@ -177,7 +177,7 @@ FakePopupMenu& FakeTrayIcon::OpenHostMenu()
 {
     FakePopupMenu& menu = *contextMenu;
     menu.hostOpening = true;
-    Mouse(TrayMouse::RightButtonDown);
+    Mouse(TrayMouse::RightButtonDown, std::nullopt);
     menu.hostOpening = false;
     m_toolkit.Log("menu.host");
     return menu;
@@ -243,6 +243,21 @@ Point FakeToolkit::CursorPos() const
 {
     Log("cursor " + ToString(cursor));
     return cursor;
+}
+
+ScreenArea FakeToolkit::ScreenAt(Point at) const
+{
+    // Squared distance from the point to each screen; 0 for the screen holding it.
+    const auto distance = [at](const Rect& r) {
+        const long dx = at.x < r.left ? r.left - at.x : at.x >= r.left + r.width ? at.x - (r.left + r.width - 1) : 0;
+        const long dy = at.y < r.top ? r.top - at.y : at.y >= r.top + r.height ? at.y - (r.top + r.height - 1) : 0;
+        return dx * dx + dy * dy;
+    };
+    const ScreenArea* nearest = &screens.at(0);
+    for (const ScreenArea& screen : screens)
+        if (distance(screen.bounds) < distance(nearest->bounds))
+            nearest = &screen;
+    return *nearest;
 }
 
 void FakeToolkit::OpenAddress(const std::string& address)
@@ -321,7 +336,12 @@ void FakeToolkit::ShowErrorReport(const std::string& text)
 void FakeToolkit::ClickTray(TrayMouse event, Point pointer)
 {
     cursor = pointer;
-    Tray().Mouse(event);
+    Tray().Mouse(event, pointer);
+}
+
+void FakeToolkit::ClickTrayWithoutPosition(TrayMouse event)
+{
+    Tray().Mouse(event, std::nullopt);
 }
 
 void FakeToolkit::AdvanceTime(long milliseconds)

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,16 @@ public:
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override
+    {
+        m_onMouse = std::move(onMouse);
+    }
     void SetContextMenu(PopupMenu& menu) override;
 
-    void Mouse(TrayMouse event);
+    void Mouse(TrayMouse event, std::optional<Point> at);
     // A StatusNotifier host opening the menu it was handed: RightButtonDown on the menu's
-    // about-to-show, while the program's own Popup is ignored. Returns that menu.
+    // about-to-show (with no position, as on Wayland), while the program's own Popup is
+    // ignored. Returns that menu.
     FakePopupMenu& OpenHostMenu();
 
     bool added = false;
@@ -120,7 +125,7 @@ public:
 
 private:
     FakeToolkit& m_toolkit;
-    std::function<void(TrayMouse)> m_onMouse;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 class FakePopupMenu : public PopupMenu {
@@ -155,6 +160,7 @@ public:
     int Run() override;
     void Terminate() override;
     Point CursorPos() const override;
+    ScreenArea ScreenAt(Point at) const override;
     void OpenAddress(const std::string& address) override;
     std::unique_ptr<PopupForm> CreatePopupForm() override;
     std::unique_ptr<Timer> CreateTimer() override;
@@ -166,9 +172,12 @@ public:
     void ShowErrorReport(const std::string& text) override;
 
     // What a test does.
-    // Puts the pointer at a point and presses a button over the tray icon.
+    // Puts the pointer at a point and presses a button over the tray icon; the icon reports
+    // the pointer as the click's position.
     void ClickTray(TrayMouse event, Point pointer);
     void ClickTray(TrayMouse event) { ClickTray(event, cursor); }
+    // A click whose position the tray host does not tell (the pointer stays where it is).
+    void ClickTrayWithoutPosition(TrayMouse event);
     // Lets fake time pass; due timers tick in order, each as often as its interval fits.
     void AdvanceTime(long milliseconds);
     long Now() const { return m_now; }
@@ -185,6 +194,9 @@ public:
     int lineHeight = 13;
     // Overrides the text metric when set.
     std::function<Size(const std::string& caption)> textMetric;
+    // The screens side by side; the default is one 1024x768 screen with a 30-pixel task bar at
+    // the bottom.
+    std::vector<ScreenArea> screens{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
 
     // What the forms did.
     Point cursor;
