@@ -27,6 +27,8 @@ NEAR = 160
 # The icon's gold coin, found on a screenshot of the panel.
 ICON_GOLD = "#e8b731"
 NOBODY = 65534
+# Pixels next to the top left corner, where the pointer waits while screenshots are searched.
+PARKED = 64
 
 XFCE_PANEL_LAYOUT = """<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
@@ -131,8 +133,11 @@ class XfcePanel(Desktop):
     def start_program(self, program):
         return self.start([program], self.env())
 
-    def point_and_click(self, x, y, button):
+    def point(self, x, y):
         self.move_pointer(x, y)
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
         self.click(button)
 
 
@@ -258,8 +263,11 @@ class SwaySession:
         self.pointer.stdin.flush()
         check(self.pointer.stdout.readline().strip() == "ok", "the virtual pointer did not answer " + line)
 
-    def point_and_click(self, x, y, button):
+    def point(self, x, y):
         self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
         time.sleep(0.2)  # let the host see the pointer arrive, as a hand would
         self.command("click " + ("right" if button == 3 else "left"))
 
@@ -299,8 +307,9 @@ def find_icon(session, artefacts):
 
 
 def find_menu(session, path):
-    """The host's menu: the one white box on the screen."""
-    box = box_of(session, path, (SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0), "white", "2%")
+    """The host's menu: the one white box on the screen, the pointer (white on some
+    screenshots) parked in the top left corner, outside the area looked at."""
+    box = box_of(session, path, (SCREEN_WIDTH - PARKED, SCREEN_HEIGHT - PARKED, PARKED, PARKED), "white", "2%")
     if box and 50 <= box[2] <= 400 and 60 <= box[3] <= 400:
         return box
     return None
@@ -356,6 +365,7 @@ def run_host(session, args, folder):
 
     # Right click: the host draws the program's menu; its last item is Exit.
     session.point_and_click(click[0], click[1], 3)
+    session.point(0, 0)
     shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
 
     def menu_shown():
