@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 #include "QtConvert.h"
 
 namespace pelivar {
@@ -47,6 +49,10 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon)
 void QtTrayIcon::Add(const std::string& tip)
 {
     m_icon.setToolTip(ToQString(tip));
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::fputs("pelivar: no system tray found; the icon appears as soon as one starts "
+                   "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
+                   stderr);
     m_icon.show();
 }
 
