@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "QtConvert.h"
@@ -77,13 +78,10 @@ void QtTrayIcon::Add(const std::string& tip)
             HostClicked(left, x, y);
         });
         m_item->SetMenu(m_dbusMenu.get());
-        if (!m_item->Show(m_tip))
-            m_item.reset();
     }
-    if (m_item) {
-        m_item->Show(m_tip);
+    if (m_item && m_item->Show(m_tip))
         return;
-    }
+    m_item.reset();  // the bus refused it: the tray class is left
     if (!m_qtIcon) {
         // No setContextMenu: the program runs its refresh check before it opens the menu.
         m_qtIcon = std::make_unique<QSystemTrayIcon>(m_icon);
@@ -93,6 +91,10 @@ void QtTrayIcon::Add(const std::string& tip)
                          });
     }
     m_qtIcon->setToolTip(m_tip);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::fputs("pelivar: no system tray found; the icon appears as soon as one starts "
+                   "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
+                   stderr);
     m_qtIcon->show();
 }
 

@@ -114,7 +114,7 @@ TEST_F(TrayTest, Timer2TickRunsTheCheckAndErrorsDoNotStopIt)
     EXPECT_TRUE(Timer2().Enabled());
 }
 
-TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
+TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
 {
     Start();
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
@@ -126,7 +126,6 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
     const std::vector<std::string> expected = {
         "form.hide",
         "form.front",
-        "cursor 600,800",
         "tray.tip Refreshing....",
         "tray.tip Refresh error",
         "menu 600,800",
