@@ -4,11 +4,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "QtConvert.h"
+#include "QtHostPosition.h"
 
 namespace pelivar {
 
@@ -43,23 +44,17 @@ bool WaylandSession()
     return display && *display;
 }
 
-// Hosts report either screen coordinates (xfce4-panel, KDE Plasma, GNOME's AppIndicator) or
-// coordinates inside the icon (waybar). Trays sit in panels along a screen edge, so a screen
-// position lies near an edge; one inside an icon's size from the origin is taken as relative.
-constexpr int IconReach = 64;
-constexpr int PanelReach = 128;
-
-bool UsableHostPosition(const QPoint& at)
+// Where the host says the click was, when that is a screen position.
+std::optional<Point> HostPosition(int x, int y)
 {
-    if (at.x() >= 0 && at.x() < IconReach && at.y() >= 0 && at.y() < IconReach)
-        return false;
-    const QScreen* screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        return false;
-    const QRect area = screen->geometry();
-    const int nearestEdge = std::min({at.x() - area.left(), area.right() - at.x(), at.y() - area.top(),
-                                      area.bottom() - at.y()});
-    return nearestEdge < PanelReach;
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    if (!IsScreenPosition({x, y}, screens))
+        return std::nullopt;
+    return Point{x, y};
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ void QtTrayIcon::HostClicked(bool left, int x, int y)
 {
     std::optional<Point> at = PointerPos();
     if (WaylandSession())
-        at = UsableHostPosition(QPoint(x, y)) ? std::optional<Point>(Point{x, y}) : std::nullopt;
+        at = HostPosition(x, y);
     Report(left ? TrayMouse::LeftButtonDown : TrayMouse::RightButtonDown, at);
 }
 
