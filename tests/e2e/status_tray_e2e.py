@@ -324,7 +324,7 @@ def distance(point, box):
 
 # --- the case, the same on every host ----------------------------------------------------
 
-def run_host(session, args, folder):
+def run_host(session, args, folder, server):
     os.makedirs(args.artefacts, exist_ok=True)
     program = session.start_program(args.program)
 
@@ -334,6 +334,22 @@ def run_host(session, args, folder):
         return find_icon(session, args.artefacts)
     left, top, width, height = wait_for("the icon in the status tray", icon_shown)
     click = (left + width // 2, top + height // 2)
+    check(server.requests() == 0, "the program fetched before any click")
+
+    # Right click on a new day: the host's about-to-show runs the refresh check, which fetches.
+    session.point_and_click(click[0], click[1], 3)
+    session.point(0, 0)
+    menu_shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
+
+    def menu_shown():
+        session.screenshot(menu_shot)
+        return find_menu(session, menu_shot)
+    menu = wait_for("the program's menu", menu_shown, interval=0.2)
+    step("menu at %r" % (menu,))
+    check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+    check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+    session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
+    wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
 
     # Left click: the pop-up, wholly on the screen, next to the icon, never focused.
     session.point_and_click(click[0], click[1], 1)
@@ -363,16 +379,12 @@ def run_host(session, args, folder):
     wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
     check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
 
-    # Right click: the host draws the program's menu; its last item is Exit.
+    # Right click again: the stored document is today's, nothing is fetched; Exit is the
+    # menu's last item.
     session.point_and_click(click[0], click[1], 3)
     session.point(0, 0)
-    shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
-
-    def menu_shown():
-        session.screenshot(shot)
-        return find_menu(session, shot)
-    menu = wait_for("the program's menu", menu_shown, interval=0.2)
-    step("menu at %r" % (menu,))
+    menu = wait_for("the program's menu again", menu_shown, interval=0.2)
+    check(server.requests() == 1, "requests after the second right click: %d" % server.requests())
     settings = os.path.join(folder, "exval.ini")
     os.remove(settings)  # Exit must write it again
     session.point_and_click(menu[0] + menu[2] // 2, menu[1] + menu[3] - menu[3] // 8, 1)
@@ -382,20 +394,26 @@ def run_host(session, args, folder):
         raise Failure("the program did not end after Exit in the host's menu")
     check(program.returncode == 0, "after Exit: " + finish_output(program))
     values = read_settings(folder)
-    check(values.get("currency") == "EUR,USD" and values.get("refreshtime") == "23:59:59",
+    check(values.get("currency") == "EUR,USD" and values.get("refreshtime") == "00:00:00",
           "exval.ini after Exit: %r" % values)
 
 
+def prepare_stale_home(home):
+    """A stored document from long ago and a refresh time already past: the first click fetches."""
+    return prepare_home(home, tray_e2e.RATES_DOCUMENT.replace("2099-12-31", "2001-01-02"),
+                        tray_e2e.SETTINGS.replace("23:59:59", "00:00:00"))
+
+
 def host_xfce(args, home):
-    folder = prepare_home(home)
-    with XfcePanel(home) as session:
-        run_host(session, args, folder)
+    folder = prepare_stale_home(home)
+    with tray_e2e.RatesServer() as server, XfcePanel(home) as session:
+        run_host(session, args, folder, server)
 
 
 def host_sway(args, home):
-    folder = prepare_home(home)
-    with SwaySession(home, args.virtual_pointer) as session:
-        run_host(session, args, folder)
+    folder = prepare_stale_home(home)
+    with tray_e2e.RatesServer() as server, SwaySession(home, args.virtual_pointer) as session:
+        run_host(session, args, folder, server)
 
 
 # Each StatusNotifier host and the tools it needs.
