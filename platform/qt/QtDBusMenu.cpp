@@ -8,7 +8,6 @@ namespace pelivar {
 
 namespace {
 
-const QString MenuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr uint LayoutRevision = 1;  // the items never change after the start
 
@@ -112,9 +111,8 @@ bool QtDBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnectio
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    QDBusMessage answer = message.interface() == PropertiesInterface ? AnswerProperties(message) : Answer(message);
-    if (answer.type() == QDBusMessage::InvalidMessage)
-        return false;
+    const QDBusMessage answer =
+        message.interface() == PropertiesInterface ? AnswerProperties(message, MenuProperties()) : Answer(message);
     if (!message.isReplyRequired())
         return true;
     return QDBusConnection(connection).send(answer);
@@ -174,20 +172,14 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
     return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member);
 }
 
-QDBusMessage QtDBusMenu::AnswerProperties(const QDBusMessage& message) const
+QVariantMap QtDBusMenu::MenuProperties()
 {
-    const QVariantMap properties = {
+    return {
         {QStringLiteral("Version"), 3u},
         {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
         {QStringLiteral("Status"), QStringLiteral("normal")},
         {QStringLiteral("IconThemePath"), QStringList()},
     };
-    const QList<QVariant> in = message.arguments();
-    if (message.member() == QLatin1String("GetAll"))
-        return message.createReply(properties);
-    if (message.member() == QLatin1String("Get") && in.size() == 2 && properties.contains(in[1].toString()))
-        return message.createReply(QVariant::fromValue(QDBusVariant(properties.value(in[1].toString()))));
-    return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property"));
 }
 
 DBusMenuLayoutItem QtDBusMenu::Layout(int id, int depth) const

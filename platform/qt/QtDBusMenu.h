@@ -21,7 +21,7 @@ public:
 
 private:
     QDBusMessage Answer(const QDBusMessage& message);
-    QDBusMessage AnswerProperties(const QDBusMessage& message) const;
+    static QVariantMap MenuProperties();
     DBusMenuLayoutItem Layout(int id, int depth) const;
     QVariantMap ItemProperties(int id) const;
     QAction* ActionOf(int id) const;

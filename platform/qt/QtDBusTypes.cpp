@@ -41,6 +41,16 @@ DBusIconPixmapList ToDBusPixmaps(const QIcon& icon)
     return pixmaps;
 }
 
+QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties)
+{
+    const QList<QVariant> in = call.arguments();
+    if (call.member() == QLatin1String("GetAll"))
+        return call.createReply(properties);
+    if (call.member() == QLatin1String("Get") && in.size() == 2 && properties.contains(in[1].toString()))
+        return call.createReply(QVariant::fromValue(QDBusVariant(properties.value(in[1].toString()))));
+    return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property"));
+}
+
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusIconPixmap& pixmap)
 {
     argument.beginStructure();

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDBusArgument>
+#include <QDBusMessage>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -47,6 +48,10 @@ void RegisterDBusTypes();
 
 // The icon's images at the sizes tray hosts ask for.
 DBusIconPixmapList ToDBusPixmaps(const QIcon& icon);
+
+// The answer to an org.freedesktop.DBus.Properties call (Get, GetAll) on an object with these
+// read-only properties.
+QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties);
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusIconPixmap& pixmap);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusIconPixmap& pixmap);

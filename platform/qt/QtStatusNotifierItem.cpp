@@ -20,9 +20,8 @@ const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 
 }  // namespace
 
-bool QtStatusNotifierItem::WatcherRunning()
+bool QtStatusNotifierItem::WatcherRunning(QDBusConnection bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
         return false;
     QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath, PropertiesInterface,
@@ -33,13 +32,16 @@ bool QtStatusNotifierItem::WatcherRunning()
            answer.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-QtStatusNotifierItem::QtStatusNotifierItem(const QIcon& icon, OnClick onClick)
-    : m_icon(icon), m_onClick(std::move(onClick))
+QtStatusNotifierItem::QtStatusNotifierItem(QDBusConnection bus, const QIcon& icon, OnClick onClick)
+    : m_bus(std::move(bus)), m_icon(icon), m_onClick(std::move(onClick))
 {
     RegisterDBusTypes();
-    m_serviceName = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
+    // One item per connection, named as hosts expect.
+    static int s_items = 0;
+    m_serviceName =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_items);
     // A panel restarted by the user brings a new watcher that knows no items yet.
-    m_watcherWatch = std::make_unique<QDBusServiceWatcher>(WatcherService, QDBusConnection::sessionBus(),
+    m_watcherWatch = std::make_unique<QDBusServiceWatcher>(WatcherService, m_bus,
                                                            QDBusServiceWatcher::WatchForRegistration);
     QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
         if (m_shown)
@@ -62,16 +64,15 @@ bool QtStatusNotifierItem::Show(const QString& tip)
     m_tip = tip;
     if (m_shown)
         return true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(ItemPath, this))
+    if (!m_bus.registerVirtualObject(ItemPath, this))
         return false;
-    if (m_menu && !bus.registerVirtualObject(MenuPath, m_menu)) {
-        bus.unregisterObject(ItemPath);
+    if (m_menu && !m_bus.registerVirtualObject(MenuPath, m_menu)) {
+        m_bus.unregisterObject(ItemPath);
         return false;
     }
-    if (!bus.registerService(m_serviceName)) {
-        bus.unregisterObject(ItemPath);
-        bus.unregisterObject(MenuPath);
+    if (!m_bus.registerService(m_serviceName)) {
+        m_bus.unregisterObject(ItemPath);
+        m_bus.unregisterObject(MenuPath);
         return false;
     }
     m_shown = true;
@@ -94,11 +95,10 @@ void QtStatusNotifierItem::Hide()
     if (!m_shown)
         return;
     m_shown = false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(m_serviceName);
-    bus.unregisterObject(ItemPath);
+    m_bus.unregisterService(m_serviceName);
+    m_bus.unregisterObject(ItemPath);
     if (m_menu)
-        bus.unregisterObject(MenuPath);
+        m_bus.unregisterObject(MenuPath);
 }
 
 void QtStatusNotifierItem::RegisterWithWatcher()
@@ -107,12 +107,12 @@ void QtStatusNotifierItem::RegisterWithWatcher()
                                                        QStringLiteral("RegisterStatusNotifierItem"));
     call << m_serviceName;
     // Sent without waiting: a missing answer changes nothing the program could act on.
-    QDBusConnection::sessionBus().send(call);
+    m_bus.send(call);
 }
 
 void QtStatusNotifierItem::Signal(const QString& name)
 {
-    QDBusConnection::sessionBus().send(QDBusMessage::createSignal(ItemPath, ItemInterface, name));
+    m_bus.send(QDBusMessage::createSignal(ItemPath, ItemInterface, name));
 }
 
 QVariantMap QtStatusNotifierItem::Properties() const
@@ -140,24 +140,13 @@ QVariantMap QtStatusNotifierItem::Properties() const
     };
 }
 
-QDBusMessage QtStatusNotifierItem::AnswerProperties(const QDBusMessage& message) const
-{
-    const QVariantMap properties = Properties();
-    const QList<QVariant> in = message.arguments();
-    if (message.member() == QLatin1String("GetAll"))
-        return message.createReply(properties);
-    if (message.member() == QLatin1String("Get") && in.size() == 2 && properties.contains(in[1].toString()))
-        return message.createReply(QVariant::fromValue(QDBusVariant(properties.value(in[1].toString()))));
-    return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property"));
-}
-
 bool QtStatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
     QDBusConnection bus(connection);
     if (message.interface() == PropertiesInterface)
-        return bus.send(AnswerProperties(message));
+        return bus.send(AnswerProperties(message, Properties()));
     const QList<QVariant> in = message.arguments();
     const QString member = message.member();
     const bool click = member == QLatin1String("Activate") || member == QLatin1String("ContextMenu");

@@ -3,6 +3,7 @@
 // Plasma, GNOME's AppIndicator extension). Unlike Qt's tray class it keeps the positions the
 // host reports with Activate(x, y) and ContextMenu(x, y), and it exports the menu as a D-Bus menu.
 
+#include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QIcon>
@@ -19,16 +20,17 @@ public:
     // A click as the host reports it: the button and the position it gives.
     using OnClick = std::function<void(bool left, int x, int y)>;
 
-    // True when a StatusNotifier watcher runs on the session bus (and a host is there).
-    static bool WatcherRunning();
+    // True when a StatusNotifier watcher runs on the bus (and a host is there).
+    static bool WatcherRunning(QDBusConnection bus);
 
-    QtStatusNotifierItem(const QIcon& icon, OnClick onClick);
+    // On the session bus in the program, on a private bus in the tests.
+    QtStatusNotifierItem(QDBusConnection bus, const QIcon& icon, OnClick onClick);
     ~QtStatusNotifierItem() override;
 
     // Exported with the item from the next Show on; the menu must outlive the item.
     void SetMenu(QtDBusMenu* menu);
     // Registers the item with the watcher (again after a watcher restart); false when the
-    // session bus refuses the names.
+    // bus refuses the names.
     bool Show(const QString& tip);
     void SetTip(const QString& tip);
     void Hide();
@@ -38,10 +40,10 @@ public:
 
 private:
     QVariantMap Properties() const;
-    QDBusMessage AnswerProperties(const QDBusMessage& message) const;
     void RegisterWithWatcher();
     void Signal(const QString& name);
 
+    QDBusConnection m_bus;
     QIcon m_icon;
     OnClick m_onClick;
     QtDBusMenu* m_menu = nullptr;

@@ -68,8 +68,9 @@ QtTrayIcon::~QtTrayIcon() = default;
 void QtTrayIcon::Add(const std::string& tip)
 {
     m_tip = ToQString(tip);
-    if (!m_item && !m_qtIcon && QtStatusNotifierItem::WatcherRunning()) {
-        m_item = std::make_unique<QtStatusNotifierItem>(m_icon, [this](bool left, int x, int y) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_item && !m_qtIcon && QtStatusNotifierItem::WatcherRunning(bus)) {
+        m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon, [this](bool left, int x, int y) {
             HostClicked(left, x, y);
         });
         m_item->SetMenu(m_dbusMenu.get());

@@ -151,6 +151,7 @@ class SwaySession:
         self.processes = []
         self.session = None
         self.pointer = None
+        self.display = None
         self.vars = {}
 
     def as_nobody(self, args):
@@ -171,18 +172,10 @@ class SwaySession:
             os.chown(folder, NOBODY, NOBODY)
             for name in files:
                 os.chown(os.path.join(folder, name), NOBODY, NOBODY)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
-            "LANG": "C.UTF-8",
-            "NO_AT_BRIDGE": "1",
-            "WLR_BACKENDS": "headless",
-            "WLR_LIBINPUT_NO_DEVICES": "1",
-            "WLR_RENDERER": "pixman",
-            "WLR_HEADLESS_OUTPUTS": "1",
-        }
+        env = self.env()
+        del env["DISPLAY"]  # XWayland's comes with the session
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+                    "WLR_HEADLESS_OUTPUTS": "1"})
         log = open(os.path.join(self.home, "sway.log"), "w")
         self.session = subprocess.Popen(
             self.as_nobody(["dbus-run-session", "--", "sway", "-c", os.path.join(self.home, "sway.conf")]),
@@ -229,18 +222,10 @@ class SwaySession:
         return False
 
     def env(self):
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
-            "LANG": "C.UTF-8",
-            "NO_AT_BRIDGE": "1",
-        }
+        # The folders and sanitizer settings of the Xvfb desktop, the session's displays and bus.
+        env = Desktop.env(self)
+        env["NO_AT_BRIDGE"] = "1"
         env.update(self.vars)
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
         return env
 
     def run(self, *args):
