@@ -155,6 +155,9 @@ class SwaySession:
         self.vars = {}
 
     def as_nobody(self, args):
+        """sway refuses to run as root: as root, the session and its clients run as nobody."""
+        if os.geteuid() != 0:
+            return list(args)
         return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + list(args)
 
     def __enter__(self):
@@ -167,11 +170,11 @@ class SwaySession:
             f.write(WAYBAR_CONFIG)
         with open(os.path.join(self.home, "config", "waybar", "style.css"), "w") as f:
             f.write(WAYBAR_STYLE)
-        # sway refuses to run as root.
-        for folder, _, files in os.walk(self.home):
-            os.chown(folder, NOBODY, NOBODY)
-            for name in files:
-                os.chown(os.path.join(folder, name), NOBODY, NOBODY)
+        if os.geteuid() == 0:  # the files go to the user the session runs as
+            for folder, _, files in os.walk(self.home):
+                os.chown(folder, NOBODY, NOBODY)
+                for name in files:
+                    os.chown(os.path.join(folder, name), NOBODY, NOBODY)
         env = self.env()
         del env["DISPLAY"]  # XWayland's comes with the session
         env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
