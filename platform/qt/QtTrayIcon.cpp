@@ -68,16 +68,32 @@ QtTrayIcon::~QtTrayIcon() = default;
 void QtTrayIcon::Add(const std::string& tip)
 {
     m_tip = ToQString(tip);
+    m_added = true;
+    if (!ShowStatusNotifierItem())
+        ShowTrayClassIcon();
+}
+
+bool QtTrayIcon::ShowStatusNotifierItem()
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!m_item && !m_qtIcon && QtStatusNotifierItem::WatcherRunning(bus)) {
+    if (!m_item) {
+        if (!QtStatusNotifierItem::WatcherRunning(bus))
+            return false;
         m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon, [this](bool left, int x, int y) {
             HostClicked(left, x, y);
         });
         m_item->SetMenu(m_dbusMenu.get());
     }
-    if (m_item && m_item->Show(m_tip))
-        return;
-    m_item.reset();  // the bus refused it: the tray class is left
+    if (!m_item->Show(m_tip)) {
+        m_item.reset();  // the bus refused it: the tray class is left
+        return false;
+    }
+    m_qtIcon.reset();
+    return true;
+}
+
+void QtTrayIcon::ShowTrayClassIcon()
+{
     if (!m_qtIcon) {
         // No setContextMenu: the program runs its refresh check before it opens the menu.
         m_qtIcon = std::make_unique<QSystemTrayIcon>(m_icon);
@@ -85,6 +101,16 @@ void QtTrayIcon::Add(const std::string& tip)
                          [this](QSystemTrayIcon::ActivationReason reason) {
                              Report(ToTrayMouse(reason), PointerPos());
                          });
+    }
+    if (!m_watcherWatch) {
+        // A StatusNotifier tray that starts later takes the icon over (waybar docks no XEmbed icons).
+        m_watcherWatch = std::make_unique<QDBusServiceWatcher>(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+            QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
+            if (m_added && !m_item)
+                ShowStatusNotifierItem();
+        });
     }
     m_qtIcon->setToolTip(m_tip);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -105,6 +131,7 @@ void QtTrayIcon::SetTip(const std::string& tip)
 
 void QtTrayIcon::Remove()
 {
+    m_added = false;
     if (m_item)
         m_item->Hide();
     if (m_qtIcon)

@@ -2,6 +2,7 @@
 // The program's icon in the notification area: a StatusNotifier item of its own when a
 // StatusNotifier host runs, else Qt's tray class (XEmbed).
 
+#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
@@ -28,6 +29,8 @@ public:
     void SetContextMenu(PopupMenu& menu) override;
 
 private:
+    bool ShowStatusNotifierItem();
+    void ShowTrayClassIcon();
     void Report(TrayMouse event, std::optional<Point> at);
     void HostClicked(bool left, int x, int y);
     void HostMenuAboutToShow();
@@ -36,9 +39,11 @@ private:
     QString m_tip;
     QtPopupMenu* m_menu = nullptr;
     std::unique_ptr<QtDBusMenu> m_dbusMenu;
-    // One of the two, chosen at the first Add.
+    // One of the two: the own item while a StatusNotifier watcher runs, else Qt's class.
     std::unique_ptr<QtStatusNotifierItem> m_item;
     std::unique_ptr<QSystemTrayIcon> m_qtIcon;
+    std::unique_ptr<QDBusServiceWatcher> m_watcherWatch;
+    bool m_added = false;
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 

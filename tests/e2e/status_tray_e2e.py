@@ -60,8 +60,8 @@ SWAY_CONFIG = """xwayland enable
 output HEADLESS-1 resolution {width}x{height} position 0 0
 default_border none
 exec sh -c 'env > {home}/session.env'
-exec waybar -c {home}/config/waybar/config -s {home}/config/waybar/style.css > {home}/waybar.log 2>&1
 """
+WAYBAR_COMMAND = "waybar -c {home}/config/waybar/config -s {home}/config/waybar/style.css > {home}/waybar.log 2>&1"
 WAYBAR_CONFIG = """{"position": "bottom", "height": 30, "modules-right": ["tray"], "tray": {"icon-size": 22}}
 """
 WAYBAR_STYLE = """* { font-family: sans-serif; font-size: 12px; }
@@ -94,6 +94,10 @@ def end_pid(pid):
 class XfcePanel(Desktop):
     """xfce4-panel with its status tray (a StatusNotifier host on X11) on a private session bus."""
 
+    def __init__(self, home, late=False):
+        super().__init__(home)
+        self.late = late
+
     def __enter__(self):
         super().__enter__()
         # The bus starts xfconfd with the bus's own environment: the panel layout must be in
@@ -107,11 +111,15 @@ class XfcePanel(Desktop):
                                  env=self.env(), capture_output=True, text=True, timeout=tray_e2e.WAIT)
         check(started.returncode == 0, "the session bus did not start: " + started.stderr)
         self.bus_pid = int(started.stdout.split()[0])
-        self.panel = subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=self.env(),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(self.panel)
-        wait_for("the panel's status tray", lambda: bus_owner_pid(self.x, "org.kde.StatusNotifierWatcher"))
+        if not self.late:
+            self.start_host()
         return self
+
+    def start_host(self):
+        panel = subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=self.env(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(panel)
+        wait_for("the panel's status tray", lambda: bus_owner_pid(self.x, "org.kde.StatusNotifierWatcher"))
 
     def __exit__(self, *exc):
         # Started by the bus, not by us: found through the names they hold.
@@ -145,8 +153,9 @@ class SwaySession:
     """A headless sway session with waybar (a StatusNotifier host on Wayland) and XWayland,
     run as an unprivileged user under its own session bus; the mouse is a virtual pointer."""
 
-    def __init__(self, home, virtual_pointer):
+    def __init__(self, home, virtual_pointer, late=False):
         self.home = home
+        self.late = late
         self.virtual_pointer_tool = virtual_pointer
         self.processes = []
         self.session = None
@@ -185,10 +194,15 @@ class SwaySession:
             env=env, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.vars = wait_for("the sway session", self.session_vars)
-        wait_for("waybar's tray", lambda: bus_owner_pid(self.run, "org.kde.StatusNotifierWatcher"))
+        if not self.late:
+            self.start_host()
         self.pointer = subprocess.Popen(self.as_nobody([self.virtual_pointer_tool]), env=self.env(),
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         return self
+
+    def start_host(self):
+        self.run("swaymsg", "exec", WAYBAR_COMMAND.format(home=self.home))
+        wait_for("waybar's tray", lambda: bus_owner_pid(self.run, "org.kde.StatusNotifierWatcher"))
 
     def session_vars(self):
         if self.session.poll() is not None:
@@ -315,6 +329,10 @@ def distance(point, box):
 def run_host(session, args, folder, server):
     os.makedirs(args.artefacts, exist_ok=True)
     program = session.start_program(args.program)
+    if session.late:
+        # Started before any tray, as with the desktop session: the tray that comes later gets the icon.
+        wait_for("the program to find no tray", lambda: "no system tray found" in open(program.log).read())
+        session.start_host()
 
     def icon_shown():
         if program.poll() is not None:
@@ -323,6 +341,8 @@ def run_host(session, args, folder, server):
     left, top, width, height = wait_for("the icon in the status tray", icon_shown)
     click = (left + width // 2, top + height // 2)
     check(server.requests() == 0, "the program fetched before any click")
+    item = "org.kde.StatusNotifierItem-%d-1" % program.pid
+    check(bus_owner_pid(session.x, item) == program.pid, "the icon is not the program's own StatusNotifier item")
 
     # Right click on a new day: the host's about-to-show runs the refresh check, which fetches.
     session.point_and_click(click[0], click[1], 3)
@@ -392,24 +412,27 @@ def prepare_stale_home(home):
                         tray_e2e.SETTINGS.replace("23:59:59", "00:00:00"))
 
 
-def host_xfce(args, home):
+def host_xfce(args, home, late=False):
     folder = prepare_stale_home(home)
-    with tray_e2e.RatesServer() as server, XfcePanel(home) as session:
+    with tray_e2e.RatesServer() as server, XfcePanel(home, late) as session:
         run_host(session, args, folder, server)
 
 
-def host_sway(args, home):
+def host_sway(args, home, late=False):
     folder = prepare_stale_home(home)
-    with tray_e2e.RatesServer() as server, SwaySession(home, args.virtual_pointer) as session:
+    with tray_e2e.RatesServer() as server, SwaySession(home, args.virtual_pointer, late) as session:
         run_host(session, args, folder, server)
 
 
 # Each StatusNotifier host and the tools it needs.
+XFCE_TOOLS = ("Xvfb", "xfce4-panel", "dbus-daemon", "dbus-send", "xdotool", "xwininfo", "import", "convert")
+SWAY_TOOLS = ("sway", "waybar", "Xwayland", "grim", "dbus-run-session", "dbus-send", "setpriv", "xdotool",
+              "xwininfo", "convert")
 HOSTS = {
-    "xfce4-panel": (host_xfce, ("Xvfb", "xfce4-panel", "dbus-daemon", "dbus-send", "xdotool", "xwininfo",
-                                "import", "convert")),
-    "sway": (host_sway, ("sway", "waybar", "Xwayland", "grim", "dbus-run-session", "dbus-send", "setpriv",
-                         "xdotool", "xwininfo", "convert")),
+    "xfce4-panel": (host_xfce, XFCE_TOOLS),
+    "sway": (host_sway, SWAY_TOOLS),
+    # waybar docks no XEmbed icons: a program started before it must still reach it.
+    "sway-late-tray": (lambda args, home: host_sway(args, home, late=True), SWAY_TOOLS),
 }
 
 
