@@ -83,6 +83,11 @@ ScreenArea QtToolkit::ScreenAt(Point at) const
             {work.x(), work.y(), work.width(), work.height()}};
 }
 
+Size QtToolkit::MeasureControl(DialogControl control, const std::string& text, const Font* font) const
+{
+    return MeasureDialogControl(control, text, font);
+}
+
 void QtToolkit::OpenAddress(const std::string& address)
 {
     QDesktopServices::openUrl(QUrl(ToQString(address)));

@@ -34,8 +34,13 @@ FakeLabel::~FakeLabel()
 
 Size FakeLabel::NaturalSize() const
 {
-    if (m_toolkit.textMetric)
-        return m_toolkit.textMetric(caption);
+    return m_toolkit.TextSize(caption);
+}
+
+Size FakeToolkit::TextSize(const std::string& caption) const
+{
+    if (textMetric)
+        return textMetric(caption);
     // Lines end at "\r\n" or "\n"; a break at the very end starts no further line.
     int lines = 0;
     int widest = 0;
@@ -51,7 +56,7 @@ Size FakeLabel::NaturalSize() const
         ++lines;
         start = end + 1;
     }
-    return {widest * m_toolkit.charWidth, lines * m_toolkit.lineHeight};
+    return {widest * charWidth, lines * lineHeight};
 }
 
 void FakeLabel::SetColors(Color text, Color background)
@@ -258,6 +263,22 @@ ScreenArea FakeToolkit::ScreenAt(Point at) const
         if (distance(screen.bounds) < distance(nearest->bounds))
             nearest = &screen;
     return *nearest;
+}
+
+Size FakeToolkit::MeasureControl(DialogControl control, const std::string& text, const Font*) const
+{
+    const auto framed = [](Size text, Size frame) { return Size{text.width + frame.width, text.height + frame.height}; };
+    switch (control) {
+    case DialogControl::EditBox:
+        return framed(TextSize(text), editFrame);
+    case DialogControl::TimePicker:
+        return framed(TextSize(widestTime), pickerFrame);
+    case DialogControl::Button:
+        return framed(TextSize(text), buttonFrame);
+    case DialogControl::Label:
+        break;
+    }
+    return TextSize(text);
 }
 
 void FakeToolkit::OpenAddress(const std::string& address)

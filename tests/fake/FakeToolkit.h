@@ -161,6 +161,7 @@ public:
     void Terminate() override;
     Point CursorPos() const override;
     ScreenArea ScreenAt(Point at) const override;
+    Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const override;
     void OpenAddress(const std::string& address) override;
     std::unique_ptr<PopupForm> CreatePopupForm() override;
     std::unique_ptr<Timer> CreateTimer() override;
@@ -194,6 +195,14 @@ public:
     int lineHeight = 13;
     // Overrides the text metric when set.
     std::function<Size(const std::string& caption)> textMetric;
+    // A caption's size by the text metric.
+    Size TextSize(const std::string& caption) const;
+    // Dialog controls measure their text with the text metric plus these frames; the time
+    // picker shows this text at its widest.
+    Size editFrame{8, 8};
+    Size pickerFrame{24, 8};
+    Size buttonFrame{16, 12};
+    std::string widestTime = "11:59:59 PM";
     // The screens side by side; the default is one 1024x768 screen with a 30-pixel task bar at
     // the bottom.
     std::vector<ScreenArea> screens{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};

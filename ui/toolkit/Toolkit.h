@@ -170,6 +170,9 @@ struct DialogLabel {
     Font font;
 };
 
+// The dialog controls whose size follows their text.
+enum class DialogControl { Label, EditBox, TimePicker, Button };
+
 // The options dialog: fixed border, centred on the screen, the system's default font.
 // Tab order: the edit box, the time picker, OK, Cancel. Enter means OK, Esc means Cancel.
 struct OptionsDialogArgs {
@@ -233,6 +236,12 @@ public:
     virtual std::unique_ptr<Timer> CreateTimer() = 0;
     virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
+
+    // The smallest size a dialog control needs to show the whole of `text` on one line, its
+    // frame and padding included, in `font` (nullptr: the dialogs' own font, the system's
+    // default). For the time picker `text` is ignored: the widest time of day it can show in
+    // the user's time format.
+    virtual Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const = 0;
 
     // Modal windows; the event loop keeps running callbacks while they are open.
     virtual OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) = 0;
