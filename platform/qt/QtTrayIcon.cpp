@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +109,7 @@ void QtTrayIcon::ShowTrayClassIcon()
             QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
             QDBusServiceWatcher::WatchForRegistration);
         QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
-            if (m_added && !m_item)
-                ShowStatusNotifierItem();
+            TakeOverByStatusNotifierTray(10);
         });
     }
     m_qtIcon->setToolTip(m_tip);
@@ -118,6 +118,14 @@ void QtTrayIcon::ShowTrayClassIcon()
                    "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
                    stderr);
     m_qtIcon->show();
+}
+
+// The watcher's name comes first, its host a moment later: asked again for a few seconds.
+void QtTrayIcon::TakeOverByStatusNotifierTray(int attempts)
+{
+    if (!m_added || m_item || ShowStatusNotifierItem() || attempts <= 1)
+        return;
+    QTimer::singleShot(500, m_watcherWatch.get(), [this, attempts] { TakeOverByStatusNotifierTray(attempts - 1); });
 }
 
 void QtTrayIcon::SetTip(const std::string& tip)

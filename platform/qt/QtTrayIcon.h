@@ -31,6 +31,7 @@ public:
 private:
     bool ShowStatusNotifierItem();
     void ShowTrayClassIcon();
+    void TakeOverByStatusNotifierTray(int attempts);
     void Report(TrayMouse event, std::optional<Point> at);
     void HostClicked(bool left, int x, int y);
     void HostMenuAboutToShow();
