@@ -5,8 +5,8 @@
 
 #include "AboutBoxUnit.h"
 #include "AboutTexts.h"
-#include "Errors.h"
 #include "DialogFit.h"
+#include "Errors.h"
 #include "Options.h"
 #include "PopupPlacement.h"
 
