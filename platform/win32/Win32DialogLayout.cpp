@@ -96,7 +96,7 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
     case DialogControl::EditBox: {
         // The edit control's margins and the caret beside the sunken edge.
         const Size size = meter.Extent(text);
-        return {size.width + edgeX + margin + 2, size.height + edgeY + 4};
+        return {size.width + edgeX + 2 * margin + 2, size.height + edgeY + 4};
     }
     case DialogControl::TimePicker: {
         // The time-format picker carries an up-down control at its right end.

@@ -594,10 +594,12 @@ def case_late_tray(args, home):
         wait_for("the program's windows", lambda: program.poll() is not None or desktop.has_window_named(name))
         if program.poll() is not None:
             raise Failure("the program ended without a tray: " + finish_output(program))
-        with open(program.log) as f:
-            said = f.read()
-        check("no system tray found" in said and "as soon as one starts" in said,
-              "nothing on standard error about the missing tray: %r" % said)
+
+        def said_no_tray():
+            with open(program.log) as f:
+                said = f.read()
+            return "no system tray found" in said and "as soon as one starts" in said
+        wait_for("the line about the missing tray on standard error", said_no_tray)
         desktop.start_tray()
         icon = wait_docked(desktop, program)
         exit_through_menu(desktop, program, icon, folder)
