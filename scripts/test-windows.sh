@@ -80,6 +80,20 @@ skip=$(awk '/^[[:space:]]*#/ {next} NF {print $1}' tests/win32/posix-only-cases.
 status=0
 # One at a time: the tests share one loopback server and count its requests.
 ctest --test-dir build/win64-test --output-on-failure --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
+
+echo "== Windows: the dialogs and the screen at 144 dpi"
+# The dialogs' screenshots, system font and 1.5 times larger, at 96 and 144 dpi, for a person to look at.
+shots=build/win64-test/artefacts/wine-dialogs
+mkdir -p "$shots"
+for dpi in 96 144; do
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+    mkdir -p "$shots/$dpi"
+    PELIVAR_EXPECT_DPI=$dpi PELIVAR_SCREENSHOTS=$("$wine" winepath -w "$root/$shots/$dpi" 2>/dev/null) \
+        "$wine" build/win64-test/bin/win32_tests.exe \
+        --gtest_filter='Win32Toolkit.ScreenAt*:Win32Dialogs.DialogsShowTheirWholeText*' </dev/null || status=1
+    for bmp in "$shots/$dpi"/*.bmp; do [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"; done
+done
+"$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 tested=$(date +%s)
 
 echo "== Windows: the tray program end to end"

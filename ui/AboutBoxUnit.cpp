@@ -31,7 +31,8 @@ int TAboutBox::ShowModal()
     args.onLinkClick = [this] { LinkClick(); };
     m_showing = true;
     try {
-        m_toolkit.ShowAboutBox(FitAboutBox(args, m_toolkit));
+        const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
+        m_toolkit.ShowAboutBox(FitAboutBox(ScaledForDpi(args, dpi), m_toolkit));
     } catch (...) {
         m_showing = false;
         throw;

@@ -5,6 +5,7 @@
 
 #include "AboutBoxUnit.h"
 #include "AboutTexts.h"
+#include "DialogFit.h"
 #include "Errors.h"
 #include "Options.h"
 #include "PopupPlacement.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr Color Maroon{128, 0, 0};
 constexpr Color White{255, 255, 255};
+// The pop-up's fonts at 96 dpi.
+const Font RatesFont{"MS Sans Serif", 11, true, false};
+const Font LinkFont{"MS Sans Serif", 11, false, true};
 constexpr std::size_t TipCapacity = 63;  // the shell's 64-byte tip field, terminator included
 
 std::string UpperCaseAscii(std::string text)
@@ -55,7 +59,7 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
 
     m_panel1 = m_form->CreateLabel();
     m_panel1->SetColors(White, Maroon);
-    m_panel1->SetFont({"MS Sans Serif", 11, true, false});
+    m_panel1->SetFont(RatesFont);
     m_panel1->SetAlignment(Alignment::Left);
     m_panel1->SetOnClick([this] { Handle([this] { Panel1Click(); }); });
     m_panel1Bounds = {0, 0, 0, 0};
@@ -63,7 +67,7 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
     m_lblLink = m_form->CreateLabel();
     m_lblLink->SetCaption(MakerName);
     m_lblLink->SetColors(White, Maroon);
-    m_lblLink->SetFont({"MS Sans Serif", 11, false, true});
+    m_lblLink->SetFont(LinkFont);
     m_lblLink->SetAlignment(Alignment::Center);
     m_lblLink->SetHandCursor(true);
     m_lblLink->SetHint(MakerAddress);
@@ -185,6 +189,10 @@ void TFoAblak::ShowPopup(std::optional<Point> at)
     const Point click = ClickPoint(at);
     m_engine.CheckRefresh();
 
+    // Sized for the screen it shows on.
+    const ScreenArea screen = m_toolkit.ScreenAt(click);
+    m_panel1->SetFont(ScaledForDpi(RatesFont, screen.dpi));
+    m_lblLink->SetFont(ScaledForDpi(LinkFont, screen.dpi));
     UpdateRatesText();
     const Size text = m_panel1->NaturalSize();
     m_panel1Bounds.width = text.width;
@@ -192,11 +200,11 @@ void TFoAblak::ShowPopup(std::optional<Point> at)
     m_panel1->SetBounds(m_panel1Bounds);
 
     m_lblLinkBounds = {m_panel1Bounds.left, m_panel1Bounds.top + m_panel1Bounds.height, m_panel1Bounds.width,
-                       LinkHeight};
+                       ScaledForDpi(LinkHeight, screen.dpi)};
     m_lblLink->SetBounds(m_lblLinkBounds);
 
     const Size size{m_panel1Bounds.width, m_panel1Bounds.height + m_lblLinkBounds.height};
-    const PopupPlacement placement = PlacePopup(size, click, m_toolkit.ScreenAt(click), PointerGap);
+    const PopupPlacement placement = PlacePopup(size, click, screen, ScaledForDpi(PointerGap, screen.dpi));
     SetFormBounds(placement.bounds);
     m_form->Show();
     FormShow();

@@ -47,7 +47,55 @@ void FitRow(DialogText& label, Rect& control, Size labelNeeds, Size controlNeeds
     Grow(control, controlNeeds);
 }
 
+Rect ScaledRect(Rect r, int dpi)
+{
+    using pelivar::ScaledForDpi;
+    return {ScaledForDpi(r.left, dpi), ScaledForDpi(r.top, dpi), ScaledForDpi(r.width, dpi),
+            ScaledForDpi(r.height, dpi)};
+}
+
+Size ScaledSize(Size size, int dpi)
+{
+    using pelivar::ScaledForDpi;
+    return {ScaledForDpi(size.width, dpi), ScaledForDpi(size.height, dpi)};
+}
+
 }  // namespace
+
+int ScaledForDpi(int pixels, int dpi)
+{
+    // Rounded to the nearest pixel, halves away from zero.
+    const long scaled = static_cast<long>(pixels) * dpi;
+    return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
+}
+
+Font ScaledForDpi(Font font, int dpi)
+{
+    font.pixelHeight = ScaledForDpi(font.pixelHeight, dpi);
+    return font;
+}
+
+OptionsDialogArgs ScaledForDpi(OptionsDialogArgs args, int dpi)
+{
+    args.clientSize = ScaledSize(args.clientSize, dpi);
+    for (Rect* r : {&args.bevel, &args.currenciesLabel.bounds, &args.timeLabel.bounds, &args.currenciesEdit,
+                    &args.timePicker, &args.okButton.bounds, &args.cancelButton.bounds})
+        *r = ScaledRect(*r, dpi);
+    return args;
+}
+
+AboutBoxArgs ScaledForDpi(AboutBoxArgs args, int dpi)
+{
+    args.clientSize = ScaledSize(args.clientSize, dpi);
+    args.panel = ScaledRect(args.panel, dpi);
+    args.okButton.bounds = ScaledRect(args.okButton.bounds, dpi);
+    for (DialogLabel* label : {&args.productName, &args.version, &args.copyright, &args.link}) {
+        label->bounds = ScaledRect(label->bounds, dpi);
+        label->font = ScaledForDpi(label->font, dpi);
+    }
+    args.font = ScaledForDpi(args.font, dpi);
+    return args;
+}
 
 OptionsDialogArgs FitOptionsDialog(const OptionsDialogArgs& written, const Toolkit& toolkit)
 {

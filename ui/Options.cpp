@@ -33,7 +33,9 @@ void TOptionDlg::SetTime(double dateTime)
 
 int TOptionDlg::ShowModal()
 {
-    const OptionsDialogArgs args = FitOptionsDialog(OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime)), m_toolkit);
+    const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
+    const OptionsDialogArgs args =
+        FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime)), dpi), m_toolkit);
     m_showing = true;
     OptionsDialogResult result;
     try {

@@ -24,6 +24,12 @@ HFONT MakeFont(const Font& font)
                        DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
 }
 
+BOOL CALLBACK SetControlFont(HWND control, LPARAM font)
+{
+    SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    return TRUE;
+}
+
 // Measures texts in one font on the screen's device context.
 class TextMeter {
 public:
@@ -90,7 +96,7 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
     case DialogControl::EditBox: {
         // The edit control's margins and the caret beside the sunken edge.
         const Size size = meter.Extent(text);
-        return {size.width + edgeX + margin + 2, size.height + edgeY + 4};
+        return {size.width + edgeX + 2 * margin + 2, size.height + edgeY + 4};
     }
     case DialogControl::TimePicker: {
         // The time-format picker carries an up-down control at its right end.
@@ -134,13 +140,7 @@ void Win32DialogLayout::UseSystemFont()
     HFONT font = CreateSystemFont();
     m_fonts[m_fontCount++] = font;
     SendMessageA(m_dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    EnumChildWindows(
-        m_dialog,
-        [](HWND control, LPARAM font) {
-            SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(font));
+    EnumChildWindows(m_dialog, SetControlFont, reinterpret_cast<LPARAM>(font));
 }
 
 void Win32DialogLayout::Place(int id, const Rect& bounds, Point offset)

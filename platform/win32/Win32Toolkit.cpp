@@ -54,14 +54,41 @@ Point Win32Toolkit::CursorPos() const
     return {cursor.x, cursor.y};
 }
 
+namespace {
+
+// The monitor's own DPI where Windows has one per monitor (8.1 and later, shcore.dll), else
+// the system's.
+int MonitorDpi(HMONITOR monitor)
+{
+    using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpiForMonitor = [] {
+        HMODULE shcore = LoadLibraryA("shcore.dll");
+        return shcore ? reinterpret_cast<GetDpiForMonitorFunction>(
+                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0;
+    UINT y = 0;
+    constexpr int EffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (getDpiForMonitor && getDpiForMonitor(monitor, EffectiveDpi, &x, &y) == S_OK && y > 0)
+        return static_cast<int>(y);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
 ScreenArea Win32Toolkit::ScreenAt(Point at) const
 {
+    HMONITOR monitor = MonitorFromPoint(POINT{at.x, at.y}, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromPoint(POINT{at.x, at.y}, MONITOR_DEFAULTTONEAREST), &info))
+    if (!GetMonitorInfoA(monitor, &info))
         return {};
     const auto toRect = [](const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
-    return {toRect(info.rcMonitor), toRect(info.rcWork)};
+    return {toRect(info.rcMonitor), toRect(info.rcWork), MonitorDpi(monitor)};
 }
 
 Size Win32Toolkit::MeasureControl(DialogControl control, const std::string& text, const Font* font) const

@@ -7,7 +7,7 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, dialogs, fetch, error-report, exit-error, late-tray, no-display.
+CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, error-report, exit-error, late-tray, no-display.
 """
 
 import argparse
@@ -21,9 +21,10 @@ import tempfile
 import time
 import urllib.request
 
-TRAYER = ["trayer", "--edge", "bottom", "--align", "right", "--height", "32",
-          "--SetDockType", "true", "--transparent", "false"]
+# The tray at the right end of a panel at the bottom (or top) edge of the screen.
+TRAYER = ["trayer", "--align", "right", "--height", "32", "--SetDockType", "true", "--transparent", "false"]
 SCREEN = "1024x768x24"
+SCREEN_SIZE = (1024, 768)
 MAROON = (128, 0, 0)
 WAIT = 30.0
 
@@ -139,8 +140,8 @@ class Desktop:
     def x(self, *args):
         return subprocess.run(list(args), env=self.env(), capture_output=True, text=True, timeout=WAIT)
 
-    def start_tray(self):
-        self.trayer = subprocess.Popen(TRAYER, env=self.env(), stdout=subprocess.DEVNULL,
+    def start_tray(self, edge="bottom"):
+        self.trayer = subprocess.Popen(TRAYER + ["--edge", edge], env=self.env(), stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         self.processes.append(self.trayer)
         wait_for("the tray host's window", lambda: self.windows_of(self.trayer.pid))
@@ -243,8 +244,8 @@ class Desktop:
 def colours_in(desktop, path, info):
     """Pixel counts per colour of a window's on-screen part of a screenshot."""
     left, top = max(info["left"], 0), max(info["top"], 0)
-    right = min(info["left"] + info["width"], 1024)
-    bottom = min(info["top"] + info["height"], 768)
+    right = min(info["left"] + info["width"], SCREEN_SIZE[0])
+    bottom = min(info["top"] + info["height"], SCREEN_SIZE[1])
     crop = "%dx%d+%d+%d" % (right - left, bottom - top, left, top)
     result = desktop.x("convert", path, "-crop", crop, "+repage", "-depth", "8", "txt:-")
     check(result.returncode == 0, "cannot read the screenshot: " + result.stderr)
@@ -335,7 +336,7 @@ def finish_output(program):
         return "exit code %s, output: %s" % (program.returncode, f.read().strip())
 
 
-def left_click_shows_popup(desktop, program, icon, artefacts):
+def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     window, icon_info = icon
     x = icon_info["left"] + icon_info["width"] // 2
     y = icon_info["top"] + icon_info["height"] // 2
@@ -343,13 +344,16 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
     desktop.click(1)
     popup, info = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
 
-    # Centred above the pointer of the click: left = x - width/2 (toward zero), top = y - height - 10.
-    check(info["left"] == x - int(info["width"] / 2),
-          "pop-up left %d, expected %d for pointer x %d and width %d"
-          % (info["left"], x - int(info["width"] / 2), x, info["width"]))
-    check(info["top"] == y - info["height"] - 10,
-          "pop-up top %d, expected %d for pointer y %d and height %d"
-          % (info["top"], y - info["height"] - 10, y, info["height"]))
+    # Wholly on the screen, near the click: over it sideways, 10 pixels above it (below it when
+    # the tray is at the top).
+    right, bottom = info["left"] + info["width"], info["top"] + info["height"]
+    check(info["left"] >= 0 and info["top"] >= 0 and right <= SCREEN_SIZE[0] and bottom <= SCREEN_SIZE[1],
+          "the pop-up is not wholly on the screen: %r" % info)
+    check(info["left"] <= x <= right, "the pop-up %r is not over the click's x %d" % (info, x))
+    above = bottom <= y
+    gap = y - bottom if above else info["top"] - y
+    check(abs(gap - 10 * scale) <= scale, "the pop-up %r is %d pixels from the click's y %d, not %d"
+          % (info, gap, y, 10 * scale))
     # The rates text above the 25-pixel link line.
     check(info["height"] > 25 and info["width"] > 0, "pop-up has no room for text: %r" % info)
     # Outside the window manager's reach (no task-bar entry, no frame, placed as asked) and
@@ -372,7 +376,8 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
     wait_for("the link's tooltip", lambda: [
         w for w, i in desktop.new_windows(program.pid, {window, popup}) if i["override"]])
 
-    # The hold, then a slide down toward the click's height, then it is gone.
+    # The hold, then a slide toward the click's height (down from above it, up from below it),
+    # then it is gone.
     tops = [info["top"]]
 
     def gone():
@@ -383,9 +388,14 @@ def left_click_shows_popup(desktop, program, icon, artefacts):
         return False
 
     wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
-    check(max(tops) > info["top"], "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
-    check(tops == sorted(tops), "the pop-up moved up while sliding: %r" % tops)
-    check(max(tops) <= y, "the pop-up slid below the click's height %d: %r" % (y, max(tops)))
+    check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+    if above:
+        check(tops == sorted(tops), "the pop-up moved up while sliding down: %r" % tops)
+        check(max(tops) <= y, "the pop-up slid below the click's height %d: %r" % (y, max(tops)))
+    else:
+        check(tops == sorted(tops, reverse=True), "the pop-up moved down while sliding up: %r" % tops)
+        check(min(tops) + info["height"] >= y, "the pop-up slid above the click's height %d: %r" % (y, min(tops)))
+    return above
 
 
 def open_menu_item(desktop, program, icon, key):
@@ -414,14 +424,26 @@ def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refres
 
 # --- cases -------------------------------------------------------------------------------
 
-def case_clicks(args, home):
+def case_clicks(args, home, edge="bottom", scale=1):
     folder = prepare_home(home)
     with Desktop(home) as desktop:
-        desktop.start_tray()
-        program = desktop.start([args.program], desktop.env())
+        desktop.start_tray(edge)
+        program = desktop.start([args.program], dict(desktop.env(), QT_SCALE_FACTOR=str(scale)))
         icon = wait_docked(desktop, program)
-        left_click_shows_popup(desktop, program, icon, args.artefacts)
+        shots = os.path.join(args.artefacts, "tray-%s-%d00-percent" % (edge, scale))
+        above = left_click_shows_popup(desktop, program, icon, shots, scale)
+        check(above == (edge == "bottom"), "the pop-up is on the wrong side of the click for a tray at the " + edge)
         exit_through_menu(desktop, program, icon, folder)
+
+
+def case_clicks_top(args, home):
+    """The tray at the top right (GNOME's and xfce's default panels): below the click, sliding up."""
+    case_clicks(args, home, edge="top")
+
+
+def case_clicks_200_percent(args, home):
+    """Qt scaling everything by 2: the pop-up still lies on the screen, 20 screen pixels above the click."""
+    case_clicks(args, home, scale=2)
 
 
 def case_dialogs(args, home):
@@ -433,7 +455,10 @@ def case_dialogs(args, home):
         menu = open_menu_item(desktop, program, icon, "o")  # "&Options"
         known = {icon[0], menu}
         dialog, info = wait_for("the options dialog", lambda: desktop.new_windows(program.pid, known))[0]
-        check((info["width"], info["height"]) == (297, 156), "options dialog size: %r" % info)
+        # The written size is the least; the dialog grows with the texts of this system's font.
+        check(info["width"] >= 297 and info["height"] >= 156, "options dialog size: %r" % info)
+        os.makedirs(args.artefacts, exist_ok=True)
+        desktop.screenshot(os.path.join(args.artefacts, "options.png"))
         check(desktop.x("xdotool", "getwindowname", str(dialog)).stdout.strip() == "Options",
               "options dialog caption")
 
@@ -445,12 +470,12 @@ def case_dialogs(args, home):
         wait_for("the pop-up over the open dialog",
                  lambda: desktop.new_windows(program.pid, known | {dialog}))
 
-        # Into the edit box (120, 22, 153 x 21); OK (36, 120, 75 x 25) upper-cases a-z only
-        # and saves at once.
-        desktop.click_at(info, 120 + 76, 22 + 10)
+        # The edit box has the focus once the dialog is active (a click on its corner); Enter
+        # is OK, which upper-cases a-z only and saves at once.
+        desktop.click_at(info, 4, 4)
         desktop.key("ctrl+a")
         desktop.x("xdotool", "type", "gbp, eur")
-        desktop.click_at(info, 36 + 37, 120 + 12)
+        desktop.key("Return")
         wait_for("the dialog to close", lambda: not (desktop.info(dialog) or {}).get("viewable"))
         settings = read_settings(folder)
         check(settings.get("currency") == "GBP, EUR", "exval.ini after OK: %r" % settings)
@@ -459,9 +484,11 @@ def case_dialogs(args, home):
         menu = open_menu_item(desktop, program, icon, "a")  # "&About"
         about, info = wait_for("the about box", lambda: [
             (w, i) for w, i in desktop.new_windows(program.pid, {window, menu}) if not i["override"]])[0]
-        check((info["width"], info["height"]) == (219, 153), "about box size: %r" % info)
+        check(info["width"] >= 219 and info["height"] >= 153, "about box size: %r" % info)
         check(desktop.x("xdotool", "getwindowname", str(about)).stdout.strip() == "About", "about box caption")
-        desktop.click_at(info, 71 + 37, 124 + 12)  # OK (71, 124, 75 x 25)
+        desktop.screenshot(os.path.join(args.artefacts, "about.png"))
+        desktop.click_at(info, 4, 4)  # activates the box; Enter is its OK
+        desktop.key("Return")
         wait_for("the about box to close", lambda: not (desktop.info(about) or {}).get("viewable"))
         exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR")
 
@@ -567,6 +594,12 @@ def case_late_tray(args, home):
         wait_for("the program's windows", lambda: program.poll() is not None or desktop.has_window_named(name))
         if program.poll() is not None:
             raise Failure("the program ended without a tray: " + finish_output(program))
+
+        def said_no_tray():
+            with open(program.log) as f:
+                said = f.read()
+            return "no system tray found" in said and "as soon as one starts" in said
+        wait_for("the line about the missing tray on standard error", said_no_tray)
         desktop.start_tray()
         icon = wait_docked(desktop, program)
         exit_through_menu(desktop, program, icon, folder)
@@ -591,7 +624,7 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "dialogs": case_dialogs, "error-report": case_error_report,
+CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent, "dialogs": case_dialogs, "error-report": case_error_report,
          "exit-error": case_exit_error, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
 
 

@@ -134,6 +134,30 @@ TEST_F(PopupPlacementTest, LiesInsideTheWorkAreaAndSlidesBackToTheClick)
     }
 }
 
+TEST_F(PopupPlacementTest, ScalesWithTheDpiOfTheScreenItShowsOn)
+{
+    ScreenArea scaled = PanelAt(Edge::Bottom, 60);
+    scaled.dpi = 144;
+    toolkit.screens = {PanelAt(Edge::Bottom, 40), scaled};
+    toolkit.screens[1].bounds.left = toolkit.screens[1].workArea.left = 1920;
+    toolkit.textMetric = [](const std::string&) { return Size{150, 120}; };
+    struct Case {
+        Point click;
+        int fontHeight;
+        int linkHeight;
+        int gap;
+    } cases[] = {{{2500, 1035}, 17, 38, 15}, {{500, 1050}, 11, 25, 10}};
+    for (const Case& c : cases) {
+        toolkit.ClickTray(TrayMouse::LeftButtonDown, c.click);
+        const Rect shown = toolkit.Form().bounds;
+        EXPECT_EQ(toolkit.LabelAt(0).font.pixelHeight, c.fontHeight);
+        EXPECT_EQ(toolkit.LabelAt(1).font.pixelHeight, c.fontHeight);
+        EXPECT_EQ(toolkit.LabelAt(1).bounds.height, c.linkHeight);
+        EXPECT_EQ(shown.height, 120 + c.linkHeight);
+        EXPECT_EQ(c.click.y - (shown.top + shown.height), c.gap);
+    }
+}
+
 TEST_F(PopupPlacementTest, MenuOpensAtTheClickOrTheTrayCorner)
 {
     toolkit.screens = {PanelAt(Edge::Top, 32)};

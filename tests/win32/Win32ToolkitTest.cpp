@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "Win32AppWindow.h"
 #include "Win32PopupForm.h"
 #include "Win32TrayIcon.h"
@@ -65,6 +68,27 @@ TEST(Win32TrayIcon, OnlyButtonPressesAreToldApart)
                                              TrayMouse::Other, TrayMouse::Other,
                                              TrayMouse::Other};
     EXPECT_EQ(seen, expected);
+}
+
+// PELIVAR_EXPECT_DPI names the DPI the test run set (Wine's LogPixels); 96 without it.
+TEST(Win32Toolkit, ScreenAtGivesTheMonitorsWorkAreaAndDpi)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    const ScreenArea screen = toolkit->ScreenAt({10, 10});
+    EXPECT_EQ(screen.bounds.width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(screen.bounds.height, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_GE(screen.workArea.left, screen.bounds.left);
+    EXPECT_LE(screen.workArea.left + screen.workArea.width, screen.bounds.left + screen.bounds.width);
+    EXPECT_GT(screen.workArea.height, 0);
+    const char* expected = std::getenv("PELIVAR_EXPECT_DPI");
+    EXPECT_EQ(screen.dpi, expected ? std::atoi(expected) : 96);
+    // Far off every monitor: the nearest one.
+    const ScreenArea nearest = toolkit->ScreenAt({-100000, 10});
+    EXPECT_EQ(nearest.bounds.left, screen.bounds.left);
+    EXPECT_EQ(nearest.bounds.width, screen.bounds.width);
 }
 
 TEST(Win32PopupForm, TopMostToolWindowOwnedByTheHiddenApplicationWindow)

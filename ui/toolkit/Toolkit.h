@@ -37,6 +37,9 @@ struct Rect {
 struct ScreenArea {
     Rect bounds;
     Rect workArea;
+    // Pixels per inch: the forms scale their written 96-dpi sizes and fonts by dpi / 96. A
+    // toolkit that scales by itself (Qt's device-independent pixels) reports 96.
+    int dpi = 96;
 };
 
 struct Color {
