@@ -60,7 +60,8 @@ public:
     // Fetches the document when the refresh time of day has come and the stored one is older
     // than today; reports through TrayTip. Throws DateError for a malformed stored date.
     void CheckRefresh();
-    // Fetches url into fileName; true only when a usable rates document replaced the file.
+    // Fetches url into fileName; true only when a usable rates document (dated with a real
+    // calendar date no later than tomorrow) replaced the file.
     bool DownloadFile(const std::string& url, const std::string& fileName);
 
     // The "date" attribute of the rates node, found by the reader's path.

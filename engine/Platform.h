@@ -52,6 +52,9 @@ class Files {
 public:
     virtual ~Files() = default;
     // Starts a replacement of target (temporary file in target's folder); nullptr when it cannot be created.
+    // Temporary files of earlier replacements of target that a killed program left behind (older
+    // than a few minutes) are removed first. The new file is private to the user, or takes the
+    // read and write bits of the regular file it replaces.
     virtual std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) = 0;
 };
 
@@ -105,9 +108,13 @@ public:
     virtual ~HttpClient() = default;
     // GET url and stream the body to sink in pieces of at most 1024 bytes; the sink returns
     // false to stop the transfer. Uses the system's proxy settings, verifies TLS, follows
-    // redirects (never from https to http) and gives up on a connect or a stall of about 30 s.
+    // redirects (never from https to http) and gives up on a connect or a stall of about 30 s,
+    // and on a whole fetch that takes longer than FetchTimeLimitSeconds.
     virtual HttpAnswer Get(const std::string& url, const std::string& userAgent,
                            const std::function<bool(const char*, std::size_t)>& sink) = 0;
+    // Makes a running Get give up within about a second, and every later one at once. Safe to
+    // call from a signal handler.
+    virtual void Cancel() = 0;
 };
 
 // The user's long time format.

@@ -37,7 +37,7 @@ tests/win32/check-release.sh build/win32/bin
 
 echo "== Windows: x86_64 test build (build/win64-test)"
 cmake --no-warn-unused-cli -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-    -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
+    -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/win64-test -j2
 built=$(date +%s)
 

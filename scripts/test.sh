@@ -9,7 +9,7 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
-    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
+    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j2 --timeout 300
 

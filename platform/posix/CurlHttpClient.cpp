@@ -15,6 +15,7 @@ constexpr std::size_t PieceSize = 1024;
 
 struct Transfer {
     const std::function<bool(const char*, std::size_t)>* sink;
+    const std::atomic<bool>* cancelled;
     bool refused = false;
 };
 
@@ -32,6 +33,12 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
         }
     }
     return total;
+}
+
+// Called at least once a second, also while nothing arrives: anything but 0 ends the transfer.
+int CheckCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(user)->cancelled->load() ? 1 : 0;
 }
 
 bool StartsWithHttps(const std::string& url)
@@ -61,10 +68,10 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
 {
     HttpAnswer answer;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
+    if (!curl || m_cancelled)
         return answer;
 
-    Transfer transfer{&sink};
+    Transfer transfer{&sink, &m_cancelled};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
@@ -80,6 +87,11 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_options.connectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_options.stallTimeoutSeconds);
+    // A server that trickles a few bytes a second never stalls; this bounds it too.
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_options.totalTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     if (!m_options.caFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, m_options.caFile.c_str());
@@ -92,6 +104,11 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
     answer.status = static_cast<int>(status);
     answer.complete = result == CURLE_OK && !transfer.refused && answer.opened;
     return answer;
+}
+
+void CurlHttpClient::Cancel()
+{
+    m_cancelled = true;
 }
 
 }  // namespace pelivar

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <string>
 
+#include "FetchLimit.h"
 #include "Platform.h"
 
 namespace pelivar {
@@ -13,6 +15,8 @@ public:
         long connectTimeoutSeconds = 30;
         // The transfer gives up when less than one byte per second arrives for this long.
         long stallTimeoutSeconds = 30;
+        // The whole fetch, redirects included, gives up after this long however fast bytes come.
+        long totalTimeoutSeconds = FetchTimeLimitSeconds;
         // Extra certificate authority file; empty keeps the system's store. Tests only.
         std::string caFile;
     };
@@ -22,9 +26,12 @@ public:
     ~CurlHttpClient() override;
     HttpAnswer Get(const std::string& url, const std::string& userAgent,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
+    void Cancel() override;
 
 private:
     Options m_options;
+    std::atomic<bool> m_cancelled{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "Cancel is called from signal handlers");
 };
 
 }  // namespace pelivar

@@ -1,11 +1,14 @@
 #include "PosixFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace pelivar {
@@ -45,9 +48,12 @@ public:
     {
         if (m_fd < 0)
             return false;
-        // Keep the mode of the file being replaced; a new file is private to the user.
+        // Keep who may read and write the file being replaced, never more: no execute, set-id
+        // or sticky bit goes onto a data file. A link's target is not ours to copy from, and a
+        // new file is private to the user.
         struct stat st {};
-        mode_t mode = stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+        const bool regular = lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        const mode_t mode = regular ? (st.st_mode & 0666) : 0600;
         bool ok = fchmod(m_fd, mode) == 0 && fsync(m_fd) == 0;
         ok = close(m_fd) == 0 && ok;
         m_fd = -1;
@@ -88,12 +94,53 @@ private:
     bool m_committed = false;
 };
 
+// A replacement in progress writes to its file at least every half minute or so and gives up
+// within minutes; a file of the pattern untouched for longer belongs to a program that was killed.
+constexpr time_t LeftoverAgeSeconds = 5 * 60;
+
+// Whether name is base followed by mkstemp's suffix: a point and six letters or digits.
+bool IsTemporaryName(const char* name, const std::string& base)
+{
+    if (std::strncmp(name, base.c_str(), base.size()) != 0 || name[base.size()] != '.')
+        return false;
+    const char* suffix = name + base.size() + 1;
+    std::size_t length = 0;
+    const auto letterOrDigit = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    while (letterOrDigit(suffix[length]))
+        ++length;
+    return length == 6 && suffix[length] == '\0';
+}
+
+// Removes the regular files of this user named like the temporary files of target that have
+// not been written to for LeftoverAgeSeconds.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string::size_type slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t oldest = time(nullptr) - LeftoverAgeSeconds;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st {};
+        if (IsTemporaryName(entry->d_name, base) &&
+            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid() && st.st_mtime < oldest)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 std::unique_ptr<ReplacementFile> PosixFiles::StartReplacing(const std::string& target)
 {
     if (target.empty() || target.back() == '/')
         return nullptr;
+    RemoveLeftovers(target);
     std::string pattern = target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

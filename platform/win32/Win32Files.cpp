@@ -67,12 +67,61 @@ private:
     bool m_committed = false;
 };
 
+// A replacement in progress writes to its file at least every half minute or so and gives up
+// within minutes; a file of the pattern untouched for longer belongs to a program that was killed.
+constexpr ULONGLONG LeftoverAgeSeconds = 5 * 60;
+
+// Whether name is base followed by the suffix StartReplacing gives: ".", ten hex digits, ".tmp".
+bool IsTemporaryName(const char* name, const std::string& base)
+{
+    const std::size_t length = lstrlenA(name);
+    if (length != base.size() + 15 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name,
+                                                    static_cast<int>(base.size()), base.c_str(),
+                                                    static_cast<int>(base.size())) != CSTR_EQUAL)
+        return false;
+    const char* suffix = name + base.size();
+    for (std::size_t i = 1; i <= 10; ++i) {
+        const char c = suffix[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return suffix[0] == '.' && lstrcmpiA(suffix + 11, ".tmp") == 0;
+}
+
+ULONGLONG AsNumber(const FILETIME& time)
+{
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Removes the files named like the temporary files of target that have not been written to for
+// LeftoverAgeSeconds.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string::size_type slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((target + ".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG oldest = AsNumber(now) - LeftoverAgeSeconds * 10000000ULL;  // 100 ns units
+    do {
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+            IsTemporaryName(found.cFileName, base) && AsNumber(found.ftLastWriteTime) < oldest)
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
 
 std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& target)
 {
     if (target.empty() || target.back() == '\\' || target.back() == '/')
         return nullptr;
+    RemoveLeftovers(target);
     // A name beside the target, so that the final move stays on one volume.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         // wsprintfA rather than snprintf: the C library's formatter adds some 25 KB to the program.

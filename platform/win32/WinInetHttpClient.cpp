@@ -78,15 +78,29 @@ std::string Combine(const std::string& base, const std::string& location)
     return std::string(buffer, size);
 }
 
+// When the whole fetch has to be over, and whether it should stop now.
+struct Deadline {
+    ULONGLONG end;
+    const std::atomic<bool>& cancelled;
+    bool Passed() const { return cancelled || GetTickCount64() >= end; }
+};
+
 // Streams the body of an opened request to sink.
-HttpAnswer ReadBody(HINTERNET request, HttpAnswer answer, const std::function<bool(const char*, std::size_t)>& sink)
+HttpAnswer ReadBody(HINTERNET request, HttpAnswer answer, const std::function<bool(const char*, std::size_t)>& sink,
+                    const Deadline& deadline)
 {
     const LONGLONG announced = ContentLength(request);
     LONGLONG received = 0;
     char buffer[1024];
     for (;;) {
+        // A read returns only once its buffer is full or the body ends: asking for no more than
+        // has arrived lets a server that trickles bytes meet the deadline all the same.
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(request, &available, 0, 0) || deadline.Passed())
+            return answer;
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer, sizeof buffer, &read))
+        const DWORD wanted = available == 0 ? 1 : std::min<DWORD>(available, sizeof buffer);
+        if (!InternetReadFile(request, buffer, wanted, &read))
             return answer;
         if (read == 0)
             break;
@@ -101,12 +115,23 @@ HttpAnswer ReadBody(HINTERNET request, HttpAnswer answer, const std::function<bo
 
 }  // namespace
 
-WinInetHttpClient::WinInetHttpClient(unsigned long timeoutMs) : m_timeoutMs(timeoutMs) {}
+WinInetHttpClient::WinInetHttpClient(unsigned long timeoutMs, unsigned long fetchLimitMs)
+    : m_timeoutMs(timeoutMs), m_fetchLimitMs(fetchLimitMs)
+{
+}
+
+void WinInetHttpClient::Cancel()
+{
+    m_cancelled = true;
+}
 
 HttpAnswer WinInetHttpClient::Get(const std::string& url, const std::string& userAgent,
                                   const std::function<bool(const char*, std::size_t)>& sink)
 {
     HttpAnswer answer;
+    const Deadline deadline{GetTickCount64() + m_fetchLimitMs, m_cancelled};
+    if (deadline.Passed())
+        return answer;
     InternetHandle session(InternetOpenA(userAgent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.Get())
         return answer;
@@ -132,10 +157,10 @@ HttpAnswer WinInetHttpClient::Get(const std::string& url, const std::string& use
         answer.status = static_cast<int>(status);
         const std::string location = IsRedirect(status) ? Location(request.Get()) : std::string();
         if (location.empty())
-            return ReadBody(request.Get(), answer, sink);
+            return ReadBody(request.Get(), answer, sink, deadline);
         // Too many hops, a scheme other than http(s), or a step down from https: stop here.
         const std::string next = Combine(current, location);
-        if (redirects == MaxRedirects || !(StartsWith(next, "http:") || StartsWith(next, "https:")) ||
+        if (redirects == MaxRedirects || deadline.Passed() || !(StartsWith(next, "http:") || StartsWith(next, "https:")) ||
             (StartsWith(current, "https:") && !StartsWith(next, "https:")))
             return answer;
         current = next;

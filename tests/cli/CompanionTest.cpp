@@ -1,8 +1,11 @@
 // pelivar-rates run as a user runs it, on real files in a throw-away home folder.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -99,6 +102,75 @@ TEST_F(Companion, WithoutAHomeItStillAnswers)
     const test::ProgramRun run = RunProgram("pelivar-rates", {"--offline"}, {"XDG_CONFIG_HOME", "HOME"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n");
+}
+
+// Text from a hostile document reaches the terminal as plain text: escape sequences that would
+// retitle or clear it, or steer it through C1 codes, arrive defused.
+TEST_F(Companion, ControlCharactersNeverReachTheTerminal)
+{
+    struct Case {
+        const char* name;
+        std::string rate;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"window title (ESC ] ... BEL)", "4.97\x1b]0;owned\x07", "4.97?]0;owned?"},
+        {"clear screen (ESC [ 2J)", "\x1b[2J\x1b[H4.97", "?[2J?[H4.97"},
+        {"C1 control sequence introducer (U+009B)", "\xc2\x9b" "2J4.97", "?2J4.97"},
+        {"written as character references", "&#x1b;]2;owned&#7;4.97&#x9b;2J", "?]2;owned?4.97?2J"},
+        {"other C0 and C1 controls", "4\x01.9\x08\x0b\x0c\x7f\xc2\x80\xc2\x9f", "4?.9???\x7f??"},
+        {"a lone carriage return", "9.99&#13;4.97", "9.99?4.97"},
+        {"tab, line ends and letters beyond ASCII stay", "4.97\tlei\nnoi \xc8\x9b \xc2\xa0\xe2\x82\xac",
+         "4.97\tlei\nnoi \xc8\x9b \xc2\xa0\xe2\x82\xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\">" + c.rate + "</Rate>"),
+              "[options]\ncurrency=EUR\n");
+        const test::ProgramRun run = Run({"--offline"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= " + c.shown + "\n\nDate: 2026-12-14\n");
+    }
+
+    // The date is shown on the last line, and quoted in the error when it is malformed.
+    Store(test::RatesDocument("\x1b]0;owned\x07", "<Rate currency=\"EUR\">4.97</Rate>"),
+          "[options]\ncurrency=EUR\nrefreshtime=0:00:00\n");
+    test::ProgramRun run = Run({"--offline"});
+    EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= 4.97\n\nDate: ?]0;owned?\n");
+    run = Run({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "'?]0;owned?' is not a valid date.\n");
+}
+
+// Printing the rates is the companion's whole job: when standard output refuses them, the run
+// failed and says so.
+TEST_F(Companion, AnAnswerThatCannotBeWrittenIsAnError)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> output;  // run in the companion's process before it starts
+        std::string err;
+    };
+    const auto full = [] {
+        const int fd = open("/dev/full", O_WRONLY);
+        dup2(fd, 1);
+    };
+    const auto closed = [] { close(1); };
+    const Case cases[] = {
+        {"rates to a full disk", {"--offline"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"help to a full disk", {"--help"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"version to a full disk", {"--version"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"rates to a closed output", {"--offline"}, closed, "pelivar-rates: cannot write to standard output: Bad file descriptor\n"},
+    };
+    Store(test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\">4.97</Rate>"), "[options]\ncurrency=EUR\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProgramRun run =
+            RunProgram("pelivar-rates", c.args, {"XDG_CONFIG_HOME=" + home.Path(), "LC_ALL=C"}, c.output);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST_F(Companion, OptionsAsUsersExpect)

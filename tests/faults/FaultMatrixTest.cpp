@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -29,8 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int RatesPort = 47311;
-// The engine's client here gives up after this many seconds of silence (the program waits 30).
+// The engine's client here gives up after this many seconds of silence (the program waits 30),
+// and on a whole fetch after WholeFetchSeconds (the program allows a minute, the test build's
+// pelivar-rates 6 s).
 constexpr long PatienceSeconds = 2;
+constexpr long WholeFetchSeconds = 4;
 // A document of about 5 MB on a disk of 1 MiB runs the disk full mid-write.
 constexpr const char* SmallDiskSize = "1m";
 constexpr rlim_t SmallDiskBytes = 1024 * 1024;
@@ -86,6 +92,14 @@ protected:
             {"body cut off mid-way", "cut", {}, {}},
             // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
             {"server stalls mid-body", "stall", {}, {}, false},
+            // Never a stall, yet the whole document would take days. The server sends the rest
+            // after 30 s, so a fetch without an end of its own ends, and stores it.
+            {"server trickles two bytes a second", "trickle?seconds=30", {}, {}},
+            // Stored, these would stop the automatic refresh for good: the check refuses a date
+            // that does not exist, and never finds a far one out of date.
+            {"document dated a day that does not exist", "doc?date=2026-02-30", {}, {}},
+            {"document dated 9999-12-31", "doc?date=9999-12-31", {}, {}},
+            {"document dated the day after tomorrow", "doc?date=" + LocalDate(2), {}, {}},
             {"connection refused", "doc",
              [this](World&) { server.reset(); },
              [this](World&) { server.emplace(RatesPort); }},
@@ -170,6 +184,7 @@ protected:
         CurlHttpClient::Options options;
         options.connectTimeoutSeconds = PatienceSeconds;
         options.stallTimeoutSeconds = PatienceSeconds;
+        options.totalTimeoutSeconds = WholeFetchSeconds;
         platform.http = std::make_unique<CurlHttpClient>(options);
         RatesEngine engine(platform);
         std::vector<std::string> tips;
@@ -236,6 +251,18 @@ protected:
         EXPECT_TRUE(ReadBytes(world.Settings()) == before.at("config/Pelivar/exval.ini"));
     }
 
+    // Whether condition came true within ten seconds.
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     NoProxy noProxy;
     std::optional<LoopbackServer> server;
     std::optional<LoopbackServer> tls;
@@ -247,6 +274,63 @@ TEST_F(FaultMatrix, EveryFetchFaultThroughTheEngine)
         SCOPED_TRACE(fault.name);
         ThroughTheEngine(fault);
     }
+}
+
+// Ctrl+C or a polite kill while pelivar-rates fetches: it ends as that signal ends a program,
+// the stored rates keep their bytes and no temporary file stays.
+TEST_F(FaultMatrix, InterruptedFetchLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"Ctrl+C during a click's fetch", SIGINT, {}},
+        {"terminated during Refresh", SIGTERM, {"--refresh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Arrange(world, {c.name, "trickle", {}, {}});
+        const Tree before = Snapshot(world.home.Path());
+        const int requests = server->RequestCount();
+
+        RunningCompanion companion(world.home.Path(), c.args);
+        ASSERT_TRUE(WaitFor([&] { return server->RequestCount() > requests; })) << "no fetch started";
+        companion.Signal(c.signal);
+        const std::optional<int> status = companion.Wait(10);
+        ASSERT_TRUE(status) << "still running 10 s after the signal";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "wait status " << *status;
+        const Tree after = Snapshot(world.home.Path());
+        EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
+    }
+}
+
+// kill -9 cannot be caught: the temporary file it leaves goes at a later fetch, once it is old
+// enough that no running fetch can be writing it.
+TEST_F(FaultMatrix, LeftoverOfAKilledFetchGoesAtALaterFetch)
+{
+    World world;
+    Arrange(world, {"killed", "trickle", {}, {}});
+    const int requests = server->RequestCount();
+    {
+        RunningCompanion companion(world.home.Path(), {"--refresh"});
+        ASSERT_TRUE(WaitFor([&] { return server->RequestCount() > requests; })) << "no fetch started";
+        companion.Signal(SIGKILL);
+        ASSERT_TRUE(companion.Wait(10));
+    }
+    std::string leftover;
+    for (const auto& entry : fs::directory_iterator(world.programFolder))
+        if (entry.path().filename().string().rfind("exrate.xml.", 0) == 0)
+            leftover = entry.path().string();
+    ASSERT_NE(leftover, "") << TempFolder::ListingOf(world.programFolder);
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    server->Reset();
+    const ProgramRun next = RunCompanion(world.home.Path(), {});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(TempFolder::ListingOf(world.programFolder), "exrate.xml exval.ini");
 }
 
 TEST_F(FaultMatrix, EveryFetchFaultThroughTheCompanion)

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace pelivar::test {
 
@@ -94,6 +97,61 @@ ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>&
         if (chdir(home.c_str()) != 0)
             _exit(126);
     });
+}
+
+RunningCompanion::RunningCompanion(const std::string& home, const std::vector<std::string>& args)
+{
+    const std::string path = ProgramPath("pelivar-rates");
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::string config = home + "/config";
+    m_pid = fork();
+    if (m_pid != 0)
+        return;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    for (const std::string& name : NoProxy::Variables())
+        unsetenv(name.c_str());
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(home.c_str()) != 0)
+        _exit(126);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+RunningCompanion::~RunningCompanion()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void RunningCompanion::Signal(int signal) const
+{
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
+std::optional<int> RunningCompanion::Wait(double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (m_pid > 0) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
 }
 
 }  // namespace pelivar::test

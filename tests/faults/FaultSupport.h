@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,22 @@ private:
 // pelivar-rates with HOME and XDG_CONFIG_HOME in home (settings in home/config/Pelivar), the
 // proxy variables cleared, and optionally a file size limit set before it starts.
 ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0);
+
+// pelivar-rates started as RunCompanion starts it, without waiting for its end; its output is
+// dropped. Killed at the end when it still runs.
+class RunningCompanion {
+public:
+    RunningCompanion(const std::string& home, const std::vector<std::string>& args);
+    ~RunningCompanion();
+    RunningCompanion(const RunningCompanion&) = delete;
+    RunningCompanion& operator=(const RunningCompanion&) = delete;
+
+    void Signal(int signal) const;
+    // Its wait status once it ended, or nullopt when it still runs after this many seconds.
+    std::optional<int> Wait(double seconds);
+
+private:
+    pid_t m_pid = -1;
+};
 
 }  // namespace pelivar::test

@@ -33,6 +33,8 @@ TEST_F(DownloadTest, UsableDocumentsReplaceTheStoredOneByteForByte)
         {"five redirects in a row", "/mode/hops?n=5&date=2026-12-15", "/mode/doc?date=2026-12-15"},
         {"slow but steady drip", "/mode/drip?date=2026-12-15", "/mode/drip?date=2026-12-15&pause=0"},
         {"5 MB document, many pieces", "/mode/large?date=2026-12-15", "/mode/large?date=2026-12-15"},
+        // The bank's today can be the user's tomorrow across time zones.
+        {"document dated tomorrow", "/mode/doc?date=2026-12-16", "/mode/doc?date=2026-12-16"},
     };
     for (const GoodAnswer& answer : answers) {
         SCOPED_TRACE(answer.name);
@@ -73,6 +75,13 @@ TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
         {"DataSet without a rates node", "", "<DataSet><Header/></DataSet>"},
         {"rates document truncated", "", StoredDocument(TodayText).substr(0, 200)},
         {"rates document with status 500", "", StoredDocument(TodayText), 500},
+        // Dates that would stop the refresh for good: one the check refuses, one never stale.
+        {"dated a day that does not exist", "/mode/doc?date=2026-02-30"},
+        {"dated in month 13", "/mode/doc?date=2026-13-01"},
+        {"dated 9999-12-31", "/mode/doc?date=9999-12-31"},
+        {"dated the day after tomorrow", "/mode/doc?date=2026-12-17"},
+        {"dated in another format", "/mode/doc?date=15.12.2026"},
+        {"dated with an empty text", "", StoredDocument("")},
     };
     for (const BadAnswer& answer : answers) {
         SCOPED_TRACE(answer.name);

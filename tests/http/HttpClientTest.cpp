@@ -51,6 +51,8 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         {"five redirects", "/mode/hops?n=5", true, 200, true},
         {"six redirects", "/mode/hops?n=6", true, 302, false},
         {"refused", "http://127.0.0.1:1/", false, 0, false},
+        // Never a stall, yet the whole document would take days: the fetch has an end of its own.
+        {"trickles two bytes a second", "/mode/trickle?seconds=30", true, 200, false},
         {"unresolvable", std::string("http://") + test::UnresolvableHost + "/", false, 0, false},
 #ifdef PELIVAR_CURL_CLIENT
         {"stalled", "/mode/stall", true, 200, false},
@@ -83,6 +85,26 @@ TEST_F(HttpClientTest, SinkThatRefusesStopsTheTransfer)
     EXPECT_TRUE(received.answer.opened);
     EXPECT_FALSE(received.answer.complete);
     EXPECT_LE(received.body.size(), 10000u + 1024u);
+}
+
+TEST_F(HttpClientTest, CancelEndsTheRunningFetchAndEveryLaterOne)
+{
+    // Cancelled from the sink here; the companion cancels from its signal handler. The server
+    // sends the rest after 30 seconds, so a client that goes on still ends.
+    bool cancelled = false;
+    const HttpAnswer answer = platform.http->Get(server.Url("/mode/trickle?seconds=30"), "pelivar-test",
+                                                 [&](const char*, std::size_t) {
+                                                     if (!cancelled)
+                                                         platform.http->Cancel();
+                                                     cancelled = true;
+                                                     return true;
+                                                 });
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(answer.complete);
+
+    const int requests = server.RequestCount();
+    EXPECT_FALSE(Get(*platform.http, server.Url("/mode/doc")).answer.complete);
+    EXPECT_EQ(server.RequestCount(), requests) << "a cancelled client went on fetching";
 }
 
 #ifdef PELIVAR_CURL_CLIENT

@@ -21,8 +21,9 @@
 namespace pelivar::test {
 
 // Seconds after which the tests' client gives up on a connect or a stalled transfer (the
-// program waits 30).
+// program waits 30), and on a whole fetch (the program allows a minute).
 constexpr long TestPatienceSeconds = 2;
+constexpr long TestFetchLimitSeconds = 6;
 
 // The days the tests live on: "today" is 15 December 2026.
 inline double Today() { return EncodeDate(2026, 12, 15); }
@@ -46,6 +47,7 @@ protected:
         CurlHttpClient::Options options;
         options.connectTimeoutSeconds = TestPatienceSeconds;
         options.stallTimeoutSeconds = TestPatienceSeconds;
+        options.totalTimeoutSeconds = TestFetchLimitSeconds;
         platform.http = std::make_unique<CurlHttpClient>(options);
 #endif
         engine = std::make_unique<RatesEngine>(platform);

@@ -17,6 +17,8 @@ Answers, each reachable directly as /mode/<name>[?arguments]:
   stall?start=N       sends the first N bytes (default 1) of a document, then nothing until the
                       client gives up
   drip                a whole document, slowly, in small pieces
+  trickle?seconds=N   a document two bytes a second, for ever or, with N, for N seconds and then
+                      the rest at once
   redirect?to=P       302 to P (a path or an absolute address)
   hops?n=N            N redirects in a row, then a document
   large               a valid document of about 5 MB
@@ -216,6 +218,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(body[start:start + 64])
                 self.wfile.flush()
                 time.sleep(float(args.get("pause", "0.02")))
+        elif mode == "trickle":
+            body = rates_document(date, 3000)
+            self.answer(200, b"", length=len(body))
+            until = time.monotonic() + float(args.get("seconds", "inf"))
+            sent = 0
+            while sent < len(body) and time.monotonic() < until and not SHUTDOWN.is_set():
+                self.wfile.write(body[sent:sent + 1])
+                self.wfile.flush()
+                sent += 1
+                time.sleep(0.5)
+            self.wfile.write(body[sent:])
         elif mode == "redirect":
             self.answer(302, b"", "text/html", headers=[("Location", args.get("to", "/mode/doc"))])
         elif mode == "hops":

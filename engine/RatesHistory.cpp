@@ -1,0 +1,97 @@
+#include "RatesHistory.h"
+
+#include "DateTime.h"
+#include "Engine.h"
+#include "HistoryDocument.h"
+#include "SafeDownload.h"
+
+namespace pelivar {
+
+namespace {
+
+// A past year's document holding nothing after this day of December was fetched before the
+// year was over: the bank fixes rates on at least one of the last five days of every year.
+constexpr int LastDaysOfTheYear = 27;
+
+}  // namespace
+
+HistoryStore::HistoryStore(Platform& platform, const RatesEngine& engine)
+    : m_platform(platform),
+      m_dailyUrl(engine.Url),
+      m_dailyFile(engine.RatesFile),
+      m_refreshTime(engine.RefreshTime),
+      m_separator(platform.folders->PathSeparator())
+{
+    const std::string programFolder = engine.ProgramFolder();
+    if (!programFolder.empty())
+        m_folder = programFolder + m_separator + "history";
+}
+
+std::string HistoryStore::YearFile(int year) const
+{
+    return m_folder.empty() ? m_folder : m_folder + m_separator + "nbrfxrates" + std::to_string(year) + ".xml";
+}
+
+std::string HistoryStore::YearUrl(int year) const
+{
+    // The yearly documents live beside the daily one: https://host/nbrfxrates.xml gives
+    // https://host/files/xml/years/nbrfxratesYYYY.xml.
+    const std::size_t slash = m_dailyUrl.rfind('/');
+    const std::string base = slash == std::string::npos ? std::string() : m_dailyUrl.substr(0, slash + 1);
+    return base + "files/xml/years/nbrfxrates" + std::to_string(year) + ".xml";
+}
+
+std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
+{
+    std::vector<int> due;
+    const double now = m_platform.clock->Now();
+    const long today = WholeDay(now);
+    const long first = WholeDay(firstDay);
+    const long last = std::min(WholeDay(lastDay), today);
+    if (m_folder.empty() || first > last)
+        return due;
+
+    const bool refreshTimeHasCome = MillisecondOfDay(m_refreshTime) <= MillisecondOfDay(now);
+    const int currentYear = DecodeDate(today).year;
+    for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
+        XmlDocument& document = *m_platform.xml;
+        bool stored = false;
+        std::optional<long> newest;
+        stored = ForEachFixing(document, YearFile(year), [&newest](long day, XmlNode) {
+            if (!newest || day > *newest)
+                newest = day;
+        });
+        document.Close();
+        if (!stored) {
+            due.push_back(year);  // nothing to show for it yet: fetched at once
+            continue;
+        }
+        const bool complete =
+            year < currentYear && newest && *newest >= WholeDay(EncodeDate(year, 12, LastDaysOfTheYear));
+        if (!complete && refreshTimeHasCome && (!newest || *newest < today))
+            due.push_back(year);
+    }
+    return due;
+}
+
+bool HistoryStore::FetchYear(int year)
+{
+    if (m_folder.empty() || !m_platform.folders->CreateFolder(m_folder))
+        return false;
+    // A year with no fixings yet (early January) is a rates document all the same.
+    return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this](const std::string& fetched) {
+        const bool usable = ForEachFixing(*m_platform.xml, fetched, [](long, XmlNode) {});
+        m_platform.xml->Close();
+        return usable;
+    });
+}
+
+HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
+{
+    HistoryFetch result;
+    for (const int year : DueYears(firstDay, lastDay))
+        (FetchYear(year) ? result.fetched : result.failed).push_back(year);
+    return result;
+}
+
+}  // namespace pelivar

@@ -1,0 +1,80 @@
+#pragma once
+// The chosen currencies' rates over time, from the bank's yearly documents kept in the program
+// folder's history/ folder and the stored daily document.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+namespace pelivar {
+
+class RatesEngine;
+
+// One published rate of one fixing day.
+struct HistoryCell {
+    std::string text;     // the value as published, e.g. "4.9750"
+    double value = 0;     // the value as a number (text read with '.' as the decimal point)
+    int multiplier = 1;   // the entry's multiplier that day (1 when absent)
+};
+
+// One chosen currency over the range: one cell per date of RatesHistory::dates, empty where that day
+// has no rate for it.
+struct HistoryColumn {
+    std::string currency;                          // e.g. "HUF"
+    int multiplier = 1;                            // the multiplier of its newest rate
+    std::string header;                            // "EUR", or "100 HUF" when the multiplier is not 1
+    std::vector<std::optional<HistoryCell>> cells;
+};
+
+struct RatesHistory {
+    std::vector<double> dates;           // fixing days (whole days since 1899-12-30), newest first
+    std::vector<HistoryColumn> columns;  // in the newest fixing's order, codes it lacks after them
+};
+
+// What fetching the due yearly documents came to.
+struct HistoryFetch {
+    std::vector<int> fetched;  // years whose new document replaced the stored one
+    std::vector<int> failed;   // years whose fetch failed; what was stored stays
+};
+
+// The yearly documents of one program folder. Copies what it needs from the engine when made, so
+// it can be handed to a worker thread; give that thread its own Platform (MakePlatform()), as
+// an XmlDocument or an HttpClient serves one thread at a time.
+class HistoryStore {
+public:
+    HistoryStore(Platform& platform, const RatesEngine& engine);
+
+    // <program folder>/history, "" when the program folder is unknown.
+    const std::string& Folder() const { return m_folder; }
+    // The stored document of a year, <folder>/nbrfxratesYYYY.xml; "" without a folder.
+    std::string YearFile(int year) const;
+    // The year's address beside the daily document's: <...>/files/xml/years/nbrfxratesYYYY.xml.
+    std::string YearUrl(int year) const;
+
+    // The years of firstDay..lastDay (whole days; none after today) whose document must be
+    // fetched now: one not stored yet; the current year's (or one fetched before its year
+    // ended) once the refresh time of day has come and its newest fixing is older than today.
+    std::vector<int> DueYears(double firstDay, double lastDay) const;
+    // Fetches the due years' documents; a year whose fetch fails keeps what was stored.
+    HistoryFetch FetchDue(double firstDay, double lastDay);
+    // Fetches one year's document; true when a usable one replaced the stored one.
+    bool FetchYear(int year);
+
+    // The chosen currencies (the pop-up's rule: the codes that are substrings of currencies,
+    // byte for byte) for the fixing days firstDay..lastDay (whole days, both included), from
+    // what is stored; the stored daily document adds its fixing when it is newer than the
+    // yearly documents'. Never fetches; a missing or unreadable year is a gap.
+    RatesHistory Read(const std::string& currencies, double firstDay, double lastDay) const;
+
+private:
+    Platform& m_platform;
+    std::string m_folder;
+    std::string m_dailyUrl;
+    std::string m_dailyFile;
+    double m_refreshTime;
+    char m_separator;
+};
+
+}  // namespace pelivar
