@@ -22,7 +22,6 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source)
     : m_toolkit(toolkit), m_source(source), m_alive(std::make_shared<HistoryWindow*>(this))
 {
     m_window = m_toolkit.CreateDrawnWindow();
-    m_window->SetTitle(m_toolkit.Title() + " - History");
     m_window->SetOnPaint([this](Canvas& canvas, Size client) { Handle([&] { Paint(canvas, client); }); });
     m_window->SetOnPointer([this](std::optional<Point> at) { Handle([&] { Pointer(at); }); });
     m_window->SetOnClick([this](Point at) { Handle([&] { Click(at); }); });
@@ -31,6 +30,7 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source)
 void HistoryWindow::Open()
 {
     const bool first = !m_window->Visible();
+    m_window->SetTitle(m_toolkit.Title() + " - History");
     Load();
     if (first)
         m_window->SetClientSize(PreferredClientSize(m_history.columns.size()));
