@@ -174,7 +174,8 @@ public:
                            : std::to_string(m_series.multiplier) + " " + m_column.currency;
         int top = bounds.top;
         AddFigures(chart, top);
-        top += m_measure("Ag", TitleFont).height + 4;
+        // Room for the top tick's label, which stands half a line above the plot.
+        top += m_measure("Ag", TitleFont).height + m_measure("Ag", AxisFont).height / 2 + 4;
         if (m_series.perUnit) {
             chart.texts.push_back({MultiplierNote(), {bounds.left, top}, AxisFont, AxisText});
             top += m_measure("Ag", AxisFont).height + 2;
@@ -296,7 +297,8 @@ private:
             const int x = XOf(chart, tick.day);
             chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, GridColor, 1});
             const int width = m_measure(tick.label, AxisFont).width;
-            const int left = std::clamp(x - width / 2, b.left, b.left + b.width - width);
+            // Kept right of the value labels and inside the chart.
+            const int left = std::clamp(x - width / 2, p.left, std::max(p.left, b.left + b.width - width));
             chart.texts.push_back({tick.label, {left, p.top + p.height + 3}, AxisFont, AxisText});
         }
         chart.rects.push_back({p, FrameColor, false});
@@ -465,8 +467,13 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
         x += bounds.width + 6;
     }
     if (!view.status.empty()) {
-        const Size text = measure(view.status, FigureFont);
-        layout.texts.push_back({view.status,
+        // Right of the buttons, cut with "..." where the window is too narrow for it.
+        const int room = client.width - Margin - (x + 6);
+        std::string status = view.status;
+        while (status.size() > 3 && measure(status, FigureFont).width > room)
+            status = status.substr(0, status.size() - 4) + "...";
+        const Size text = measure(status, FigureFont);
+        layout.texts.push_back({status,
                                 {std::max(x + 6, client.width - Margin - text.width), (TopBarHeight - text.height) / 2},
                                 FigureFont,
                                 FallColor});

@@ -8,7 +8,7 @@
 namespace pelivar {
 
 const char* const HistoryFetchingText = "Fetching the newest rates...";
-const char* const HistoryFetchFailedText = "Could not fetch the newest rates: showing what is stored.";
+const char* const HistoryFetchFailedText = "Fetch failed: showing the stored rates.";
 
 namespace {
 
@@ -29,11 +29,12 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source)
 
 void HistoryWindow::Open()
 {
-    const bool first = !m_window->Visible();
     m_window->SetTitle(m_toolkit.Title() + " - History");
     Load();
-    if (first)
+    // Sized once: later the user's size stays.
+    if (!m_sized)
         m_window->SetClientSize(PreferredClientSize(m_history.columns.size()));
+    m_sized = true;
     m_window->Show();
     StartFetch();
 }
@@ -43,6 +44,9 @@ void HistoryWindow::ChooseRange(HistoryRange range)
     if (range == m_view.range)
         return;
     m_view.range = range;
+    // A closed window reads the range when it opens.
+    if (!m_window->Visible())
+        return;
     Load();
     StartFetch();
 }

@@ -27,6 +27,7 @@ public:
 
     // Shows the window with what is stored and fetches what is due.
     void Open();
+    // Shows another range; a closed window shows it when it opens next.
     void ChooseRange(HistoryRange range);
 
     HistoryRange Range() const { return m_view.range; }
@@ -55,6 +56,7 @@ private:
     // The layout of the last paint, kept while the data and the size stay the same.
     std::optional<HistoryLayout> m_layout;
     std::optional<Hover> m_hover;
+    bool m_sized = false;
     bool m_fetching = false;
     bool m_fetchAgain = false;
     // Lives as long as the window; a fetch that ends after it is gone changes nothing.

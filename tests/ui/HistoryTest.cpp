@@ -205,6 +205,27 @@ TEST(ChartLayoutTest, TheRangeDecidesWhichDaysShowAndTheDateTicksAreRound)
     }
 }
 
+TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
+{
+    const std::vector<double> days = {Monday, Monday - 1};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 1, "4.9729"}})};
+    for (int width : {680, 420}) {
+        SCOPED_TRACE(width);
+        const HistoryLayout layout =
+            LayoutHistory(history, {HistoryRange::OneMonth, Monday, HistoryFetchFailedText}, {width, 300}, Measure);
+        std::vector<TextItem> texts = layout.texts;
+        texts.insert(texts.end(), layout.charts[0].texts.begin(), layout.charts[0].texts.end());
+        for (const TextItem& text : texts) {
+            EXPECT_GE(text.topLeft.x, 0) << text.text;
+            EXPECT_LE(text.topLeft.x + Measure(text.text, text.font).width, width) << text.text;
+        }
+        const std::string status = layout.texts.back().text;
+        EXPECT_EQ(status == HistoryFetchFailedText, width == 680) << status;
+    }
+}
+
 TEST(ChartLayoutTest, ThePointerFindsTheNearestFixingOfTheChartUnderIt)
 {
     const std::vector<double> days = {Monday, Monday - 7, Monday - 14};

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Opening the History window to its first full paint with five years of yearly documents
+# stored (about 1,300 fixings x 5 chosen currencies), on Qt's offscreen platform, Release.
+#   bench/run-history.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_BENCH=ON >/dev/null
+cmake --build build/bench --target pelivar_bench_history >/dev/null
+QT_QPA_PLATFORM=offscreen build/bench/bin/pelivar_bench_history "$@"
