@@ -1,6 +1,7 @@
 // Opening the History window to its first full paint, with five years of the bank's yearly
 // documents stored (every weekday, 34 rates a day, five of them chosen): the stored documents
-// read, the layout computed and every chart painted with QPainter. Run by run-history.sh.
+// read, the layout computed and every chart painted with QPainter, while the window's worker
+// looks at what is due. Run by run-history.sh.
 
 #include <benchmark/benchmark.h>
 
@@ -96,8 +97,10 @@ void OpenWindow(benchmark::State& state, HistoryRange range)
             if (widget->isVisible())
                 widget->repaint();
         fixings = window.History().dates.size();
+        // Its fetch (nothing is due, but the stored years are looked at) ends before the next opening.
         state.PauseTiming();
-        QApplication::processEvents();
+        while (window.Status() == HistoryFetchingText)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.ResumeTiming();
     }
     state.counters["fixings"] = static_cast<double>(fixings);

@@ -6,4 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_BENCH=ON >/dev/null
 cmake --build build/bench --target pelivar_bench_history >/dev/null
-QT_QPA_PLATFORM=offscreen build/bench/bin/pelivar_bench_history "$@"
+# The offscreen platform's notes (no raise(), no runtime folder) are left out.
+QT_QPA_PLATFORM=offscreen build/bench/bin/pelivar_bench_history "$@" 2> >(grep -v 'raise()\|XDG_RUNTIME_DIR' >&2)

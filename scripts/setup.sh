@@ -6,7 +6,10 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpugixml-dev
        ca-certificates fonts-dejavu-core librsvg2-bin)
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer
-       imagemagick locales python3 openssl clang libclang-rt-14-dev)
+       imagemagick locales python3 openssl clang libclang-rt-14-dev
+       dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols)
+# StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small.
+tray_hosts=(xfce4-panel)
 # The Windows cross-build and Wine; installed without recommends (never wine32).
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
 # Locales the time-of-day tests read and write under.
@@ -31,7 +34,7 @@ need=($(missing "${build[@]}"))
 need_norec=()
 if [ "$want_tests" = 1 ]; then
     need+=($(missing "${tests[@]}"))
-    need_norec=($(missing "${windows[@]}"))
+    need_norec=($(missing "${windows[@]}" "${tray_hosts[@]}"))
 fi
 
 if [ ${#need[@]} -gt 0 ] || [ ${#need_norec[@]} -gt 0 ]; then

@@ -1,13 +1,12 @@
 #include "AboutBoxUnit.h"
 
 #include "AboutTexts.h"
+#include "DialogFit.h"
 #include "Options.h"
 
 namespace pelivar {
 
-TAboutBox::TAboutBox(Toolkit& toolkit) : m_toolkit(toolkit) {}
-
-int TAboutBox::ShowModal()
+AboutBoxArgs AboutBoxLayout()
 {
     const Font boxFont{"MS Sans Serif", 11, false, false};
     AboutBoxArgs args;
@@ -19,12 +18,20 @@ int TAboutBox::ShowModal()
     args.copyright = {CopyrightText, {34, 56, 132, 13}, boxFont};
     args.link = {LinkText, {16, 80, 169, 13}, boxFont};
     args.linkHint = MakerAddress;
-    args.onLinkClick = [this] { LinkClick(); };
     args.okButton = {"OK", {71, 124, 75, 25}};
     args.font = boxFont;
+    return args;
+}
+
+TAboutBox::TAboutBox(Toolkit& toolkit) : m_toolkit(toolkit) {}
+
+int TAboutBox::ShowModal()
+{
+    AboutBoxArgs args = AboutBoxLayout();
+    args.onLinkClick = [this] { LinkClick(); };
     m_showing = true;
     try {
-        m_toolkit.ShowAboutBox(args);
+        m_toolkit.ShowAboutBox(FitAboutBox(args, m_toolkit));
     } catch (...) {
         m_showing = false;
         throw;

@@ -5,6 +5,10 @@
 
 namespace pelivar {
 
+// The box's caption, written size, panel and labels (FitAboutBox grows it to its texts);
+// the link does nothing yet.
+AboutBoxArgs AboutBoxLayout();
+
 class TAboutBox {
 public:
     explicit TAboutBox(Toolkit& toolkit);

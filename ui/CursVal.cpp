@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "HistoryWindow.h"
 #include "Options.h"
+#include "PopupPlacement.h"
 
 namespace pelivar {
 
@@ -47,7 +48,8 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
     : m_toolkit(toolkit), m_engine(platform)
 {
     m_trayIcon = m_toolkit.CreateTrayIcon();
-    m_trayIcon->SetOnMouse([this](TrayMouse message) { Handle([&] { TrayIconMessage(message); }); });
+    m_trayIcon->SetOnMouse(
+        [this](TrayMouse message, std::optional<Point> at) { Handle([&] { TrayIconMessage(message, at); }); });
 
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);
@@ -87,6 +89,8 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
         {"&About", [this] { Handle([this] { About1Click(); }); }},
         {"&Exit", [this] { Handle([this] { Exit1Click(); }); }},
     });
+    // Tray hosts that draw the menu themselves need it before the first click.
+    m_trayIcon->SetContextMenu(*m_popupMenu1);
 
     m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine);
     m_engine.TrayTip = [this](const std::string& tip) { m_trayIcon->SetTip(TrayTipText(tip)); };
@@ -153,14 +157,14 @@ void TFoAblak::FormShow()
     m_toolkit.HideApplicationWindow();
 }
 
-void TFoAblak::TrayIconMessage(TrayMouse message)
+void TFoAblak::TrayIconMessage(TrayMouse message, std::optional<Point> at)
 {
     switch (message) {
     case TrayMouse::LeftButtonDown:
-        ShowPopup();
+        ShowPopup(at);
         break;
     case TrayMouse::RightButtonDown:
-        OpenMenu();
+        OpenMenu(at);
         break;
     case TrayMouse::Other:
         break;
@@ -173,11 +177,16 @@ void TFoAblak::SetFormBounds(const Rect& bounds)
     m_form->SetBounds(m_bounds);
 }
 
-void TFoAblak::ShowPopup()
+Point TFoAblak::ClickPoint(std::optional<Point> at) const
+{
+    return at ? *at : PanelCorner(m_toolkit.ScreenAt(m_toolkit.CursorPos()));
+}
+
+void TFoAblak::ShowPopup(std::optional<Point> at)
 {
     if (m_form->Visible())
         m_form->Hide();
-    const Point pointer = m_toolkit.CursorPos();
+    const Point click = ClickPoint(at);
     m_engine.CheckRefresh();
 
     UpdateRatesText();
@@ -190,28 +199,28 @@ void TFoAblak::ShowPopup()
                        LinkHeight};
     m_lblLink->SetBounds(m_lblLinkBounds);
 
-    const int width = m_panel1Bounds.width;
-    const int height = m_panel1Bounds.height + m_lblLinkBounds.height;
-    // Integer division rounds toward zero, as the placement asks.
-    SetFormBounds({pointer.x - width / 2, pointer.y - height - PointerGap, width, height});
+    const Size size{m_panel1Bounds.width, m_panel1Bounds.height + m_lblLinkBounds.height};
+    const PopupPlacement placement = PlacePopup(size, click, m_toolkit.ScreenAt(click), PointerGap);
+    SetFormBounds(placement.bounds);
     m_form->Show();
     FormShow();
 
     // Switched off first so that a click during the hold starts a fresh five seconds.
-    m_slideEnd = pointer.y;
+    m_slideEnd = placement.slideEnd;
+    m_slidesUp = placement.slidesUp;
     m_timer1->SetEnabled(false);
     m_timer1->SetInterval(HoldInterval);
     m_timer1->SetEnabled(true);
 }
 
-void TFoAblak::OpenMenu()
+void TFoAblak::OpenMenu(std::optional<Point> at)
 {
     if (m_form->Visible())
         m_form->Hide();
     m_form->BringToFront();
-    const Point pointer = m_toolkit.CursorPos();
+    const Point click = ClickPoint(at);
     m_engine.CheckRefresh();
-    m_popupMenu1->Popup(pointer);
+    m_popupMenu1->Popup(click);
 }
 
 void TFoAblak::Timer1Timer()
@@ -225,9 +234,10 @@ void TFoAblak::Timer1Timer()
         m_timer1->SetInterval(SlideInterval);
         m_timer1->SetEnabled(true);
     }
-    if (m_bounds.top < m_slideEnd) {
+    const bool sliding = m_slidesUp ? m_bounds.top + m_bounds.height > m_slideEnd : m_bounds.top < m_slideEnd;
+    if (sliding) {
         Rect next = m_bounds;
-        next.top += 1;
+        next.top += m_slidesUp ? -1 : 1;
         SetFormBounds(next);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Engine.h"
@@ -48,7 +49,8 @@ public:
     void FormDestroy();
     void FormActivate();
     void FormShow();
-    void TrayIconMessage(TrayMouse message);
+    // `at` is where the click happened, when the tray tells.
+    void TrayIconMessage(TrayMouse message, std::optional<Point> at);
     void Timer1Timer();
     void Timer2Timer();
     void Panel1Click();
@@ -61,8 +63,10 @@ public:
     void UpdateRatesText();
 
 private:
-    void ShowPopup();
-    void OpenMenu();
+    void ShowPopup(std::optional<Point> at);
+    void OpenMenu(std::optional<Point> at);
+    // The click's position, or the tray's corner of the screen under the pointer.
+    Point ClickPoint(std::optional<Point> at) const;
     void SetFormBounds(const Rect& bounds);
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
@@ -83,8 +87,10 @@ private:
     Rect m_bounds;
     Rect m_panel1Bounds;
     Rect m_lblLinkBounds;
-    // Timer1's tag: the pointer's height at the click, where the slide ends.
+    // Timer1's tag: the click's height, where the slide ends: the pop-up's top edge reaches it
+    // sliding down, its bottom edge sliding up (when it was shown below the click).
     int m_slideEnd = 0;
+    bool m_slidesUp = false;
     bool m_destroyed = false;
 
     // The History window, made at its first opening.

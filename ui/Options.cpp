@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DateTime.h"
+#include "DialogFit.h"
 
 namespace pelivar {
 
@@ -32,7 +33,7 @@ void TOptionDlg::SetTime(double dateTime)
 
 int TOptionDlg::ShowModal()
 {
-    const OptionsDialogArgs args = OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime));
+    const OptionsDialogArgs args = FitOptionsDialog(OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime)), m_toolkit);
     m_showing = true;
     OptionsDialogResult result;
     try {

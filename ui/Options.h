@@ -10,7 +10,8 @@ namespace pelivar {
 // Results of a modal window.
 enum ModalResult { mrOk = 1, mrCancel = 2 };
 
-// The dialog's caption, size, controls and their bounds, starting with these values.
+// The dialog's caption, written size, controls and their bounds, starting with these values
+// (FitOptionsDialog grows it to its texts).
 OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double timeOfDay);
 
 class TOptionDlg {

@@ -1,9 +1,20 @@
 #include "QtDialogSupport.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QTimeEdit>
 #include <QWidget>
+
+#include <algorithm>
+
+#include "QtConvert.h"
 
 namespace pelivar {
 
@@ -23,6 +34,69 @@ void CentreOnScreen(QWidget& window)
     const QRect area = screen->availableGeometry();
     window.move(area.left() + (area.width() - window.width()) / 2,
                 area.top() + (area.height() - window.height()) / 2);
+}
+
+// Without its time-zone part, which a time of day does not have.
+QString PickerTimeFormat()
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    format = format.trimmed();
+    if (!format.contains(QLatin1Char('s')))
+        format = QStringLiteral("HH:mm:ss");
+    return format;
+}
+
+namespace {
+
+// Widest of the times of day h:59:59: the hour's digits and the AM/PM text vary in width.
+int WidestTime(const QFontMetrics& metrics)
+{
+    const QString format = PickerTimeFormat();
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        widest = std::max(widest, metrics.horizontalAdvance(QLocale::system().toString(QTime(hour, 59, 59), format)));
+    return widest;
+}
+
+}  // namespace
+
+Size MeasureDialogControl(DialogControl control, const std::string& text, const Font* font)
+{
+    const QFont qfont = font ? ToQFont(*font) : QApplication::font();
+    const QFontMetrics metrics(qfont);
+    const int advance = metrics.horizontalAdvance(ToQString(text));
+    switch (control) {
+    case DialogControl::EditBox: {
+        // The style's size hint is for 17 'x'; the frame and margins around them stay.
+        QLineEdit edit;
+        edit.setFont(qfont);
+        const QSize hint = edit.sizeHint();
+        return {hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) + advance + 1, hint.height()};
+    }
+    case DialogControl::TimePicker: {
+        // The hint counts the texts of the earliest and latest times; another hour may be wider.
+        QTimeEdit picker;
+        picker.setFont(qfont);
+        picker.setDisplayFormat(PickerTimeFormat());
+        const QSize hint = picker.sizeHint();
+        const QString format = PickerTimeFormat();
+        const int counted = std::max(metrics.horizontalAdvance(QLocale::system().toString(QTime(0, 0), format)),
+                                     metrics.horizontalAdvance(QLocale::system().toString(QTime(23, 59, 59), format)));
+        return {hint.width() + std::max(0, WidestTime(metrics) - counted), hint.height()};
+    }
+    case DialogControl::Button: {
+        QPushButton button;
+        button.setFont(qfont);
+        QStyle* style = button.style();
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
+                                 style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        return {advance + margins, button.sizeHint().height()};
+    }
+    case DialogControl::Label:
+        break;
+    }
+    return {advance, metrics.height()};
 }
 
 }  // namespace pelivar

@@ -1,6 +1,10 @@
 #pragma once
 // What the program's modal windows share.
 
+#include <QString>
+
+#include "Toolkit.h"
+
 class QWidget;
 
 namespace pelivar {
@@ -10,5 +14,9 @@ namespace pelivar {
 void PrepareModalWindow(QWidget& window);
 // Centres a window on the screen that holds the pointer.
 void CentreOnScreen(QWidget& window);
+// The user's long time format as the options dialog's time picker shows it.
+QString PickerTimeFormat();
+// Toolkit::MeasureControl on Qt's widgets and style.
+Size MeasureDialogControl(DialogControl control, const std::string& text, const Font* font);
 
 }  // namespace pelivar

@@ -3,9 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -19,17 +17,6 @@ namespace pelivar {
 namespace {
 
 constexpr int MillisecondsPerDay = 24 * 60 * 60 * 1000;
-
-// The user's long time format without its time-zone part, which a time of day does not have.
-QString TimeFormat()
-{
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    format = format.trimmed();
-    if (!format.contains(QLatin1Char('s')))
-        format = QStringLiteral("HH:mm:ss");
-    return format;
-}
 
 QTime ToQTime(double timeOfDay)
 {
@@ -80,7 +67,7 @@ QtOptionsDialog::QtOptionsDialog(const OptionsDialogArgs& args)
     m_currencies->setGeometry(ToQRect(args.currenciesEdit));
 
     m_time = new QTimeEdit(ToQTime(args.timeOfDay), this);
-    m_time->setDisplayFormat(TimeFormat());
+    m_time->setDisplayFormat(PickerTimeFormat());
     m_time->setGeometry(ToQRect(args.timePicker));
 
     QPushButton* ok = AddButton(this, args.okButton);

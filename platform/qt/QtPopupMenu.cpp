@@ -21,6 +21,8 @@ void QtPopupMenu::SetItems(std::vector<MenuItem> items)
 
 void QtPopupMenu::Popup(Point at)
 {
+    if (m_ignorePopups)
+        return;
     m_menu.popup(QPoint(at.x, at.y));
 }
 

@@ -1,8 +1,11 @@
 #include "QtToolkit.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 
 #include "QtAboutBox.h"
@@ -59,6 +62,38 @@ Point QtToolkit::CursorPos() const
 {
     const QPoint pos = QCursor::pos();
     return {pos.x(), pos.y()};
+}
+
+ScreenArea QtToolkit::ScreenAt(Point at) const
+{
+    const QPoint point(at.x, at.y);
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) {
+        // Off every screen: the one whose edge is nearest.
+        long nearest = -1;
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            const QRect r = candidate->geometry();
+            const long dx = std::max({r.left() - point.x(), 0, point.x() - r.right()});
+            const long dy = std::max({r.top() - point.y(), 0, point.y() - r.bottom()});
+            if (nearest < 0 || dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                screen = candidate;
+            }
+        }
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect bounds = screen->geometry();
+    const QRect work = screen->availableGeometry();
+    return {{bounds.x(), bounds.y(), bounds.width(), bounds.height()},
+            {work.x(), work.y(), work.width(), work.height()}};
+}
+
+Size QtToolkit::MeasureControl(DialogControl control, const std::string& text, const Font* font) const
+{
+    return MeasureDialogControl(control, text, font);
 }
 
 void QtToolkit::OpenAddress(const std::string& address)

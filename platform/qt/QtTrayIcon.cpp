@@ -1,6 +1,15 @@
 #include "QtTrayIcon.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "QtConvert.h"
+#include "QtHostPosition.h"
 
 namespace pelivar {
 
@@ -19,38 +28,149 @@ TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+// Where the click happened: the pointer, which a native Wayland client cannot read.
+std::optional<Point> PointerPos()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    const QPoint pos = QCursor::pos();
+    return Point{pos.x(), pos.y()};
+}
+
+// The program runs on XWayland there: the X pointer stays where it last left an X window.
+bool WaylandSession()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return display && *display;
+}
+
+// Where the host says the click was, when that is a screen position.
+std::optional<Point> HostPosition(int x, int y)
+{
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    if (!IsScreenPosition({x, y}, screens))
+        return std::nullopt;
+    return Point{x, y};
+}
+
 }  // namespace
 
-// No setContextMenu: the program must run its refresh check before it opens the menu.
-QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon)
-{
-    QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (m_onMouse)
-            m_onMouse(ToTrayMouse(reason));
-    });
-}
+QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon) {}
+
+QtTrayIcon::~QtTrayIcon() = default;
 
 // Shown even while no tray is running: Qt docks the icon as soon as one appears, which is
 // what a program started with the desktop session needs.
 void QtTrayIcon::Add(const std::string& tip)
 {
-    m_icon.setToolTip(ToQString(tip));
-    m_icon.show();
+    m_tip = ToQString(tip);
+    m_added = true;
+    if (!ShowStatusNotifierItem())
+        ShowTrayClassIcon();
+}
+
+bool QtTrayIcon::ShowStatusNotifierItem()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_item) {
+        if (!QtStatusNotifierItem::WatcherRunning(bus))
+            return false;
+        m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon, [this](bool left, int x, int y) {
+            HostClicked(left, x, y);
+        });
+        m_item->SetMenu(m_dbusMenu.get());
+    }
+    if (!m_item->Show(m_tip)) {
+        m_item.reset();  // the bus refused it: the tray class is left
+        return false;
+    }
+    m_qtIcon.reset();
+    return true;
+}
+
+void QtTrayIcon::ShowTrayClassIcon()
+{
+    if (!m_qtIcon) {
+        // No setContextMenu: the program runs its refresh check before it opens the menu.
+        m_qtIcon = std::make_unique<QSystemTrayIcon>(m_icon);
+        QObject::connect(m_qtIcon.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             Report(ToTrayMouse(reason), PointerPos());
+                         });
+    }
+    if (!m_watcherWatch) {
+        // A StatusNotifier tray that starts later takes the icon over (waybar docks no XEmbed icons).
+        m_watcherWatch = std::make_unique<QDBusServiceWatcher>(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+            QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
+            if (m_added && !m_item)
+                ShowStatusNotifierItem();
+        });
+    }
+    m_qtIcon->setToolTip(m_tip);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::fputs("pelivar: no system tray found; the icon appears as soon as one starts "
+                   "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
+                   stderr);
+    m_qtIcon->show();
 }
 
 void QtTrayIcon::SetTip(const std::string& tip)
 {
-    m_icon.setToolTip(ToQString(tip));
+    m_tip = ToQString(tip);
+    if (m_item)
+        m_item->SetTip(m_tip);
+    if (m_qtIcon)
+        m_qtIcon->setToolTip(m_tip);
 }
 
 void QtTrayIcon::Remove()
 {
-    m_icon.hide();
+    m_added = false;
+    if (m_item)
+        m_item->Hide();
+    if (m_qtIcon)
+        m_qtIcon->hide();
 }
 
-void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse)> onMouse)
+void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse)
 {
     m_onMouse = std::move(onMouse);
+}
+
+void QtTrayIcon::SetContextMenu(PopupMenu& menu)
+{
+    m_menu = &static_cast<QtPopupMenu&>(menu);
+    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuAboutToShow(); });
+}
+
+void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
+{
+    if (m_onMouse)
+        m_onMouse(event, at);
+}
+
+// On X11 the pointer is where the click was, whatever the host says; on Wayland only the
+// host can tell, and only when it speaks in screen coordinates.
+void QtTrayIcon::HostClicked(bool left, int x, int y)
+{
+    std::optional<Point> at = PointerPos();
+    if (WaylandSession())
+        at = HostPosition(x, y);
+    Report(left ? TrayMouse::LeftButtonDown : TrayMouse::RightButtonDown, at);
+}
+
+// The host shows the menu itself: the forms' refresh check runs first, their Popup is not needed.
+void QtTrayIcon::HostMenuAboutToShow()
+{
+    m_menu->IgnorePopups(true);
+    Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : PointerPos());
+    m_menu->IgnorePopups(false);
 }
 
 }  // namespace pelivar

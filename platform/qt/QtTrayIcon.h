@@ -1,10 +1,18 @@
 #pragma once
-// The program's icon in the notification area.
+// The program's icon in the notification area: a StatusNotifier item of its own when a
+// StatusNotifier host runs, else Qt's tray class (XEmbed).
 
+#include <QDBusServiceWatcher>
+#include <QIcon>
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "QtDBusMenu.h"
+#include "QtPopupMenu.h"
+#include "QtStatusNotifierItem.h"
 #include "Toolkit.h"
 
 namespace pelivar {
@@ -12,15 +20,31 @@ namespace pelivar {
 class QtTrayIcon : public TrayIcon {
 public:
     explicit QtTrayIcon(const QIcon& icon);
+    ~QtTrayIcon() override;
 
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override;
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override;
+    void SetContextMenu(PopupMenu& menu) override;
 
 private:
-    QSystemTrayIcon m_icon;
-    std::function<void(TrayMouse)> m_onMouse;
+    bool ShowStatusNotifierItem();
+    void ShowTrayClassIcon();
+    void Report(TrayMouse event, std::optional<Point> at);
+    void HostClicked(bool left, int x, int y);
+    void HostMenuAboutToShow();
+
+    QIcon m_icon;
+    QString m_tip;
+    QtPopupMenu* m_menu = nullptr;
+    std::unique_ptr<QtDBusMenu> m_dbusMenu;
+    // One of the two: the own item while a StatusNotifier watcher runs, else Qt's class.
+    std::unique_ptr<QtStatusNotifierItem> m_item;
+    std::unique_ptr<QSystemTrayIcon> m_qtIcon;
+    std::unique_ptr<QDBusServiceWatcher> m_watcherWatch;
+    bool m_added = false;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 }  // namespace pelivar

@@ -6,6 +6,107 @@
 
 namespace pelivar {
 
+namespace {
+
+HFONT CreateSystemFont()
+{
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return CreateFontIndirectA(&metrics.lfMessageFont);
+}
+
+HFONT MakeFont(const Font& font)
+{
+    return CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline, FALSE,
+                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+}
+
+// Measures texts in one font on the screen's device context.
+class TextMeter {
+public:
+    explicit TextMeter(const Font* font) : m_dc(GetDC(nullptr)), m_font(font ? MakeFont(*font) : CreateSystemFont())
+    {
+        m_previous = SelectObject(m_dc, m_font);
+        GetTextMetricsA(m_dc, &m_metrics);
+    }
+    ~TextMeter()
+    {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_font);
+        ReleaseDC(nullptr, m_dc);
+    }
+    TextMeter(const TextMeter&) = delete;
+    TextMeter& operator=(const TextMeter&) = delete;
+
+    Size Extent(const std::string& text) const
+    {
+        SIZE extent{};
+        GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return {static_cast<int>(extent.cx), std::max(static_cast<int>(extent.cy), static_cast<int>(m_metrics.tmHeight))};
+    }
+    int AverageCharWidth() const { return m_metrics.tmAveCharWidth; }
+
+private:
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_previous = nullptr;
+    TEXTMETRICA m_metrics{};
+};
+
+// The widest of the times of day h:59:59 in the user's format: the hour's digits and the
+// AM/PM text vary in width.
+Size WidestTime(const TextMeter& meter)
+{
+    Size widest;
+    for (WORD hour = 0; hour < 24; ++hour) {
+        SYSTEMTIME time{};
+        time.wYear = 2000;
+        time.wMonth = 1;
+        time.wDay = 1;
+        time.wHour = hour;
+        time.wMinute = 59;
+        time.wSecond = 59;
+        char text[64] = {};
+        if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, sizeof text) > 0) {
+            const Size size = meter.Extent(text);
+            widest = {std::max(widest.width, size.width), std::max(widest.height, size.height)};
+        }
+    }
+    return widest;
+}
+
+}  // namespace
+
+Size MeasureDialogControl(DialogControl control, const std::string& text, const Font* font)
+{
+    const TextMeter meter(font);
+    const int edgeX = 2 * GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = 2 * GetSystemMetrics(SM_CYEDGE);
+    const int margin = meter.AverageCharWidth();
+    switch (control) {
+    case DialogControl::EditBox: {
+        // The edit control's margins and the caret beside the sunken edge.
+        const Size size = meter.Extent(text);
+        return {size.width + edgeX + margin + 2, size.height + edgeY + 4};
+    }
+    case DialogControl::TimePicker: {
+        // The time-format picker carries an up-down control at its right end.
+        const Size size = WidestTime(meter);
+        return {size.width + edgeX + margin + GetSystemMetrics(SM_CXVSCROLL) + 4, size.height + edgeY + 4};
+    }
+    case DialogControl::Button: {
+        const Size size = meter.Extent(text);
+        return {size.width + edgeX + 2 * margin, size.height + edgeY + 6};
+    }
+    case DialogControl::Label:
+        break;
+    }
+    return meter.Extent(text);
+}
+
 Win32DialogLayout::~Win32DialogLayout()
 {
     for (int i = 0; i < m_fontCount; ++i)
@@ -24,6 +125,22 @@ void Win32DialogLayout::Frame(const std::string& caption, Size clientSize)
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     SetWindowPos(m_dialog, nullptr, work.left + (work.right - work.left - width) / 2,
                  work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32DialogLayout::UseSystemFont()
+{
+    if (m_fontCount == 8)
+        return;
+    HFONT font = CreateSystemFont();
+    m_fonts[m_fontCount++] = font;
+    SendMessageA(m_dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EnumChildWindows(
+        m_dialog,
+        [](HWND control, LPARAM font) {
+            SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(font));
 }
 
 void Win32DialogLayout::Place(int id, const Rect& bounds, Point offset)
@@ -58,9 +175,7 @@ void Win32DialogLayout::SetFont(int id, const Font& font)
 {
     if (m_fontCount == 8)
         return;
-    HFONT handle = CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
-                               FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+    HFONT handle = MakeFont(font);
     m_fonts[m_fontCount++] = handle;
     SendDlgItemMessageA(m_dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
 }

@@ -17,6 +17,9 @@ public:
     Win32DialogLayout& operator=(const Win32DialogLayout&) = delete;
 
     void Frame(const std::string& caption, Size clientSize);
+    // Gives the dialog and all its controls the system's message font, the font of the
+    // dialogs' text the user set; the font lives as long as this object.
+    void UseSystemFont();
     // offset: where the bounds count from (a panel's corner), in client pixels.
     void Place(int id, const Rect& bounds, Point offset = {});
     void Place(int id, const DialogText& text);
@@ -32,6 +35,9 @@ private:
     HFONT m_fonts[8] = {};
     int m_fontCount = 0;
 };
+
+// Toolkit::MeasureControl with the system's message font (or `font`) and metrics.
+Size MeasureDialogControl(DialogControl control, const std::string& text, const Font* font);
 
 // A tooltip for one control of a dialog; lives as long as the dialog.
 void AddTooltip(HWND dialog, HWND control, const std::string& text);

@@ -15,12 +15,15 @@ OptionsDialogResult Win32OptionsDialog::ShowModal()
     m_result = {};
     DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_OPTIONS), m_app.Handle(), DialogProc,
                     reinterpret_cast<LPARAM>(this));
+    m_layout.reset();
     return m_result;
 }
 
 void Win32OptionsDialog::Initialise(HWND dialog)
 {
-    Win32DialogLayout layout(dialog);
+    m_layout = std::make_unique<Win32DialogLayout>(dialog);
+    Win32DialogLayout& layout = *m_layout;
+    layout.UseSystemFont();
     layout.Frame(m_args.caption, m_args.clientSize);
     layout.Place(IDC_BEVEL, m_args.bevel);
     layout.PlaceLabel(IDC_CURRENCIES_LABEL, m_args.currenciesLabel.text, m_args.currenciesLabel.bounds);

@@ -1,7 +1,10 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "Win32AppWindow.h"
+#include "Win32DialogLayout.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -20,6 +23,8 @@ private:
 
     Win32AppWindow& m_app;
     const OptionsDialogArgs& m_args;
+    // Holds the dialog's font while the dialog is open.
+    std::unique_ptr<Win32DialogLayout> m_layout;
     OptionsDialogResult m_result;
 };
 

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "Win32AboutBox.h"
+#include "Win32DialogLayout.h"
 #include "Win32DrawnWindow.h"
 #include "Win32OptionsDialog.h"
 #include "Win32PopupForm.h"
@@ -54,6 +55,21 @@ Point Win32Toolkit::CursorPos() const
     POINT cursor{};
     GetCursorPos(&cursor);
     return {cursor.x, cursor.y};
+}
+
+ScreenArea Win32Toolkit::ScreenAt(Point at) const
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(MonitorFromPoint(POINT{at.x, at.y}, MONITOR_DEFAULTTONEAREST), &info))
+        return {};
+    const auto toRect = [](const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+    return {toRect(info.rcMonitor), toRect(info.rcWork)};
+}
+
+Size Win32Toolkit::MeasureControl(DialogControl control, const std::string& text, const Font* font) const
+{
+    return MeasureDialogControl(control, text, font);
 }
 
 void Win32Toolkit::OpenAddress(const std::string& address)

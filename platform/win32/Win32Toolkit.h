@@ -19,6 +19,8 @@ public:
     int Run() override;
     void Terminate() override;
     Point CursorPos() const override;
+    ScreenArea ScreenAt(Point at) const override;
+    Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const override;
     void OpenAddress(const std::string& address) override;
 
     std::unique_ptr<PopupForm> CreatePopupForm() override;

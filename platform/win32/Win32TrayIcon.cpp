@@ -21,9 +21,12 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
             if (!m_onMouse)
                 return;
             // Only the button presses count; releases and double clicks did their part already.
+            POINT cursor{};
+            GetCursorPos(&cursor);
             m_onMouse(message == WM_LBUTTONDOWN   ? TrayMouse::LeftButtonDown
                       : message == WM_RBUTTONDOWN ? TrayMouse::RightButtonDown
-                                                  : TrayMouse::Other);
+                                                  : TrayMouse::Other,
+                      Point{cursor.x, cursor.y});
         },
         [this] {
             if (m_added)

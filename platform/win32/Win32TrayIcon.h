@@ -17,7 +17,12 @@ public:
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override
+    {
+        m_onMouse = std::move(onMouse);
+    }
+    // The shell draws no menus of its own: the program opens its menu at the right click.
+    void SetContextMenu(PopupMenu&) override {}
 
     // The record handed to the shell.
     const NOTIFYICONDATAA& IconData() const { return m_iconData; }
@@ -28,7 +33,7 @@ private:
     Win32AppWindow& m_app;
     NOTIFYICONDATAA m_iconData{};
     bool m_added = false;
-    std::function<void(TrayMouse)> m_onMouse;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 }  // namespace pelivar

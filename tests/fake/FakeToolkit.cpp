@@ -34,8 +34,13 @@ FakeLabel::~FakeLabel()
 
 Size FakeLabel::NaturalSize() const
 {
-    if (m_toolkit.textMetric)
-        return m_toolkit.textMetric(caption);
+    return m_toolkit.TextSize(caption);
+}
+
+Size FakeToolkit::TextSize(const std::string& caption) const
+{
+    if (textMetric)
+        return textMetric(caption);
     // Lines end at "\r\n" or "\n"; a break at the very end starts no further line.
     int lines = 0;
     int widest = 0;
@@ -51,7 +56,7 @@ Size FakeLabel::NaturalSize() const
         ++lines;
         start = end + 1;
     }
-    return {widest * m_toolkit.charWidth, lines * m_toolkit.lineHeight};
+    return {widest * charWidth, lines * lineHeight};
 }
 
 void FakeLabel::SetColors(Color text, Color background)
@@ -161,10 +166,26 @@ void FakeTrayIcon::Remove()
     m_toolkit.Log("tray.remove");
 }
 
-void FakeTrayIcon::Mouse(TrayMouse event)
+void FakeTrayIcon::Mouse(TrayMouse event, std::optional<Point> at)
 {
     if (m_onMouse)
-        m_onMouse(event);
+        m_onMouse(event, at);
+}
+
+void FakeTrayIcon::SetContextMenu(PopupMenu& menu)
+{
+    contextMenu = &static_cast<FakePopupMenu&>(menu);
+    m_toolkit.Log("tray.menu");
+}
+
+FakePopupMenu& FakeTrayIcon::OpenHostMenu()
+{
+    FakePopupMenu& menu = *contextMenu;
+    menu.hostOpening = true;
+    Mouse(TrayMouse::RightButtonDown, std::nullopt);
+    menu.hostOpening = false;
+    m_toolkit.Log("menu.host");
+    return menu;
 }
 
 // Menu
@@ -176,7 +197,8 @@ FakePopupMenu::~FakePopupMenu()
 
 void FakePopupMenu::Popup(Point at)
 {
-    m_toolkit.Log("menu " + ToString(at));
+    if (!hostOpening)
+        m_toolkit.Log("menu " + ToString(at));
 }
 
 std::vector<std::string> FakePopupMenu::Captions() const
@@ -296,6 +318,37 @@ Point FakeToolkit::CursorPos() const
     return cursor;
 }
 
+ScreenArea FakeToolkit::ScreenAt(Point at) const
+{
+    // Squared distance from the point to each screen; 0 for the screen holding it.
+    const auto distance = [at](const Rect& r) {
+        const long dx = at.x < r.left ? r.left - at.x : at.x >= r.left + r.width ? at.x - (r.left + r.width - 1) : 0;
+        const long dy = at.y < r.top ? r.top - at.y : at.y >= r.top + r.height ? at.y - (r.top + r.height - 1) : 0;
+        return dx * dx + dy * dy;
+    };
+    const ScreenArea* nearest = &screens.at(0);
+    for (const ScreenArea& screen : screens)
+        if (distance(screen.bounds) < distance(nearest->bounds))
+            nearest = &screen;
+    return *nearest;
+}
+
+Size FakeToolkit::MeasureControl(DialogControl control, const std::string& text, const Font*) const
+{
+    const auto framed = [](Size text, Size frame) { return Size{text.width + frame.width, text.height + frame.height}; };
+    switch (control) {
+    case DialogControl::EditBox:
+        return framed(TextSize(text), editFrame);
+    case DialogControl::TimePicker:
+        return framed(TextSize(widestTime), pickerFrame);
+    case DialogControl::Button:
+        return framed(TextSize(text), buttonFrame);
+    case DialogControl::Label:
+        break;
+    }
+    return TextSize(text);
+}
+
 void FakeToolkit::OpenAddress(const std::string& address)
 {
     openedAddresses.push_back(address);
@@ -398,7 +451,12 @@ void FakeToolkit::ShowErrorReport(const std::string& text)
 void FakeToolkit::ClickTray(TrayMouse event, Point pointer)
 {
     cursor = pointer;
-    Tray().Mouse(event);
+    Tray().Mouse(event, pointer);
+}
+
+void FakeToolkit::ClickTrayWithoutPosition(TrayMouse event)
+{
+    Tray().Mouse(event, std::nullopt);
 }
 
 void FakeToolkit::AdvanceTime(long milliseconds)

@@ -97,6 +97,8 @@ private:
     std::function<void()> m_onTick;
 };
 
+class FakePopupMenu;
+
 class FakeTrayIcon : public TrayIcon {
 public:
     explicit FakeTrayIcon(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
@@ -105,17 +107,26 @@ public:
     void Add(const std::string& tip) override;
     void SetTip(const std::string& tip) override;
     void Remove() override;
-    void SetOnMouse(std::function<void(TrayMouse)> onMouse) override { m_onMouse = std::move(onMouse); }
+    void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override
+    {
+        m_onMouse = std::move(onMouse);
+    }
+    void SetContextMenu(PopupMenu& menu) override;
 
-    void Mouse(TrayMouse event);
+    void Mouse(TrayMouse event, std::optional<Point> at);
+    // A StatusNotifier host opening the menu it was handed: RightButtonDown on the menu's
+    // about-to-show (with no position, as on Wayland), while the program's own Popup is
+    // ignored. Returns that menu.
+    FakePopupMenu& OpenHostMenu();
 
     bool added = false;
     bool removed = false;
     std::string tip;
+    FakePopupMenu* contextMenu = nullptr;
 
 private:
     FakeToolkit& m_toolkit;
-    std::function<void(TrayMouse)> m_onMouse;
+    std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 
 class FakePopupMenu : public PopupMenu {
@@ -131,6 +142,8 @@ public:
     bool Choose(const std::string& caption);
 
     std::vector<MenuItem> items;
+    // Set while a tray host opens this menu itself.
+    bool hostOpening = false;
 
 private:
     FakeToolkit& m_toolkit;
@@ -209,6 +222,8 @@ public:
     int Run() override;
     void Terminate() override;
     Point CursorPos() const override;
+    ScreenArea ScreenAt(Point at) const override;
+    Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const override;
     void OpenAddress(const std::string& address) override;
     std::unique_ptr<PopupForm> CreatePopupForm() override;
     std::unique_ptr<Timer> CreateTimer() override;
@@ -223,9 +238,12 @@ public:
     void ShowErrorReport(const std::string& text) override;
 
     // What a test does.
-    // Puts the pointer at a point and presses a button over the tray icon.
+    // Puts the pointer at a point and presses a button over the tray icon; the icon reports
+    // the pointer as the click's position.
     void ClickTray(TrayMouse event, Point pointer);
     void ClickTray(TrayMouse event) { ClickTray(event, cursor); }
+    // A click whose position the tray host does not tell (the pointer stays where it is).
+    void ClickTrayWithoutPosition(TrayMouse event);
     // Lets fake time pass; due timers tick in order, each as often as its interval fits.
     void AdvanceTime(long milliseconds);
     // Runs the waiting background work, each then its done part, in order; returns how many ran.
@@ -245,6 +263,17 @@ public:
     int lineHeight = 13;
     // Overrides the text metric when set.
     std::function<Size(const std::string& caption)> textMetric;
+    // A caption's size by the text metric.
+    Size TextSize(const std::string& caption) const;
+    // Dialog controls measure their text with the text metric plus these frames; the time
+    // picker shows this text at its widest.
+    Size editFrame{8, 8};
+    Size pickerFrame{24, 8};
+    Size buttonFrame{16, 12};
+    std::string widestTime = "11:59:59 PM";
+    // The screens side by side; the default is one 1024x768 screen with a 30-pixel task bar at
+    // the bottom.
+    std::vector<ScreenArea> screens{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
 
     // What the forms did.
     Point cursor;

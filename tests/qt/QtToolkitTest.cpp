@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QWidget>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -21,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include "AboutBoxUnit.h"
+#include "DialogFit.h"
 #include "HistoryWindow.h"
+#include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
 #include "QtLabel.h"
 #include "QtOptionsDialog.h"
@@ -76,7 +81,8 @@ TEST(QtDisplayCheckTest, ChoosesThePlatformAndNamesTheProblem)
     }
 }
 
-// One application object for the widget tests, on the offscreen platform CTest sets.
+// One toolkit, and with it the application object, for the widget tests, on the offscreen
+// platform CTest sets.
 class QtWidgetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -85,12 +91,14 @@ protected:
         static char name[] = "qt_tests";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
-            s_application = std::make_unique<QApplication>(argc, argv);
+            s_toolkit = std::make_unique<QtToolkit>(argc, argv);
     }
-    static void TearDownTestSuite() { s_application.reset(); }
+    static void TearDownTestSuite() { s_toolkit.reset(); }
+
+    static const Toolkit& Measurer() { return *s_toolkit; }
 
 private:
-    static inline std::unique_ptr<QApplication> s_application;
+    static inline std::unique_ptr<QtToolkit> s_toolkit;
 };
 
 using QtLabelTest = QtWidgetTest;
@@ -204,6 +212,106 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
     EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+}
+
+using QtDialogFitTest = QtWidgetTest;
+
+// A control as a person reads it: where it lies in the dialog and whether its whole text shows.
+struct ShownControl {
+    QString name;
+    QRect bounds;  // in the dialog's client area
+    bool wholeText;
+};
+
+// Whether a line edit shows its whole text: with the cursor at the end it has not scrolled
+// (its cursor stands as far from the start as the text is wide) and the cursor is inside it.
+bool ShowsWholeText(QLineEdit& edit)
+{
+    const auto cursor = [&edit] { return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    edit.setCursorPosition(0);
+    edit.grab();  // the scroll position is worked out when it paints
+    const int start = cursor().center().x();
+    edit.end(false);
+    edit.grab();
+    const QRect end = cursor();
+    const int advance = edit.fontMetrics().horizontalAdvance(edit.text());
+    return end.center().x() - start >= advance - 1 && end.right() <= edit.rect().right();
+}
+
+std::vector<ShownControl> ShownControls(QWidget& dialog)
+{
+    std::vector<ShownControl> shown;
+    const auto bounds = [&dialog](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        shown.push_back({label->text(), bounds(label),
+                         metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+                             metrics.height() <= label->contentsRect().height()});
+    }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        shown.push_back({button->text(), bounds(button),
+                         button->fontMetrics().horizontalAdvance(button->text()) + 4 <= button->width()});
+    for (QTimeEdit* picker : dialog.findChildren<QTimeEdit*>()) {
+        // Its widest time in the user's format: 12-hour formats end in "PM".
+        picker->setTime(QTime(23, 59, 59));
+        auto* text = picker->findChild<QLineEdit*>();
+        shown.push_back({QStringLiteral("time picker ") + text->text(), bounds(picker), ShowsWholeText(*text)});
+    }
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (!qobject_cast<QTimeEdit*>(edit->parentWidget()))
+            shown.push_back({QStringLiteral("edit box ") + edit->text(), bounds(edit), ShowsWholeText(*edit)});
+    return shown;
+}
+
+void ExpectReadable(QWidget& dialog)
+{
+    dialog.show();
+    const std::vector<ShownControl> shown = ShownControls(dialog);
+    if (const char* shots = std::getenv("PELIVAR_SCREENSHOTS"))
+        dialog.grab().save(QString::fromUtf8(shots) + QLatin1Char('/') + dialog.windowTitle() +
+                           QString::number(QApplication::font().pointSizeF()) + QStringLiteral(".png"));
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const ShownControl& c = shown[i];
+        const std::string name = c.name.toStdString();
+        EXPECT_TRUE(c.wholeText) << name << " cuts its text";
+        EXPECT_TRUE(dialog.rect().contains(c.bounds)) << name << " lies outside the client area";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(c.bounds.intersects(shown[j].bounds)) << name << " overlaps " << shown[j].name.toStdString();
+    }
+    dialog.hide();
+}
+
+// The system font, and one 1.5 times larger.
+TEST_F(QtDialogFitTest, DialogsShowTheirWholeTextInTheSystemFont)
+{
+    const QFont systemFont = QApplication::font();
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = systemFont;
+        font.setPointSizeF(systemFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+
+        QtOptionsDialog options(FitOptionsDialog(OptionsDialogLayout("EUR,USD,HUF", 0.5), Measurer()));
+        ExpectReadable(options);
+        QtAboutBox about(FitAboutBox(AboutBoxLayout(), Measurer()));
+        ExpectReadable(about);
+    }
+    QApplication::setFont(systemFont);
+}
+
+// What the written pixel sizes give with this system's fonts: the check above must see it.
+TEST_F(QtDialogFitTest, WrittenSizesCutTheText)
+{
+    QFont font = QApplication::font();
+    const QFont systemFont = font;
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(font);
+    QtOptionsDialog options(OptionsDialogLayout("EUR,USD,HUF", 0.5));
+    options.show();
+    const std::vector<ShownControl> shown = ShownControls(options);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const ShownControl& c) { return !c.wholeText; }));
+    QApplication::setFont(systemFont);
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
     EXPECT_EQ(args.timeLabel.text, "Refresh schedule (daily):");
     EXPECT_EQ(args.okButton.text, "OK");
     EXPECT_EQ(args.cancelButton.text, "Cancel");
+    // The written layout grown to the fake's text metric: the time label is 150 pixels wide and
+    // keeps the written 4 pixels from the picker.
     EXPECT_EQ(ToString(args.currenciesEdit), "120,22,153x21");
-    EXPECT_EQ(ToString(args.timePicker), "144,56,81x21");
+    EXPECT_EQ(ToString(args.timePicker), "178,56,90x21");
 }
 
 TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)

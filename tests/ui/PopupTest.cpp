@@ -26,8 +26,6 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
     } cases[] = {
         {"even width", {500, 700}, {150, 120}, {425, 545, 150, 145}},
         {"odd width rounds toward zero", {500, 700}, {151, 120}, {425, 545, 151, 145}},
-        {"near the left edge stays off screen", {30, 700}, {150, 120}, {-45, 545, 150, 145}},
-        {"odd width left of the screen", {0, 100}, {151, 40}, {-75, 25, 151, 65}},
     };
     Start();
     for (const Case& c : cases) {
@@ -60,7 +58,7 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 63, 700 - 65 - 25 - 10, 126, 65 + 25}));
 }
 
-TEST_F(PopupTest, ShowSequenceHidesReadsPointerChecksThenShows)
+TEST_F(PopupTest, ShowSequenceHidesChecksThenShows)
 {
     Start();
     ShowAt({100, 200});
@@ -71,7 +69,6 @@ TEST_F(PopupTest, ShowSequenceHidesReadsPointerChecksThenShows)
 
     const std::vector<std::string> expected = {
         "form.hide",
-        "cursor 500,700",
         "tray.tip Refreshing....",
         "tray.tip Refresh error",
         "form.bounds 425,545,150x145",

@@ -114,7 +114,7 @@ TEST_F(TrayTest, Timer2TickRunsTheCheckAndErrorsDoNotStopIt)
     EXPECT_TRUE(Timer2().Enabled());
 }
 
-TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
+TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
 {
     Start();
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
@@ -126,7 +126,6 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
     const std::vector<std::string> expected = {
         "form.hide",
         "form.front",
-        "cursor 600,800",
         "tray.tip Refreshing....",
         "tray.tip Refresh error",
         "menu 600,800",
@@ -134,6 +133,28 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtPointer)
     EXPECT_EQ(toolkit.log, expected);
     const std::vector<std::string> captions = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
     EXPECT_EQ(toolkit.Menu().Captions(), captions);
+}
+
+TEST_F(TrayTest, HostDrawnMenuRunsTheCheckFirstAndTheProgramOpensNoMenuOfItsOwn)
+{
+    Start();
+    ASSERT_NE(toolkit.Tray().contextMenu, nullptr);
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    AfterRefreshTime();
+    toolkit.log.clear();
+
+    FakePopupMenu& menu = toolkit.Tray().OpenHostMenu();
+
+    EXPECT_EQ(&menu, &toolkit.Menu());
+    EXPECT_FALSE(Popup().visible);
+    EXPECT_FALSE(Logged("menu "));  // the host draws it
+    const auto refreshing = std::find(toolkit.log.begin(), toolkit.log.end(), "tray.tip Refreshing....");
+    const auto opened = std::find(toolkit.log.begin(), toolkit.log.end(), "menu.host");
+    EXPECT_LT(refreshing, opened);
+    EXPECT_NE(opened, toolkit.log.end());
+    // A right click after the host menu opens the program's own menu again.
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {600, 800});
+    EXPECT_TRUE(Logged("menu "));
 }
 
 TEST_F(TrayTest, OtherTrayEventsDoNothing)

@@ -7,9 +7,14 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
+#include "AboutBoxUnit.h"
 #include "DateTime.h"
+#include "DialogFit.h"
 #include "Options.h"
 #include "Win32ResourceIds.h"
 #include "toolkit/Toolkit.h"
@@ -232,6 +237,190 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
         [&] { toolkit->ShowAboutBox(args); });
     EXPECT_TRUE(seen);
     EXPECT_EQ(linkClicks, 1);
+}
+
+// --- whole text ------------------------------------------------------------------------------
+
+// The extent of a text in the font a control draws with.
+SIZE TextExtent(HWND control, const std::string& text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    extent.cy = std::max(extent.cy, metrics.tmHeight);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return extent;
+}
+
+std::string WindowText(HWND window)
+{
+    char buffer[256] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+// Whether a control shows its whole text, each kind checked the way it draws.
+bool ShowsWholeText(HWND control, std::string& what)
+{
+    char className[32] = {};
+    GetClassNameA(control, className, sizeof className);
+    const std::string kind = className;
+    RECT client{};
+    GetClientRect(control, &client);
+    what = kind + " \"" + WindowText(control) + "\"";
+    if (kind == DATETIMEPICK_CLASSA) {
+        // The picker's own idea of the room its widest time needs.
+        SYSTEMTIME time{};
+        SendMessageA(control, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+        time.wHour = 23;
+        time.wMinute = 59;
+        time.wSecond = 59;
+        SendMessageA(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+        SIZE ideal{};
+        SendMessageA(control, DTM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        char text[64] = {};
+        GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, sizeof text);
+        what = kind + " \"" + text + "\"";
+        RECT window{};
+        GetWindowRect(control, &window);
+        const SIZE extent = TextExtent(control, text);
+        return ideal.cx <= window.right - window.left &&
+               extent.cx + GetSystemMetrics(SM_CXVSCROLL) <= client.right - client.left;
+    }
+    const std::string text = WindowText(control);
+    if (text.empty())
+        return true;
+    if (kind == "Edit") {
+        // The last character ends inside the box, and the first starts inside it: no scrolling.
+        const LRESULT first = SendMessageA(control, EM_POSFROMCHAR, 0, 0);
+        const LRESULT last = SendMessageA(control, EM_POSFROMCHAR, text.size() - 1, 0);
+        const int margins = HIWORD(SendMessageA(control, EM_GETMARGINS, 0, 0));
+        return static_cast<short>(LOWORD(first)) >= 0 &&
+               static_cast<short>(LOWORD(last)) + TextExtent(control, text.substr(text.size() - 1)).cx <=
+                   client.right - margins;
+    }
+    const SIZE extent = TextExtent(control, text);
+    const int frame = kind == "Button" ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+    return extent.cx + frame <= client.right && extent.cy <= client.bottom;
+}
+
+bool IsFrame(HWND control)
+{
+    return (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
+}
+
+// A dialog's window as a 24-bit BMP file, for a person to look at.
+void SaveScreenshot(HWND dialog, const std::string& path)
+{
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
+    GdiFlush();
+    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + rowBytes * height;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, rowBytes * height, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// Every text whole, no two controls over each other, all inside the client area (the
+// frames hold controls and are checked against the client area only).
+void ExpectReadable(HWND dialog, const std::string& name)
+{
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        SaveScreenshot(dialog, std::string(folder) + "/" + name + ".bmp");
+    RECT client{};
+    GetClientRect(dialog, &client);
+    std::vector<std::pair<std::string, RECT>> controls;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(control))
+            continue;
+        std::string what;
+        EXPECT_TRUE(ShowsWholeText(control, what)) << what << " cuts its text";
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+        EXPECT_TRUE(bounds.left >= 0 && bounds.top >= 0 && bounds.right <= client.right &&
+                    bounds.bottom <= client.bottom)
+            << what << " lies outside the client area";
+        if (!IsFrame(control))
+            controls.emplace_back(what, bounds);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &controls[i].second, &controls[j].second))
+                << controls[i].first << " overlaps " << controls[j].first;
+        }
+}
+
+// Sets the system's message font, the dialogs' font, for the life of the object.
+class ScopedMessageFont {
+public:
+    explicit ScopedMessageFont(double scale)
+    {
+        m_saved.cbSize = sizeof m_saved;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0);
+        NONCLIENTMETRICSA scaled = m_saved;
+        scaled.lfMessageFont.lfHeight = static_cast<LONG>(std::lround(m_saved.lfMessageFont.lfHeight * scale));
+        SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof scaled, &scaled, 0);
+    }
+    ~ScopedMessageFont() { SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0); }
+
+private:
+    NONCLIENTMETRICSA m_saved{};
+};
+
+TEST_F(Win32Dialogs, DialogsShowTheirWholeTextInTheSystemFont)
+{
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ScopedMessageFont font(scale);
+        const std::string size = scale == 1.0 ? "" : "-1.5x";
+        bool seen = false;
+        WithUser(
+            [&](HWND dialog) {
+                seen = true;
+                ExpectReadable(dialog, "options" + size);
+                SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+            },
+            [&] { toolkit->ShowOptionsDialog(FitOptionsDialog(OptionsDialogLayout("EUR,USD,HUF", 0.5), *toolkit)); });
+        EXPECT_TRUE(seen);
+        seen = false;
+        WithUser(
+            [&](HWND dialog) {
+                seen = true;
+                // The labels sit on the panel, a sibling drawn under them.
+                ExpectReadable(dialog, "about" + size);
+                SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+            },
+            [&] { toolkit->ShowAboutBox(FitAboutBox(AboutBoxLayout(), *toolkit)); });
+        EXPECT_TRUE(seen);
+    }
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ TEST(Win32TrayIcon, OnlyButtonPressesAreToldApart)
     ASSERT_NE(app.Handle(), nullptr);
     Win32TrayIcon tray(app, nullptr);
     std::vector<TrayMouse> seen;
-    tray.SetOnMouse([&](TrayMouse mouse) { seen.push_back(mouse); });
+    tray.SetOnMouse([&](TrayMouse mouse, std::optional<Point> at) {
+        seen.push_back(mouse);
+        EXPECT_TRUE(at.has_value());
+    });
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE,
                          WM_MBUTTONDOWN})
         SendMessageA(app.Handle(), Win32AppWindow::TrayMessage, 0, message);

@@ -33,6 +33,12 @@ struct Rect {
     int height = 0;
 };
 
+// A screen: its whole area and its work area (the part not covered by panels, task bars, docks).
+struct ScreenArea {
+    Rect bounds;
+    Rect workArea;
+};
+
 struct Color {
     unsigned char red = 0;
     unsigned char green = 0;
@@ -109,6 +115,8 @@ public:
     virtual void SetOnTick(std::function<void()> onTick) = 0;
 };
 
+class PopupMenu;
+
 // What happened over the tray icon. Only the two button-down events are told apart;
 // releases, double clicks, moves and the middle button arrive as Other, or not at all.
 enum class TrayMouse { LeftButtonDown, RightButtonDown, Other };
@@ -123,8 +131,15 @@ public:
     // Replaces the tip (at most 63 bytes).
     virtual void SetTip(const std::string& tip) = 0;
     virtual void Remove() = 0;
-    // Runs on every mouse event over the icon, on button press.
-    virtual void SetOnMouse(std::function<void(TrayMouse)> onMouse) = 0;
+    // Runs on every mouse event over the icon, on button press. `at` is where the click
+    // happened, in screen pixels, when the back end knows it usably: the pointer on X11 and
+    // Windows, the position a StatusNotifier host reports when that is in screen coordinates;
+    // empty when no usable position is known (a Wayland host that reports icon-relative ones).
+    virtual void SetOnMouse(std::function<void(TrayMouse, std::optional<Point> at)> onMouse) = 0;
+    // Hands the menu to tray hosts that draw it themselves (StatusNotifier hosts, as a D-Bus menu). Such a host
+    // reports RightButtonDown just before it shows the menu (on the menu's about-to-show), so the forms' refresh
+    // check runs first; the PopupMenu::Popup call that follows while that host menu opens is ignored by the back end.
+    virtual void SetContextMenu(PopupMenu& menu) = 0;
 };
 
 struct MenuItem {
@@ -154,6 +169,9 @@ struct DialogLabel {
     Rect bounds;
     Font font;
 };
+
+// The dialog controls whose size follows their text.
+enum class DialogControl { Label, EditBox, TimePicker, Button };
 
 // The options dialog: fixed border, centred on the screen, the system's default font.
 // Tab order: the edit box, the time picker, OK, Cancel. Enter means OK, Esc means Cancel.
@@ -246,6 +264,8 @@ public:
     // Ends the event loop once the running callback has returned.
     virtual void Terminate() = 0;
     virtual Point CursorPos() const = 0;
+    // The screen holding a point, or the nearest screen when none does.
+    virtual ScreenArea ScreenAt(Point at) const = 0;
     // Opens a web address with the desktop's browser; failures are ignored.
     virtual void OpenAddress(const std::string& address) = 0;
 
@@ -259,6 +279,12 @@ public:
     // work must not touch the forms; done runs only while the event loop runs (it is dropped
     // when Run has returned). The toolkit waits for unfinished work when it is destroyed.
     virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
+
+    // The smallest size a dialog control needs to show the whole of `text` on one line, its
+    // frame and padding included, in `font` (nullptr: the dialogs' own font, the system's
+    // default). For the time picker `text` is ignored: the widest time of day it can show in
+    // the user's time format.
+    virtual Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const = 0;
 
     // Modal windows; the event loop keeps running callbacks while they are open.
     virtual OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) = 0;

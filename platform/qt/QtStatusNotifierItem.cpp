@@ -1,0 +1,203 @@
+#include "QtStatusNotifierItem.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+namespace pelivar {
+
+namespace {
+
+const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString ItemPath = QStringLiteral("/StatusNotifierItem");
+const QString MenuPath = QStringLiteral("/MenuBar");
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+}  // namespace
+
+bool QtStatusNotifierItem::WatcherRunning(QDBusConnection bus)
+{
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath, PropertiesInterface,
+                                                      QStringLiteral("Get"));
+    get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage answer = bus.call(get, QDBus::Block, 2000);
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+           answer.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+QtStatusNotifierItem::QtStatusNotifierItem(QDBusConnection bus, const QIcon& icon, OnClick onClick)
+    : m_bus(std::move(bus)), m_icon(icon), m_onClick(std::move(onClick))
+{
+    RegisterDBusTypes();
+    // One item per connection, named as hosts expect.
+    static int s_items = 0;
+    m_serviceName =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_items);
+    // A panel restarted by the user brings a new watcher that knows no items yet.
+    m_watcherWatch = std::make_unique<QDBusServiceWatcher>(WatcherService, m_bus,
+                                                           QDBusServiceWatcher::WatchForRegistration);
+    QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
+        if (m_shown)
+            RegisterWithWatcher();
+    });
+}
+
+QtStatusNotifierItem::~QtStatusNotifierItem()
+{
+    Hide();
+}
+
+void QtStatusNotifierItem::SetMenu(QtDBusMenu* menu)
+{
+    m_menu = menu;
+}
+
+bool QtStatusNotifierItem::Show(const QString& tip)
+{
+    m_tip = tip;
+    if (m_shown)
+        return true;
+    if (!m_bus.registerVirtualObject(ItemPath, this))
+        return false;
+    if (m_menu && !m_bus.registerVirtualObject(MenuPath, m_menu)) {
+        m_bus.unregisterObject(ItemPath);
+        return false;
+    }
+    if (!m_bus.registerService(m_serviceName)) {
+        m_bus.unregisterObject(ItemPath);
+        m_bus.unregisterObject(MenuPath);
+        return false;
+    }
+    m_shown = true;
+    RegisterWithWatcher();
+    return true;
+}
+
+void QtStatusNotifierItem::SetTip(const QString& tip)
+{
+    m_tip = tip;
+    if (m_shown) {
+        Signal(QStringLiteral("NewToolTip"));
+        Signal(QStringLiteral("NewTitle"));
+    }
+}
+
+// Giving up the bus name is what tells the host the item is gone.
+void QtStatusNotifierItem::Hide()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_bus.unregisterService(m_serviceName);
+    m_bus.unregisterObject(ItemPath);
+    if (m_menu)
+        m_bus.unregisterObject(MenuPath);
+}
+
+void QtStatusNotifierItem::RegisterWithWatcher()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
+                                                       QStringLiteral("RegisterStatusNotifierItem"));
+    call << m_serviceName;
+    // Sent without waiting: a missing answer changes nothing the program could act on.
+    m_bus.send(call);
+}
+
+void QtStatusNotifierItem::Signal(const QString& name)
+{
+    m_bus.send(QDBusMessage::createSignal(ItemPath, ItemInterface, name));
+}
+
+QVariantMap QtStatusNotifierItem::Properties() const
+{
+    const DBusIconPixmapList pixmaps = ToDBusPixmaps(m_icon);
+    const QString title = QCoreApplication::applicationName();
+    return {
+        {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+        {QStringLiteral("Id"), title},
+        {QStringLiteral("Title"), m_tip},
+        {QStringLiteral("Status"), QStringLiteral("Active")},
+        {QStringLiteral("WindowId"), 0},
+        {QStringLiteral("IconThemePath"), QString()},
+        {QStringLiteral("IconName"), QString()},
+        {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmaps)},
+        {QStringLiteral("OverlayIconName"), QString()},
+        {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(DBusIconPixmapList())},
+        {QStringLiteral("AttentionIconName"), QString()},
+        {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(DBusIconPixmapList())},
+        {QStringLiteral("AttentionMovieName"), QString()},
+        {QStringLiteral("ToolTip"), QVariant::fromValue(DBusToolTip{QString(), {}, m_tip, QString()})},
+        // Left click activates; the menu is for the right click.
+        {QStringLiteral("ItemIsMenu"), false},
+        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(m_menu ? MenuPath : QStringLiteral("/")))},
+    };
+}
+
+bool QtStatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    QDBusConnection bus(connection);
+    if (message.interface() == PropertiesInterface)
+        return bus.send(AnswerProperties(message, Properties()));
+    const QList<QVariant> in = message.arguments();
+    const QString member = message.member();
+    const bool click = member == QLatin1String("Activate") || member == QLatin1String("ContextMenu");
+    if (click && in.size() == 2) {
+        // Answered first: the click may open a modal dialog, and the host waits for the answer.
+        if (message.isReplyRequired())
+            bus.send(message.createReply());
+        m_onClick(member == QLatin1String("Activate"), in[0].toInt(), in[1].toInt());
+        return true;
+    }
+    if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll") ||
+        member == QLatin1String("ProvideXdgActivationToken")) {
+        if (message.isReplyRequired())
+            bus.send(message.createReply());
+        return true;
+    }
+    return bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+}
+
+QString QtStatusNotifierItem::introspect(const QString&) const
+{
+    return QStringLiteral(R"xml(<interface name="org.kde.StatusNotifierItem">
+  <property name="Category" type="s" access="read"/>
+  <property name="Id" type="s" access="read"/>
+  <property name="Title" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="WindowId" type="i" access="read"/>
+  <property name="IconThemePath" type="s" access="read"/>
+  <property name="IconName" type="s" access="read"/>
+  <property name="IconPixmap" type="a(iiay)" access="read"/>
+  <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionIconName" type="s" access="read"/>
+  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionMovieName" type="s" access="read"/>
+  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="ItemIsMenu" type="b" access="read"/>
+  <property name="Menu" type="o" access="read"/>
+  <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+  <signal name="NewTitle"/>
+  <signal name="NewIcon"/>
+  <signal name="NewAttentionIcon"/>
+  <signal name="NewOverlayIcon"/>
+  <signal name="NewToolTip"/>
+  <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  <signal name="NewMenu"/>
+</interface>
+)xml");
+}
+
+}  // namespace pelivar

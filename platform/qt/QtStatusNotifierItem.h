@@ -1,0 +1,56 @@
+#pragma once
+// The program's icon as an org.kde.StatusNotifierItem of its own (xfce4-panel, waybar, KDE
+// Plasma, GNOME's AppIndicator extension). Unlike Qt's tray class it keeps the positions the
+// host reports with Activate(x, y) and ContextMenu(x, y), and it exports the menu as a D-Bus menu.
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QDBusVirtualObject>
+#include <QIcon>
+
+#include <functional>
+#include <memory>
+
+#include "QtDBusMenu.h"
+
+namespace pelivar {
+
+class QtStatusNotifierItem : public QDBusVirtualObject {
+public:
+    // A click as the host reports it: the button and the position it gives.
+    using OnClick = std::function<void(bool left, int x, int y)>;
+
+    // True when a StatusNotifier watcher runs on the bus (and a host is there).
+    static bool WatcherRunning(QDBusConnection bus);
+
+    // On the session bus in the program, on a private bus in the tests.
+    QtStatusNotifierItem(QDBusConnection bus, const QIcon& icon, OnClick onClick);
+    ~QtStatusNotifierItem() override;
+
+    // Exported with the item from the next Show on; the menu must outlive the item.
+    void SetMenu(QtDBusMenu* menu);
+    // Registers the item with the watcher (again after a watcher restart); false when the
+    // bus refuses the names.
+    bool Show(const QString& tip);
+    void SetTip(const QString& tip);
+    void Hide();
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QVariantMap Properties() const;
+    void RegisterWithWatcher();
+    void Signal(const QString& name);
+
+    QDBusConnection m_bus;
+    QIcon m_icon;
+    OnClick m_onClick;
+    QtDBusMenu* m_menu = nullptr;
+    QString m_serviceName;
+    QString m_tip;
+    bool m_shown = false;
+    std::unique_ptr<QDBusServiceWatcher> m_watcherWatch;
+};
+
+}  // namespace pelivar

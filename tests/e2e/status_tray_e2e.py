@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""The tray program end to end on StatusNotifier tray hosts: xfce4-panel's status tray on a
+virtual X server, and waybar in a headless sway session (Wayland, the program on XWayland).
+Each host is clicked the way a user would: a left click shows the pop-up on screen near the
+icon, a right click opens the program's menu drawn by the host, Exit ends the program.
+
+    status_tray_e2e.py --program build/bin/pelivar --artefacts DIR [--virtual-pointer TOOL] HOST
+
+HOST is one of the names in HOSTS.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import tray_e2e
+from tray_e2e import Desktop, Failure, check, finish_output, prepare_home, read_settings, step, wait_for
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+# How far the pop-up may lie from the click and still count as next to the icon.
+NEAR = 160
+# The icon's gold coin, found on a screenshot of the panel.
+ICON_GOLD = "#e8b731"
+NOBODY = 65534
+# Pixels next to the top left corner, where the pointer waits while screenshots are searched.
+PARKED = 64
+
+XFCE_PANEL_LAYOUT = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+SWAY_CONFIG = """xwayland enable
+output HEADLESS-1 resolution {width}x{height} position 0 0
+default_border none
+exec sh -c 'env > {home}/session.env'
+"""
+WAYBAR_COMMAND = "waybar -c {home}/config/waybar/config -s {home}/config/waybar/style.css > {home}/waybar.log 2>&1"
+WAYBAR_CONFIG = """{"position": "bottom", "height": 30, "modules-right": ["tray"], "tray": {"icon-size": 22}}
+"""
+WAYBAR_STYLE = """* { font-family: sans-serif; font-size: 12px; }
+window#waybar { background: #303030; }
+"""
+
+
+def bus_owner_pid(run, name):
+    """The process holding a name on the session bus, or None."""
+    result = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                 "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name)
+    match = re.search(r"uint32 (\d+)", result.stdout)
+    return int(match.group(1)) if match else None
+
+
+def end_pid(pid):
+    try:
+        os.kill(pid, 15)
+    except ProcessLookupError:
+        return
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+
+
+class XfcePanel(Desktop):
+    """xfce4-panel with its status tray (a StatusNotifier host on X11) on a private session bus."""
+
+    def __init__(self, home, late=False):
+        super().__init__(home)
+        self.late = late
+
+    def __enter__(self):
+        super().__enter__()
+        # The bus starts xfconfd with the bus's own environment: the panel layout must be in
+        # the folder XDG_CONFIG_HOME names when the bus starts.
+        layout = os.path.join(self.home, "config", "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(layout, exist_ok=True)
+        with open(os.path.join(layout, "xfce4-panel.xml"), "w") as f:
+            f.write(XFCE_PANEL_LAYOUT)
+        self.bus = "unix:path=" + os.path.join(self.home, "bus")
+        started = subprocess.run(["dbus-daemon", "--session", "--address=" + self.bus, "--fork", "--print-pid=1"],
+                                 env=self.env(), capture_output=True, text=True, timeout=tray_e2e.WAIT)
+        check(started.returncode == 0, "the session bus did not start: " + started.stderr)
+        self.bus_pid = int(started.stdout.split()[0])
+        if not self.late:
+            self.start_host()
+        return self
+
+    def start_host(self):
+        panel = subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=self.env(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(panel)
+        wait_for("the panel's status tray", lambda: bus_owner_pid(self.x, "org.kde.StatusNotifierWatcher"))
+
+    def __exit__(self, *exc):
+        # Started by the bus, not by us: found through the names they hold.
+        helpers = [bus_owner_pid(self.x, name) for name in ("org.xfce.Xfconf", "org.a11y.Bus")]
+        super().__exit__(*exc)
+        for pid in helpers:
+            if pid:
+                end_pid(pid)
+        end_pid(self.bus_pid)
+        return False
+
+    def env(self):
+        env = super().env()
+        if getattr(self, "bus", None):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
+        env["NO_AT_BRIDGE"] = "1"
+        return env
+
+    def start_program(self, program):
+        return self.start([program], self.env())
+
+    def point(self, x, y):
+        self.move_pointer(x, y)
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
+        self.click(button)
+
+
+class SwaySession:
+    """A headless sway session with waybar (a StatusNotifier host on Wayland) and XWayland,
+    run as an unprivileged user under its own session bus; the mouse is a virtual pointer."""
+
+    def __init__(self, home, virtual_pointer, late=False):
+        self.home = home
+        self.late = late
+        self.virtual_pointer_tool = virtual_pointer
+        self.processes = []
+        self.session = None
+        self.pointer = None
+        self.display = None
+        self.vars = {}
+
+    def as_nobody(self, args):
+        """sway refuses to run as root: as root, the session and its clients run as nobody."""
+        if os.geteuid() != 0:
+            return list(args)
+        return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + list(args)
+
+    def __enter__(self):
+        check(self.virtual_pointer_tool and os.access(self.virtual_pointer_tool, os.X_OK),
+              "no virtual pointer tool (pelivar_virtual_pointer)")
+        os.makedirs(os.path.join(self.home, "config", "waybar"), exist_ok=True)
+        with open(os.path.join(self.home, "sway.conf"), "w") as f:
+            f.write(SWAY_CONFIG.format(width=SCREEN_WIDTH, height=SCREEN_HEIGHT, home=self.home))
+        with open(os.path.join(self.home, "config", "waybar", "config"), "w") as f:
+            f.write(WAYBAR_CONFIG)
+        with open(os.path.join(self.home, "config", "waybar", "style.css"), "w") as f:
+            f.write(WAYBAR_STYLE)
+        if os.geteuid() == 0:  # the files go to the user the session runs as
+            for folder, _, files in os.walk(self.home):
+                os.chown(folder, NOBODY, NOBODY)
+                for name in files:
+                    os.chown(os.path.join(folder, name), NOBODY, NOBODY)
+        env = self.env()
+        del env["DISPLAY"]  # XWayland's comes with the session
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+                    "WLR_HEADLESS_OUTPUTS": "1"})
+        log = open(os.path.join(self.home, "sway.log"), "w")
+        self.session = subprocess.Popen(
+            self.as_nobody(["dbus-run-session", "--", "sway", "-c", os.path.join(self.home, "sway.conf")]),
+            env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        self.vars = wait_for("the sway session", self.session_vars)
+        if not self.late:
+            self.start_host()
+        self.pointer = subprocess.Popen(self.as_nobody([self.virtual_pointer_tool]), env=self.env(),
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        return self
+
+    def start_host(self):
+        self.run("swaymsg", "exec", WAYBAR_COMMAND.format(home=self.home))
+        wait_for("waybar's tray", lambda: bus_owner_pid(self.run, "org.kde.StatusNotifierWatcher"))
+
+    def session_vars(self):
+        if self.session.poll() is not None:
+            with open(os.path.join(self.home, "sway.log")) as f:
+                raise Failure("sway ended: " + f.read()[-2000:])
+        path = os.path.join(self.home, "session.env")
+        if not os.path.exists(path):
+            return None
+        with open(path) as f:
+            values = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        wanted = ("WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK")
+        return {name: values[name] for name in wanted} if all(name in values for name in wanted) else None
+
+    def __exit__(self, *exc):
+        if self.pointer:
+            self.pointer.stdin.close()
+            self.pointer.wait(timeout=tray_e2e.WAIT)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                process.wait(timeout=tray_e2e.WAIT)
+        if self.session:
+            helpers = [bus_owner_pid(self.run, "org.a11y.Bus")] if self.vars else []
+            if self.vars:
+                self.run("swaymsg", "exit")
+            try:
+                self.session.wait(timeout=tray_e2e.WAIT)
+            except subprocess.TimeoutExpired:
+                self.session.terminate()
+                self.session.wait()
+            for pid in helpers:
+                if pid:
+                    end_pid(pid)
+        return False
+
+    def env(self):
+        # The folders and sanitizer settings of the Xvfb desktop, the session's displays and bus.
+        env = Desktop.env(self)
+        env["NO_AT_BRIDGE"] = "1"
+        env.update(self.vars)
+        return env
+
+    def run(self, *args):
+        return subprocess.run(self.as_nobody(args), env=self.env(), capture_output=True, text=True,
+                              timeout=tray_e2e.WAIT)
+
+    # The X tools look at XWayland, where the program's windows are.
+    x = run
+
+    def start_program(self, program):
+        log = open(os.path.join(self.home, "program.log"), "w")
+        process = subprocess.Popen(self.as_nobody([program]), env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        process.log = os.path.join(self.home, "program.log")
+        self.processes.append(process)
+        return process
+
+    def command(self, line):
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        check(self.pointer.stdout.readline().strip() == "ok", "the virtual pointer did not answer " + line)
+
+    def point(self, x, y):
+        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
+        time.sleep(0.2)  # let the host see the pointer arrive, as a hand would
+        self.command("click " + ("right" if button == 3 else "left"))
+
+    def screenshot(self, path):
+        inside = os.path.join(self.home, "shot.png")
+        result = self.run("grim", inside)
+        check(result.returncode == 0, "grim failed: " + result.stderr)
+        shutil.copyfile(inside, path)
+
+    # The program's windows, on XWayland.
+    windows_of = Desktop.windows_of
+    info = Desktop.info
+    new_windows = Desktop.new_windows
+
+
+# --- what a person sees on a screenshot --------------------------------------------------
+
+def box_of(session, path, crop, colour, fuzz):
+    """The bounding box (left, top, width, height) of the pixels near a colour inside crop, or None."""
+    result = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % crop, "+repage", "-fuzz", fuzz,
+                             "-fill", "black", "+opaque", colour, "-format", "%@", "info:"],
+                            capture_output=True, text=True, timeout=tray_e2e.WAIT)
+    match = re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", result.stdout.strip())
+    if not match:
+        return None
+    width, height, left, top = (int(v) for v in match.groups())
+    if width <= 1 or height <= 1:
+        return None
+    return crop[2] + left, crop[3] + top, width, height
+
+
+def find_icon(session, artefacts):
+    """The program's icon on the panel along the bottom edge, found by its gold coin."""
+    shot = os.path.join(artefacts, "tray.png")
+    session.screenshot(shot)
+    return box_of(session, shot, (SCREEN_WIDTH, 60, 0, SCREEN_HEIGHT - 60), ICON_GOLD, "18%")
+
+
+def find_menu(session, path):
+    """The host's menu: the one white box on the screen, the pointer (white on some
+    screenshots) parked in the top left corner, outside the area looked at."""
+    box = box_of(session, path, (SCREEN_WIDTH - PARKED, SCREEN_HEIGHT - PARKED, PARKED, PARKED), "white", "2%")
+    if box and 50 <= box[2] <= 400 and 60 <= box[3] <= 400:
+        return box
+    return None
+
+
+def distance(point, box):
+    x, y = point
+    dx = max(box["left"] - x, 0, x - (box["left"] + box["width"]))
+    dy = max(box["top"] - y, 0, y - (box["top"] + box["height"]))
+    return (dx * dx + dy * dy) ** 0.5
+
+
+# --- the case, the same on every host ----------------------------------------------------
+
+def run_host(session, args, folder, server):
+    os.makedirs(args.artefacts, exist_ok=True)
+    program = session.start_program(args.program)
+    if session.late:
+        # Started before any tray, as with the desktop session: the tray that comes later gets the icon.
+        wait_for("the program to find no tray", lambda: "no system tray found" in open(program.log).read())
+        session.start_host()
+
+    def icon_shown():
+        if program.poll() is not None:
+            raise Failure("the program ended: " + finish_output(program))
+        return find_icon(session, args.artefacts)
+    left, top, width, height = wait_for("the icon in the status tray", icon_shown)
+    click = (left + width // 2, top + height // 2)
+    check(server.requests() == 0, "the program fetched before any click")
+    item = "org.kde.StatusNotifierItem-%d-1" % program.pid
+    check(bus_owner_pid(session.x, item) == program.pid, "the icon is not the program's own StatusNotifier item")
+
+    # Right click on a new day: the host's about-to-show runs the refresh check, which fetches.
+    session.point_and_click(click[0], click[1], 3)
+    session.point(0, 0)
+    menu_shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
+
+    def menu_shown():
+        session.screenshot(menu_shot)
+        return find_menu(session, menu_shot)
+    menu = wait_for("the program's menu", menu_shown, interval=0.2)
+    step("menu at %r" % (menu,))
+    check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+    check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+    session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
+    wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
+
+    # Left click: the pop-up, wholly on the screen, next to the icon, never focused.
+    session.point_and_click(click[0], click[1], 1)
+    popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+    step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                     click[0], click[1]))
+    shot = os.path.join(args.artefacts, "popup-%s.png" % args.host)
+    session.screenshot(shot)
+    check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
+          and info["top"] + info["height"] <= SCREEN_HEIGHT, "the pop-up is not wholly on the screen: %r" % info)
+    check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+    check(info["override"], "the pop-up is a managed window: %r" % info)
+    check(session.x("xdotool", "getwindowfocus").stdout.strip() != str(popup), "the pop-up took the focus")
+    counts = tray_e2e.colours_in(session, shot, info)
+    ranked = sorted(counts, key=counts.get, reverse=True)
+    check(ranked and ranked[0] == tray_e2e.MAROON, "the pop-up is not maroon on screen: %r" % ranked[:5])
+
+    # The hold and the slide, then it is gone.
+    tops = [info["top"]]
+
+    def gone():
+        current = session.info(popup)
+        if current is None or not current["viewable"]:
+            return True
+        tops.append(current["top"])
+        return False
+    wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
+    check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+
+    # Right click again: the stored document is today's, nothing is fetched; Exit is the
+    # menu's last item.
+    session.point_and_click(click[0], click[1], 3)
+    session.point(0, 0)
+    menu = wait_for("the program's menu again", menu_shown, interval=0.2)
+    check(server.requests() == 1, "requests after the second right click: %d" % server.requests())
+    settings = os.path.join(folder, "exval.ini")
+    os.remove(settings)  # Exit must write it again
+    session.point_and_click(menu[0] + menu[2] // 2, menu[1] + menu[3] - menu[3] // 8, 1)
+    try:
+        program.wait(timeout=tray_e2e.WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Exit in the host's menu")
+    check(program.returncode == 0, "after Exit: " + finish_output(program))
+    values = read_settings(folder)
+    check(values.get("currency") == "EUR,USD" and values.get("refreshtime") == "00:00:00",
+          "exval.ini after Exit: %r" % values)
+
+
+def prepare_stale_home(home):
+    """A stored document from long ago and a refresh time already past: the first click fetches."""
+    return prepare_home(home, tray_e2e.RATES_DOCUMENT.replace("2099-12-31", "2001-01-02"),
+                        tray_e2e.SETTINGS.replace("23:59:59", "00:00:00"))
+
+
+def host_xfce(args, home, late=False):
+    folder = prepare_stale_home(home)
+    with tray_e2e.RatesServer() as server, XfcePanel(home, late) as session:
+        run_host(session, args, folder, server)
+
+
+def host_sway(args, home, late=False):
+    folder = prepare_stale_home(home)
+    with tray_e2e.RatesServer() as server, SwaySession(home, args.virtual_pointer, late) as session:
+        run_host(session, args, folder, server)
+
+
+# Each StatusNotifier host and the tools it needs.
+XFCE_TOOLS = ("Xvfb", "xfce4-panel", "dbus-daemon", "dbus-send", "xdotool", "xwininfo", "import", "convert")
+SWAY_TOOLS = ("sway", "waybar", "Xwayland", "grim", "dbus-run-session", "dbus-send", "setpriv", "xdotool",
+              "xwininfo", "convert")
+HOSTS = {
+    "xfce4-panel": (host_xfce, XFCE_TOOLS),
+    "sway": (host_sway, SWAY_TOOLS),
+    # waybar docks no XEmbed icons: a program started before it must still reach it.
+    "sway-late-tray": (lambda args, home: host_sway(args, home, late=True), SWAY_TOOLS),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--virtual-pointer")
+    parser.add_argument("host", choices=sorted(HOSTS))
+    args = parser.parse_args()
+    run, tools = HOSTS[args.host]
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
+            return 1
+    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
+    try:
+        run(args, home)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        for log in ("program.log", "sway.log", "waybar.log"):
+            path = os.path.join(home, log)
+            if os.path.exists(path):
+                with open(path) as f:
+                    print("--- %s ---\n%s" % (log, f.read()[-4000:]), file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed: %s" % args.host)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,273 @@
+// The StatusNotifier item and its D-Bus menu as a tray host sees them, on a private bus
+// (dbus-daemon) with a watcher played by the test: registration, the menu's layout and
+// labels, the host's about-to-show, a chosen item, and the positions of clicks.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QThread>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QtDBusMenu.h"
+#include "QtDBusTypes.h"
+#include "QtStatusNotifierItem.h"
+#include "TestSupport.h"
+
+namespace pelivar {
+namespace {
+
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The host's side of the watcher: it takes registrations and says a host is there. It runs
+// on a thread of its own, as a watcher in another process would, so that the program's
+// blocking questions get their answers.
+class FakeWatcher : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "</interface>");
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QDBusConnection bus(connection);
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_registered.push_back(message.arguments().value(0).toString().toStdString());
+            return bus.send(message.createReply());
+        }
+        if (message.member() == QLatin1String("Get"))
+            return bus.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+        return false;
+    }
+    std::vector<std::string> Registered() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_registered;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_registered;
+};
+
+class StatusNotifierTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            s_application = std::make_unique<QApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { s_application.reset(); }
+
+    void SetUp() override
+    {
+        const std::string address = "unix:path=" + (m_folder / "bus");
+        FILE* daemon = popen(("dbus-daemon --session --fork --print-pid=1 --address=" + address).c_str(), "r");
+        ASSERT_NE(daemon, nullptr);
+        if (std::fscanf(daemon, "%d", &m_daemonPid) != 1)
+            m_daemonPid = 0;
+        pclose(daemon);
+        if (m_daemonPid <= 0)
+            GTEST_SKIP() << "dbus-daemon did not start";
+        m_address = QString::fromStdString(address);
+        m_program = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, "program"));
+        m_host = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, "host"));
+        ASSERT_TRUE(m_program->isConnected() && m_host->isConnected());
+
+        m_menu.addAction("&Refresh");
+        m_menu.addAction("&Options");
+        m_menu.addAction("&About");
+        QObject::connect(m_menu.addAction("&Exit"), &QAction::triggered, [this] { ++m_exits; });
+        m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu, [this] {
+            m_events.push_back("about-to-show");
+        });
+        QPixmap image(32, 32);
+        image.fill(Qt::red);
+        m_item = std::make_unique<QtStatusNotifierItem>(*m_program, QIcon(image), [this](bool left, int x, int y) {
+            m_events.push_back(std::string(left ? "activate " : "context-menu ") + std::to_string(x) + "," +
+                               std::to_string(y));
+        });
+        m_item->SetMenu(m_dbusMenu.get());
+    }
+
+    void TearDown() override
+    {
+        m_item.reset();
+        m_dbusMenu.reset();
+        if (m_host) {
+            m_host->unregisterObject("/StatusNotifierWatcher");
+            m_host->unregisterService(WatcherService);
+        }
+        m_watcherThread.quit();
+        m_watcherThread.wait();
+        m_program.reset();
+        m_host.reset();
+        QDBusConnection::disconnectFromBus("program");
+        QDBusConnection::disconnectFromBus("host");
+        if (m_daemonPid > 0)
+            kill(m_daemonPid, SIGTERM);
+    }
+
+    void StartWatcher()
+    {
+        m_watcherThread.start();
+        m_watcher.moveToThread(&m_watcherThread);
+        ASSERT_TRUE(m_host->registerVirtualObject("/StatusNotifierWatcher", &m_watcher));
+        ASSERT_TRUE(m_host->registerService(WatcherService));
+    }
+
+    // A call from the host, answered while the program's event loop runs.
+    QDBusMessage Call(const QString& path, const QString& interface, const QString& method,
+                      const QList<QVariant>& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(ItemService(), path, interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCall pending = m_host->asyncCall(call, 5000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!pending.isFinished() && waited.elapsed() < 6000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pending.reply();
+    }
+    QDBusMessage CallMenu(const QString& method, const QList<QVariant>& arguments)
+    {
+        return Call("/MenuBar", "com.canonical.dbusmenu", method, arguments);
+    }
+    QDBusMessage CallItem(const QString& method, const QList<QVariant>& arguments)
+    {
+        return Call("/StatusNotifierItem", "org.kde.StatusNotifierItem", method, arguments);
+    }
+    QString ItemService() const
+    {
+        const std::vector<std::string> registered = m_watcher.Registered();
+        return registered.empty() ? QString() : QString::fromStdString(registered.back());
+    }
+    void WaitForRegistration()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_watcher.Registered().empty() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    test::TempFolder m_folder;
+    int m_daemonPid = 0;
+    QString m_address;
+    std::unique_ptr<QDBusConnection> m_program;
+    std::unique_ptr<QDBusConnection> m_host;
+    QThread m_watcherThread;
+    FakeWatcher m_watcher;
+    QMenu m_menu;
+    int m_exits = 0;
+    std::vector<std::string> m_events;
+    std::unique_ptr<QtDBusMenu> m_dbusMenu;
+    std::unique_ptr<QtStatusNotifierItem> m_item;
+
+private:
+    static inline std::unique_ptr<QApplication> s_application;
+};
+
+TEST_F(StatusNotifierTest, WithoutAWatcherTheProgramKeepsToTheTrayClass)
+{
+    EXPECT_FALSE(QtStatusNotifierItem::WatcherRunning(*m_program));
+    StartWatcher();
+    EXPECT_TRUE(QtStatusNotifierItem::WatcherRunning(*m_program));
+}
+
+TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    // Registered once, and again when it sees the watcher appear: always under the same name.
+    for (const std::string& name : m_watcher.Registered())
+        EXPECT_EQ(name, ItemService().toStdString());
+    EXPECT_EQ(ItemService().toStdString().rfind("org.kde.StatusNotifierItem-", 0), 0u);
+
+    const QDBusMessage properties = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
+                                         {QStringLiteral("org.kde.StatusNotifierItem")});
+    ASSERT_EQ(properties.type(), QDBusMessage::ReplyMessage) << properties.errorMessage().toStdString();
+    const QVariantMap item = qdbus_cast<QVariantMap>(properties.arguments().value(0));
+    EXPECT_EQ(item.value("Title").toString(), "Pelivar");
+    EXPECT_EQ(item.value("Status").toString(), "Active");
+    EXPECT_FALSE(item.value("ItemIsMenu").toBool());
+    EXPECT_EQ(qdbus_cast<QDBusObjectPath>(item.value("Menu")).path(), "/MenuBar");
+    EXPECT_FALSE(qdbus_cast<DBusIconPixmapList>(item.value("IconPixmap")).isEmpty());
+
+    // The host asks before it shows the menu, then reads it: the labels with their access keys.
+    EXPECT_EQ(CallMenu("AboutToShow", {0}).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage layout = CallMenu("GetLayout", {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    const DBusMenuLayoutItem root = qdbus_cast<DBusMenuLayoutItem>(layout.arguments().value(1));
+    QStringList labels;
+    for (const DBusMenuLayoutItem& child : root.children)
+        labels << child.properties.value("label").toString();
+    EXPECT_EQ(labels, QStringList({"_Refresh", "_Options", "_About", "_Exit"}));
+
+    // Choosing the last item runs it.
+    EXPECT_EQ(CallMenu("Event", {root.children.last().id, QStringLiteral("clicked"),
+                                 QVariant::fromValue(QDBusVariant(0)), 0u})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_exits, 1);
+
+    EXPECT_EQ(CallItem("Activate", {1263, 784}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(CallItem("ContextMenu", {10, 15}).type(), QDBusMessage::ReplyMessage);
+    const std::vector<std::string> expected = {"about-to-show", "activate 1263,784", "context-menu 10,15"};
+    EXPECT_EQ(m_events, expected);
+}
+
+TEST_F(StatusNotifierTest, HostsThatOnlySayOpenedStillRunTheCheckOnce)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    const QVariant noData = QVariant::fromValue(QDBusVariant(0));
+    CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
+    EXPECT_EQ(m_events, std::vector<std::string>{"about-to-show"});
+    // A host that asks about-to-show as well is heard once per opening.
+    CallMenu("AboutToShowGroup", {QVariant::fromValue(QList<int>{0})});
+    CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
+    EXPECT_EQ(m_events, std::vector<std::string>({"about-to-show", "about-to-show"}));
+}
+
+TEST_F(StatusNotifierTest, HidingGivesUpTheNameSoTheHostDropsTheIcon)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    const QString service = ItemService();
+    EXPECT_TRUE(m_host->interface()->isServiceRegistered(service));
+    m_item->Hide();
+    EXPECT_FALSE(m_host->interface()->isServiceRegistered(service));
+}
+
+}  // namespace
+}  // namespace pelivar
