@@ -20,6 +20,8 @@ PELIVAR_BENCH_FILTER='RatesCaption/daily' bench/run-reader.sh >"$logs/reader" 2>
 "$python" bench/reference_reader.py "$document" >"$logs/python"
 echo "measuring a 5 MB fetch..." >&2
 bench/run-fetch.sh 11 >"$logs/fetch" 2>&1
+echo "measuring the History window's opening..." >&2
+bench/run-history.sh >"$logs/history" 2>&1
 echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
 bench/run-gui.sh >"$logs/gui" 2>&1
 
@@ -54,6 +56,8 @@ fetch=$(field fetch '^median DownloadFile: \([0-9.]* ms\).*')
 stream=$(field fetch '^median transfer to disk: \([0-9.]* ms\)')
 curl=$(field fetch '^median curl -s -o: *\([0-9.]* ms\).*')
 growth=$(field fetch '^peak RSS growth while streaming: \(.*\)$')
+history_years=$(field history '^BM_OpenFiveYears[^ ]*_median *\([0-9.]* ms\).*')
+history_month=$(field history '^BM_OpenOneMonth[^ ]*_median *\([0-9.]* ms\).*')
 growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
 
 cat <<TABLE
@@ -64,6 +68,7 @@ Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model
 | Click to text: \`ReadRates\` + caption, bank's daily document (median) | ${reader/us/µs} | Python ElementTree, same text: ${python_us/us/µs} |
 | Left click to pop-up on screen, no fetch (median) | $click (first: $click_first) | goal: instant |
 | Start to icon in the tray (median) | $start | |
+| History window, five years stored (~1,300 fixings x 5 currencies), opening to first full paint (median) | $history_years (1 month: $history_month) | goal: 100 ms |
 | Slide tick | $tick | 10 ms |
 | Resident memory, idle | $(( ${rss:-0} / 1024 )) MiB | |
 | Wake-ups per minute, idle, pop-up hidden | $wakeups | none besides the 10-minute timer |

@@ -620,6 +620,15 @@ def case_history(args, home):
             crop = dict(info, left=info["left"] + 200, top=info["top"] + 8, width=10, height=4)
             return colours_in(desktop, year_shot, crop).get(series, 0) == 40
         wait_for("the year's charts", year_chosen)
+
+        # The year's fetch finds nothing due: the red "Fetching..." at the top right goes.
+        def fetch_done():
+            desktop.screenshot(year_shot)
+            top_right = dict(info, left=info["left"] + info["width"] // 2, top=info["top"] + 2,
+                             width=info["width"] // 2 - 2, height=28)
+            counts = colours_in(desktop, year_shot, top_right)
+            return not any(n for (r, g, b), n in counts.items() if r > 150 and g < 80 and b < 80)
+        wait_for("the year's fetch to end", fetch_done)
         # The window alone, as the README shows it.
         desktop.x("convert", year_shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
                   info["top"]), "+repage", os.path.join(args.artefacts, "history-window.png"))
