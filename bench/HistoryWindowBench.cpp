@@ -1,7 +1,7 @@
 // Opening the History window to its first full paint, with five years of the bank's yearly
 // documents stored (every weekday, 34 rates a day, five of them chosen): the stored documents
 // read, the layout computed and every chart painted with QPainter, while the window's worker
-// looks at what is due. Run by run-history.sh.
+// looks at what is due. Run by run-history-window.sh.
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +83,7 @@ void OpenWindow(benchmark::State& state, HistoryRange range)
             << YearlyDocument(y, today);
 
     int argc = 1;
-    char name[] = "pelivar_bench_history";
+    char name[] = "pelivar_bench_history_window";
     char* argv[] = {name, nullptr};
     std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
     EngineHistorySource source(platform, engine);

@@ -21,7 +21,7 @@ PELIVAR_BENCH_FILTER='RatesCaption/daily' bench/run-reader.sh >"$logs/reader" 2>
 echo "measuring a 5 MB fetch..." >&2
 bench/run-fetch.sh 11 >"$logs/fetch" 2>&1
 echo "measuring the History window's opening..." >&2
-bench/run-history.sh >"$logs/history" 2>&1
+bench/run-history-window.sh >"$logs/history_window" 2>&1
 echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
 bench/run-gui.sh >"$logs/gui" 2>&1
 
@@ -56,8 +56,8 @@ fetch=$(field fetch '^median DownloadFile: \([0-9.]* ms\).*')
 stream=$(field fetch '^median transfer to disk: \([0-9.]* ms\)')
 curl=$(field fetch '^median curl -s -o: *\([0-9.]* ms\).*')
 growth=$(field fetch '^peak RSS growth while streaming: \(.*\)$')
-history_years=$(field history '^BM_OpenFiveYears[^ ]*_median *\([0-9.]* ms\).*')
-history_month=$(field history '^BM_OpenOneMonth[^ ]*_median *\([0-9.]* ms\).*')
+history_years=$(field history_window '^BM_OpenFiveYears[^ ]*_median *\([0-9.]* ms\).*')
+history_month=$(field history_window '^BM_OpenOneMonth[^ ]*_median *\([0-9.]* ms\).*')
 growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
 
 cat <<TABLE
