@@ -7,14 +7,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "RatesHistory.h"
 #include "TerminalText.h"
 
 namespace {
 
-const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]";
+const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --history [DAYS] [--offline] | --help | --version]";
+
+constexpr long DefaultHistoryDays = 30;
+// About a hundred years: as far back as anyone could mean, and no number that overflows.
+constexpr long MaxHistoryDays = 36525;
 
 // stdio rather than iostreams: they would make the Windows program four times its size.
 void Print(std::FILE* stream, const std::string& text)
@@ -31,11 +38,16 @@ void PrintHelp()
                  "               when the stored one is older than today), then print the rates\n"
                  "  --refresh    fetch the document now, then print the rates\n"
                  "  --offline    print the stored rates without fetching\n"
+                 "  --history [DAYS]\n"
+                 "               print the chosen currencies' rates of the last DAYS days (default\n"
+                 "               30), newest first, as tab-separated values; fetches the bank's\n"
+                 "               yearly documents that are due first, unless --offline is given\n"
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
                  "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
                  "fetch failed, the stored document has a bad date or the rates could not be\n"
-                 "written, 2 for a usage error.\n");
+                 "written (with --history: when no rates at all could be had for the days), 2 for\n"
+                 "a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -101,7 +113,101 @@ private:
     void (*m_previous[2])(int) = {};
 };
 
-enum class Mode { Check, Refresh, Offline };
+enum class Mode { Check, Refresh, Offline, History };
+
+int UsageError(const std::string& message)
+{
+    Print(stderr, "pelivar-rates: " + message + "\n" + Usage + "\n");
+    return 2;
+}
+
+// A count of days: digits only, 1 to MaxHistoryDays.
+bool ParseDays(const std::string& text, long& days)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    days = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        days = days * 10 + (c - '0');
+    }
+    return days >= 1 && days <= MaxHistoryDays;
+}
+
+// A cell of the table: what came from a document, with nothing that could split a row or a
+// column or steer the terminal.
+std::string CellText(const std::string& text)
+{
+    std::string cell = text;
+    for (char& c : cell) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = '?';
+    }
+    return pelivar::TerminalText(cell);
+}
+
+std::string DateText(double day)
+{
+    const pelivar::CalendarDate date = pelivar::DecodeDate(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::string YearList(const std::vector<int>& years)
+{
+    std::string list;
+    for (const int year : years)
+        list += (list.empty() ? "" : ", ") + std::to_string(year);
+    return list;
+}
+
+// The chosen currencies' rates of the last days days as tab-separated values: a header row,
+// then one row per fixing day, newest first.
+int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
+{
+    pelivar::HistoryStore store(platform, engine);
+    const double today = pelivar::WholeDay(platform.clock->Now());
+    const double firstDay = today - days + 1;
+    if (store.Folder().empty()) {
+        Print(stderr, "pelivar-rates: no rates: the program folder is unknown\n");
+        return 1;
+    }
+
+    pelivar::HistoryFetch fetch;
+    if (!offline) {
+        SignalsStopTheFetch signals(*platform.http);
+        fetch = store.FetchDue(firstDay, today);
+    }
+    if (!fetch.failed.empty()) {
+        Print(stderr, "pelivar-rates: the bank's rates of " + YearList(fetch.failed) +
+                          " could not be fetched; what was stored is shown\n");
+    }
+
+    const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
+    if (history.dates.empty()) {
+        Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") +
+                          " for the last " + std::to_string(days) + " days\n");
+        return 1;
+    }
+
+    std::string table = "date";
+    for (const pelivar::HistoryColumn& column : history.columns)
+        table += "\t" + CellText(column.header);
+    table += "\n";
+    for (std::size_t row = 0; row < history.dates.size(); ++row) {
+        table += DateText(history.dates[row]);
+        for (const pelivar::HistoryColumn& column : history.columns) {
+            table += "\t";
+            if (const std::optional<pelivar::HistoryCell>& cell = column.cells[row])
+                table += CellText(cell->text);
+        }
+        table += "\n";
+    }
+    Print(stdout, table);
+    return EndWith(0);
+}
 
 }  // namespace
 
@@ -110,29 +216,37 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
 
     Mode mode = Mode::Check;
-    if (argc > 2) {
-        Print(stderr, std::string(Usage) + "\n");
-        return 2;
+    bool offline = false;
+    long days = DefaultHistoryDays;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintHelp();
+        return EndWith(0);
     }
-    if (argc == 2) {
-        const std::string option = argv[1];
-        if (option == "--help" || option == "-h") {
-            PrintHelp();
-            return EndWith(0);
-        }
-        if (option == "--version") {
-            Print(stdout, "pelivar-rates " PELIVAR_VERSION "\n");
-            return EndWith(0);
-        }
-        if (option == "--offline")
-            mode = Mode::Offline;
-        else if (option == "--refresh")
+    if (args.size() == 1 && args[0] == "--version") {
+        Print(stdout, "pelivar-rates " PELIVAR_VERSION "\n");
+        return EndWith(0);
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--offline" && !offline && mode != Mode::Refresh) {
+            offline = true;
+        } else if (option == "--refresh" && mode == Mode::Check && !offline) {
             mode = Mode::Refresh;
-        else {
-            Print(stderr, "pelivar-rates: unknown option '" + option + "'\n" + Usage + "\n");
+        } else if (option == "--history" && mode == Mode::Check) {
+            mode = Mode::History;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && !ParseDays(args[++i], days))
+                return UsageError("DAYS must be a whole number from 1 to " + std::to_string(MaxHistoryDays));
+        } else if (option == "--offline" || option == "--refresh" || option == "--history" ||
+                   option == "--help" || option == "-h" || option == "--version") {
+            Print(stderr, std::string(Usage) + "\n");  // options that do not go together
             return 2;
+        } else {
+            return UsageError("unknown option '" + option + "'");
         }
     }
+    if (mode == Mode::Check && offline)
+        mode = Mode::Offline;
 
     pelivar::Platform platform = pelivar::MakePlatform();
     pelivar::RatesEngine engine(platform);
@@ -141,6 +255,8 @@ int main(int argc, char** argv)
         engine.PrepareProgramFolder();
         engine.LoadSettings(engine.SettingsPath());
     }
+    if (mode == Mode::History)
+        return PrintHistory(platform, engine, days, offline);
 
     int status = 0;
     if (mode == Mode::Check) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "DateTime.h"
 #include "HistoryDocument.h"
@@ -37,16 +39,22 @@ bool ForEachFixing(XmlDocument& document, const std::string& fileName,
     XmlNode body = dataSet ? document.Child(dataSet, 1) : nullptr;
     if (!body)
         return false;
-    // The bank lists the days newest first, but nothing here counts on their order.
+    // The bank lists the days newest first, but nothing here counts on their order. The days are
+    // listed before any is read: walking the Body's children in order, never interrupted by
+    // another node's, keeps each step from starting again at the first child.
+    std::vector<std::pair<long, XmlNode>> fixings;
     const std::size_t count = document.ChildCount(body);
+    fixings.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         XmlNode cube = document.Child(body, i);
         const std::optional<std::string> date = document.Attribute(cube, "date");
         if (!date)
             continue;
         if (const std::optional<long> day = FixingDay(*date))
-            onFixing(*day, cube);
+            fixings.emplace_back(*day, cube);
     }
+    for (const auto& [day, cube] : fixings)
+        onFixing(day, cube);
     return true;
 }
 

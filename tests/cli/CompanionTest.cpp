@@ -187,9 +187,16 @@ TEST_F(Companion, OptionsAsUsersExpect)
         {{"--version"}, 0, "pelivar-rates 1.1.0\n", ""},
         {{"--bogus"}, 2, "", "pelivar-rates: unknown option '--bogus'\nusage: pelivar-rates"},
         {{"--offline", "--refresh"}, 2, "", "usage: pelivar-rates"},
+        {{"--history", "--refresh"}, 2, "", "usage: pelivar-rates"},
+        {{"--history", "--history"}, 2, "", "usage: pelivar-rates"},
+        {{"--history", "0"}, 2, "", "pelivar-rates: DAYS must be a whole number from 1 to 36525\nusage:"},
+        {{"--history", "36526"}, 2, "", "pelivar-rates: DAYS must be a whole number from 1 to 36525\nusage:"},
+        {{"--history", "-5"}, 2, "", "pelivar-rates: DAYS must be a whole number from 1 to 36525\nusage:"},
+        {{"--history", "7d"}, 2, "", "pelivar-rates: DAYS must be a whole number from 1 to 36525\nusage:"},
+        {{"--history", "7", "8"}, 2, "", "pelivar-rates: unknown option '8'\nusage:"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
         const test::ProgramRun run = Run(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);

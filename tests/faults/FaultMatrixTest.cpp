@@ -14,9 +14,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "CurlHttpClient.h"
 #include "DateTime.h"
@@ -288,11 +288,14 @@ TEST_F(FaultMatrix, InterruptedFetchLeavesNothingBehind)
     const Case cases[] = {
         {"Ctrl+C during a click's fetch", SIGINT, {}},
         {"terminated during Refresh", SIGTERM, {"--refresh"}},
+        {"terminated while the history fetches this year's document", SIGTERM, {"--history"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
         Arrange(world, {c.name, "trickle", {}, {}});
+        fs::create_directories(world.programFolder + "/history");
+        server->SetYearAnswer(std::stoi(LocalDate(0).substr(0, 4)), "trickle");
         const Tree before = Snapshot(world.home.Path());
         const int requests = server->RequestCount();
 

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <memory>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "TestSupport.h"
 
 namespace pelivar {
@@ -31,9 +35,24 @@ std::string Abandoned(Files& files, const std::string& target, const std::string
     return path;
 }
 
+// Sets the last write an hour back.
 void MakeOld(const std::string& path)
 {
+#ifdef _WIN32
+    // The C library's way (_wutime) is refused under Wine.
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 3600ULL * 10000000ULL;  // 100 ns units
+    const FILETIME hourAgo{time.LowPart, time.HighPart};
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &hourAgo));
+    CloseHandle(file);
+#else
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+#endif
 }
 
 TEST(ReplacementFile, LeftoversOfAKilledProgramGoAtTheNextReplacement)

@@ -213,6 +213,24 @@ void LoopbackServer::SetBody(const std::string& body, int status)
     Control("POST", "/control/body?status=" + std::to_string(status), body);
 }
 
+void LoopbackServer::SetYearBody(int year, const std::string& body, int status)
+{
+    Control("POST", "/control/year?year=" + std::to_string(year) + "&status=" + std::to_string(status), body);
+}
+
+void LoopbackServer::SetYearAnswer(int year, const std::string& answer)
+{
+    std::string::size_type query = answer.find('?');
+    std::string name = answer.substr(0, query);
+    std::string rest = query == std::string::npos ? "" : "&" + answer.substr(query + 1);
+    Control("GET", "/control/yearmode?year=" + std::to_string(year) + "&name=" + name + rest);
+}
+
+std::string LoopbackServer::RequestedPaths()
+{
+    return Control("GET", "/control/paths");
+}
+
 int LoopbackServer::RequestCount()
 {
     return std::atoi(Control("GET", "/control/count").c_str());

@@ -31,6 +31,13 @@ public:
     void SetAnswer(const std::string& answer);
     // Serves these bytes with this status for /nbrfxrates.xml.
     void SetBody(const std::string& body, int status = 200);
+    // Serves these bytes with this status for the year's document, /files/xml/years/nbrfxratesYYYY.xml
+    // (a year given nothing answers 404).
+    void SetYearBody(int year, const std::string& body, int status = 200);
+    // Chooses an answer of SetAnswer's kind for the year's document.
+    void SetYearAnswer(int year, const std::string& answer);
+    // The paths requested outside the control paths since the last Reset, one a line.
+    std::string RequestedPaths();
     // Requests served outside the control paths since the last Reset.
     int RequestCount();
     // User-Agent of the last such request.

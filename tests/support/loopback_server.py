@@ -26,9 +26,13 @@ Answers, each reachable directly as /mode/<name>[?arguments]:
   custom              the body last posted to /control/body
 
 /nbrfxrates.xml gives the current answer, chosen over HTTP so that tests running anywhere
-(also under Wine) can steer the server:
+(also under Wine) can steer the server; /files/xml/years/nbrfxratesYYYY.xml gives the year's
+answer when one was set, else 404:
   GET  /control/mode?name=<answer>&<its arguments>   choose the answer
   POST /control/body?status=N                        serve the posted bytes (mode custom)
+  POST /control/year?year=Y&status=N                 serve the posted bytes for year Y
+  GET  /control/yearmode?year=Y&name=<answer>&...    serve an answer above for year Y
+  GET  /control/paths                                paths requested outside /control, one a line
   GET  /control/count                                requests served outside /control
   GET  /control/agent                                User-Agent of the last such request
   GET  /control/reset                                today's document, counters cleared
@@ -39,6 +43,7 @@ import argparse
 import datetime
 import http.server
 import os
+import re
 import socket
 import socketserver
 import ssl
@@ -49,6 +54,7 @@ import time
 import urllib.parse
 
 SHUTDOWN = threading.Event()
+YEAR_PATH = re.compile(r"/files/xml/years/nbrfxrates(\d{4})\.xml")
 STATE_LOCK = threading.Lock()
 
 
@@ -96,6 +102,8 @@ class State:
         self.custom_status = 200
         self.count = 0
         self.agent = ""
+        self.years = {}  # year -> ("custom", {"body":..., "status":...}) or (answer, arguments)
+        self.paths = []
 
 
 STATE = State()
@@ -143,7 +151,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE_LOCK:
                 STATE.count += 1
                 STATE.agent = self.headers.get("User-Agent", "")
+                STATE.paths.append(parsed.path)
                 mode, mode_args = STATE.mode, dict(STATE.args)
+                year = YEAR_PATH.fullmatch(parsed.path)
+                year_answer = STATE.years.get(year.group(1)) if year else None
+            if year:
+                if year_answer is None:
+                    self.answer(404, b"<html><body>Not Found</body></html>", "text/html")
+                elif year_answer[0] == "custom":
+                    self.answer(year_answer[1]["status"], year_answer[1]["body"])
+                else:
+                    self.serve(*year_answer)
+                return
             if parsed.path.startswith("/mode/"):
                 mode, mode_args = parsed.path[len("/mode/"):], args
             elif parsed.path != "/nbrfxrates.xml":
@@ -158,6 +177,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         args = {k: v[-1] for k, v in urllib.parse.parse_qs(parsed.query).items()}
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
+        if parsed.path == "/control/year":
+            with STATE_LOCK:
+                STATE.years[args["year"]] = ("custom", {"body": body, "status": int(args.get("status", "200"))})
+            self.text("ok")
+            return
         if parsed.path != "/control/body":
             self.answer(404, b"", "text/plain")
             return
@@ -174,6 +198,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE.mode = args.pop("name", "doc")
                 STATE.args = args
                 value = "ok"
+            elif command == "yearmode":
+                year = args.pop("year")
+                STATE.years[year] = (args.pop("name", "doc"), args)
+                value = "ok"
+            elif command == "paths":
+                value = "".join(path + "\n" for path in STATE.paths)
             elif command == "count":
                 value = STATE.count
             elif command == "agent":

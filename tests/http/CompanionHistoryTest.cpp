@@ -1,0 +1,164 @@
+// pelivar-rates --history run as a process against the loopback server on the port built into
+// the test build's address, with its clock set by libfaketime: what it fetches when, what it
+// prints, offline, and a server that is down.
+
+#include <filesystem>
+#include <optional>
+
+#include "HttpFixture.h"
+
+namespace pelivar::test {
+namespace {
+
+constexpr int RatesPort = 47311;
+
+// libfaketime's library, "" when it is not installed.
+std::string FakeTimeLibrary()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", error)) {
+        const std::filesystem::path library = entry.path() / "faketime/libfaketime.so.1";
+        if (std::filesystem::exists(library, error))
+            return library.string();
+    }
+    return "";
+}
+
+const std::string Year2026Table = "2026-12-14\t5.0950\t4.3870\t1.3440\n"
+                                  "2026-12-11\t5.0940\t4.3900\t1.3450\n"
+                                  "2026-12-10\t5.0930\t\t1.3460\n";
+
+class CompanionHistory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (fakeTime.empty())
+            GTEST_SKIP() << "libfaketime is not installed";
+        if (!server->Running())
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+        std::filesystem::create_directories(programFolder);
+        WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD,HUF\nrefreshtime=13:00:00\n");
+    }
+
+    // The companion as it runs at a local time "yyyy-mm-dd hh:mm:ss" (the zone is UTC).
+    ProgramRun CompanionAt(const std::string& time, const std::vector<std::string>& args)
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return RunProgram("pelivar-rates", args,
+                          {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "TZ=UTC",
+                           "LC_ALL=C", "LD_PRELOAD=" + fakeTime, "FAKETIME=@" + time,
+                           "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                           // The sanitizers' library need not come first when libfaketime does.
+                           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+    }
+    std::string HistoryFile(int year)
+    {
+        return programFolder + "/history/nbrfxrates" + std::to_string(year) + ".xml";
+    }
+
+    NoProxy noProxy;
+    const std::string fakeTime = FakeTimeLibrary();
+    std::optional<LoopbackServer> server{std::in_place, RatesPort};
+    TempFolder home;
+    const std::string programFolder = home.Path() + "/config/Pelivar";
+};
+
+std::string Paths(const std::vector<int>& years)
+{
+    std::string paths;
+    for (const int year : years)
+        paths += "/files/xml/years/nbrfxrates" + std::to_string(year) + ".xml\n";
+    return paths;
+}
+
+TEST_F(CompanionHistory, FetchesWhatIsDueThenPrintsTheTable)
+{
+    server->SetYearBody(2025, ReadBytes(FixturePath("year-2025.xml")));
+    server->SetYearBody(2026, ReadBytes(FixturePath("year-2026.xml")));
+    const std::string table = "date\tEUR\tUSD\t100 HUF\n" + Year2026Table +
+                              "2025-12-31\t5.0800\t4.3300\t1.3300\n"
+                              "2025-12-30\t5.0790\t4.3310\t1.3310\n";
+    struct Run {
+        const char* name;
+        std::string time;
+        std::vector<std::string> args;
+        std::string fetched;
+        std::string out;
+    };
+    const Run runs[] = {
+        {"nothing stored: both years at once, before the refresh time", "2026-12-15 09:00:00",
+         {"--history", "400"}, Paths({2026, 2025}), table},
+        {"before the refresh time nothing is due", "2026-12-15 12:59:00", {"--history", "400"}, "", table},
+        {"the refresh time has come: the current year again", "2026-12-15 13:00:01", {"--history", "400"},
+         Paths({2026}), table},
+        {"offline", "2026-12-15 14:00:00", {"--offline", "--history", "400"}, "", table},
+        {"thirty days by default, newest first", "2026-12-15 12:00:00", {"--history"}, "",
+         "date\tEUR\tUSD\t100 HUF\n" + Year2026Table},
+        {"a day from today: one row", "2026-12-14 12:00:00", {"--history", "1", "--offline"}, "",
+         "date\tEUR\tUSD\t100 HUF\n2026-12-14\t5.0950\t4.3870\t1.3440\n"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        server->SetYearBody(2024, "", 404);  // counted like any request, never stored
+        const ProgramRun run = CompanionAt(r.time, r.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, r.out);
+        const std::string paths = server->RequestedPaths();
+        EXPECT_EQ(paths, r.fetched);
+        server->Reset();
+        server->SetYearBody(2025, ReadBytes(FixturePath("year-2025.xml")));
+        server->SetYearBody(2026, ReadBytes(FixturePath("year-2026.xml")));
+    }
+    EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2025.xml nbrfxrates2026.xml");
+}
+
+TEST_F(CompanionHistory, StoredDailyDocumentShowsTodayFirst)
+{
+    WriteBytes(programFolder + "/exrate.xml",
+               RatesDocument("2026-12-15", "<Rate currency=\"USD\">4.3800</Rate><Rate currency=\"EUR\">5.0960</Rate>"));
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(HistoryFile(2026), ReadBytes(FixturePath("year-2026.xml")));
+
+    const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "--offline"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "date\tUSD\tEUR\t100 HUF\n"
+                       "2026-12-15\t4.3800\t5.0960\t\n"
+                       "2026-12-14\t4.3870\t5.0950\t1.3440\n"
+                       "2026-12-11\t4.3900\t5.0940\t1.3450\n"
+                       "2026-12-10\t\t5.0930\t1.3460\n");
+}
+
+TEST_F(CompanionHistory, NothingToBeHadExitsWithOne)
+{
+    // Offline with nothing stored: nothing asked of the server.
+    ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "--offline"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pelivar-rates: no rates stored for the last 30 days\n");
+    EXPECT_EQ(server->RequestCount(), 0);
+
+    // The server answers, but with no document for the year.
+    run = CompanionAt("2026-12-15 14:00:00", {"--history", "10"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026 could not be fetched; what was stored is shown\n"
+                       "pelivar-rates: no rates to be had for the last 10 days\n");
+    EXPECT_FALSE(Exists(HistoryFile(2026)));
+}
+
+TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
+{
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(HistoryFile(2026), ReadBytes(FixturePath("year-2026.xml")));
+    server.reset();
+
+    const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "400"});
+    EXPECT_EQ(run.exitCode, 0) << "what was stored is shown";
+    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched; what was stored is shown\n");
+    EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
+    EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
+}
+
+}  // namespace
+}  // namespace pelivar::test
