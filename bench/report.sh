@@ -22,6 +22,8 @@ echo "measuring a 5 MB fetch..." >&2
 bench/run-fetch.sh 11 >"$logs/fetch" 2>&1
 echo "measuring the tray program's idle memory beside a bare Qt tray program..." >&2
 bench/run-memory.sh >"$logs/memory" 2>&1
+echo "measuring the History window's opening..." >&2
+bench/run-history-window.sh >"$logs/history_window" 2>&1
 echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
 bench/run-gui.sh build/bench-memory/bin/pelivar >"$logs/gui" 2>&1
 
@@ -60,6 +62,8 @@ ratio_fetch=$(field fetch '^ratio transfer \/ curl: \(.*\)$')
 rss_pelivar=$(field memory '^pelivar *idle resident memory: median \([0-9.]* MiB\).*')
 rss_bare=$(field memory '^bare Qt tray *idle resident memory: median \([0-9.]* MiB\).*')
 ratio_memory=$(field memory '^ratio: \(.*\)$')
+history_years=$(field history_window '^BM_OpenFiveYears[^ ]*_median *\([0-9.]* ms\).*')
+history_month=$(field history_window '^BM_OpenOneMonth[^ ]*_median *\([0-9.]* ms\).*')
 growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
 
 cat <<TABLE
@@ -70,6 +74,7 @@ Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model
 | Click to text: \`ReadRates\` + caption, bank's daily document (median) | ${reader/us/µs} | Python ElementTree, same text: ${python_us/us/µs} |
 | Left click to pop-up on screen, no fetch (median) | $click (first: $click_first) | goal: instant |
 | Start to icon in the tray (median) | $start | |
+| History window, five years stored (~1,300 fixings x 5 currencies), opening to first full paint (median) | $history_years (1 month: $history_month) | goal: 100 ms |
 | Slide tick | $tick | 10 ms |
 | Resident memory, idle (side by side) | $rss_pelivar | bare Qt 6 tray program (bench/BareTray.cpp): $rss_bare; ratio $ratio_memory, goal 1.15 |
 | Wake-ups per minute, idle, pop-up hidden | $wakeups | none besides the 10-minute timer |

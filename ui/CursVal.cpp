@@ -6,7 +6,9 @@
 #include "AboutBoxUnit.h"
 #include "AboutTexts.h"
 #include "DialogFit.h"
+#include "EngineHistorySource.h"
 #include "Errors.h"
+#include "HistoryWindow.h"
 #include "Options.h"
 #include "PopupPlacement.h"
 
@@ -86,6 +88,7 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
     m_popupMenu1 = m_toolkit.CreatePopupMenu();
     m_popupMenu1->SetItems({
         {"&Refresh", [this] { Handle([this] { Refresh1Click(); }); }},
+        {"&History", [this] { Handle([this] { History1Click(); }); }},
         {"&Options", [this] { Handle([this] { Options1Click(); }); }},
         {"&About", [this] { Handle([this] { About1Click(); }); }},
         {"&Exit", [this] { Handle([this] { Exit1Click(); }); }},
@@ -93,6 +96,7 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
     // Tray hosts that draw the menu themselves need it before the first click.
     m_trayIcon->SetContextMenu(*m_popupMenu1);
 
+    m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine);
     m_engine.TrayTip = [this](const std::string& tip) { m_trayIcon->SetTip(TrayTipText(tip)); };
 
     Handle([this] { FormCreate(); });
@@ -270,6 +274,13 @@ void TFoAblak::Refresh1Click()
 {
     const bool ok = m_engine.DownloadFile(m_engine.Url, m_engine.RatesFile);
     m_toolkit.ShowMessage(ok ? "Successfully refreshed!" : "Error! Tray again to refresh!");
+}
+
+void TFoAblak::History1Click()
+{
+    if (!m_historyWindow)
+        m_historyWindow = std::make_unique<HistoryWindow>(m_toolkit, *m_historySource);
+    m_historyWindow->Open();
 }
 
 void TFoAblak::Options1Click()

@@ -14,6 +14,8 @@ namespace pelivar {
 
 class TOptionDlg;
 class TAboutBox;
+class EngineHistorySource;
+class HistoryWindow;
 
 // The application title: the executable's name without folder, cut at its first point,
 // every character after the first lower-cased ("PELIVAR.EXE" -> "Pelivar").
@@ -54,6 +56,7 @@ public:
     void Panel1Click();
     void lblLinkClick();
     void Refresh1Click();
+    void History1Click();
     void Options1Click();
     void About1Click();
     void Exit1Click();
@@ -89,6 +92,10 @@ private:
     int m_slideEnd = 0;
     bool m_slidesUp = false;
     bool m_destroyed = false;
+
+    // The History window, made at its first opening.
+    std::unique_ptr<EngineHistorySource> m_historySource;
+    std::unique_ptr<HistoryWindow> m_historyWindow;
 };
 
 }  // namespace pelivar

@@ -12,6 +12,7 @@
 #include "QtAppIcon.h"
 #include "QtConvert.h"
 #include "QtDialogSupport.h"
+#include "QtDrawnWindow.h"
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
 #include "QtPopupMenu.h"
@@ -20,7 +21,14 @@
 
 namespace pelivar {
 
-QtToolkit::QtToolkit(int& argc, char** argv) : m_application(argc, argv), m_icon(ApplicationIcon())
+QtToolkit::QtToolkit(int& argc, char** argv)
+    : m_application(argc, argv),
+      m_icon(ApplicationIcon()),
+      // A queued call on the application object runs on its thread, the user-interface thread,
+      // and is dropped with it.
+      m_workers([app = &m_application](std::function<void()> done) {
+          QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
+      })
 {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -111,6 +119,16 @@ std::unique_ptr<TrayIcon> QtToolkit::CreateTrayIcon()
 std::unique_ptr<PopupMenu> QtToolkit::CreatePopupMenu()
 {
     return std::make_unique<QtPopupMenu>();
+}
+
+std::unique_ptr<DrawnWindow> QtToolkit::CreateDrawnWindow()
+{
+    return std::make_unique<QtDrawnWindow>();
+}
+
+void QtToolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    m_workers.Start(std::move(work), std::move(done));
 }
 
 OptionsDialogResult QtToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)

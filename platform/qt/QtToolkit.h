@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Toolkit.h"
+#include "WorkerThreads.h"
 
 namespace pelivar {
 
@@ -29,6 +30,8 @@ public:
     std::unique_ptr<Timer> CreateTimer() override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
     void ShowAboutBox(const AboutBoxArgs& args) override;
@@ -41,6 +44,8 @@ private:
     QApplication m_application;
     QIcon m_icon;
     std::string m_title;
+    // Last member: its threads are joined before the application object goes.
+    WorkerThreads m_workers;
 };
 
 }  // namespace pelivar

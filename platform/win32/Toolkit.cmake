@@ -11,7 +11,8 @@ add_library(pelivar_toolkit STATIC
     Win32PopupMenu.cpp
     Win32OptionsDialog.cpp
     Win32AboutBox.cpp
-    Win32DialogLayout.cpp)
+    Win32DialogLayout.cpp
+    Win32DrawnWindow.cpp)
 target_include_directories(pelivar_toolkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/ui)
 target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
 target_link_libraries(pelivar_toolkit PUBLIC pelivar_engine comctl32 shell32 gdi32 user32 winmm)

@@ -1,6 +1,7 @@
 #include "Win32AppWindow.h"
 
 #include <exception>
+#include <memory>
 
 #include "Errors.h"
 
@@ -82,6 +83,13 @@ void Win32AppWindow::Call(const std::function<void()>& callback) const
     }
 }
 
+void Win32AppWindow::PostCall(std::function<void()> callback) const
+{
+    auto* posted = new std::function<void()>(std::move(callback));
+    if (!PostMessageA(m_window, CallMessage, 0, reinterpret_cast<LPARAM>(posted)))
+        delete posted;
+}
+
 void Win32AppWindow::ShowErrorReport(const std::string& text) const
 {
     MessageBoxA(m_window, text.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
@@ -94,6 +102,11 @@ bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         std::function<void(LPARAM)> handler = m_onTrayMessage;
         if (handler)
             Call([&] { handler(lParam); });
+        return true;
+    }
+    if (message == CallMessage) {
+        std::unique_ptr<std::function<void()>> posted(reinterpret_cast<std::function<void()>*>(lParam));
+        Call(*posted);
         return true;
     }
     if (message == m_taskbarCreated && m_taskbarCreated != 0) {

@@ -13,6 +13,9 @@ class Win32AppWindow {
 public:
     // WM_TRAYICON: the shell reports mouse actions over the icon with this message.
     static constexpr UINT TrayMessage = WM_USER + 1;
+    // Carries a heap-allocated std::function<void()> in lParam, posted from any thread; the
+    // window runs it and frees it (PostCall).
+    static constexpr UINT CallMessage = WM_APP + 1;
 
     Win32AppWindow();
     ~Win32AppWindow();
@@ -33,6 +36,8 @@ public:
     // Runs a callback from a window procedure. What it throws is shown as an error report
     // here: an exception must never unwind through the system's frames.
     void Call(const std::function<void()>& callback) const;
+    // Queues a callback for this window's thread; safe from any thread.
+    void PostCall(std::function<void()> callback) const;
     void ShowErrorReport(const std::string& text) const;
 
 private:

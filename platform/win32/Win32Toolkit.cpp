@@ -5,6 +5,7 @@
 
 #include "Win32AboutBox.h"
 #include "Win32DialogLayout.h"
+#include "Win32DrawnWindow.h"
 #include "Win32OptionsDialog.h"
 #include "Win32PopupForm.h"
 #include "Win32PopupMenu.h"
@@ -13,7 +14,9 @@
 
 namespace pelivar {
 
-Win32Toolkit::Win32Toolkit() : m_icon(LoadIconA(GetModuleHandleA(nullptr), "MAINICON"))
+Win32Toolkit::Win32Toolkit()
+    : m_icon(LoadIconA(GetModuleHandleA(nullptr), "MAINICON")),
+      m_workers([this](std::function<void()> done) { m_app.PostCall(std::move(done)); })
 {
     if (!m_icon)
         m_icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
@@ -119,6 +122,16 @@ std::unique_ptr<TrayIcon> Win32Toolkit::CreateTrayIcon()
 std::unique_ptr<PopupMenu> Win32Toolkit::CreatePopupMenu()
 {
     return std::make_unique<Win32PopupMenu>(m_app);
+}
+
+std::unique_ptr<DrawnWindow> Win32Toolkit::CreateDrawnWindow()
+{
+    return std::make_unique<Win32DrawnWindow>(m_app);
+}
+
+void Win32Toolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    m_workers.Start(std::move(work), std::move(done));
 }
 
 OptionsDialogResult Win32Toolkit::ShowOptionsDialog(const OptionsDialogArgs& args)

@@ -3,6 +3,7 @@
 
 #include "Win32AppWindow.h"
 #include "toolkit/Toolkit.h"
+#include "toolkit/WorkerThreads.h"
 
 namespace pelivar {
 
@@ -26,6 +27,8 @@ public:
     std::unique_ptr<Timer> CreateTimer() override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
     void ShowAboutBox(const AboutBoxArgs& args) override;
@@ -35,6 +38,8 @@ public:
 private:
     Win32AppWindow m_app;
     HICON m_icon;
+    // Last member: its threads are joined while the application window still takes their posts.
+    WorkerThreads m_workers;
 };
 
 }  // namespace pelivar

@@ -7,10 +7,13 @@ with the sanitizers on a busy machine. Usage:
 
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
 
-CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, error-report, exit-error, late-tray, no-display.
+CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
+late-tray, no-display.
 """
 
 import argparse
+import datetime
+import math
 import os
 import re
 import shutil
@@ -398,19 +401,20 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     return above
 
 
-def open_menu_item(desktop, program, icon, key):
+def open_menu_item(desktop, program, icon, key, known=()):
+    """Opens the tray menu and types an item's access key; known are windows already open."""
     window, icon_info = icon
     desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
     desktop.click(3)
-    menu, info = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window}))[0]
+    menu, info = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window} | set(known)))[0]
     check(info["override"], "the menu is not a pop-up window: %r" % info)
     desktop.key(key)
     return menu
 
 
-def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refreshtime="23:59:59"):
+def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refreshtime="23:59:59", known=()):
     window = icon[0]
-    open_menu_item(desktop, program, icon, "e")  # "&Exit"
+    open_menu_item(desktop, program, icon, "e", known)  # "&Exit"
     try:
         program.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
@@ -582,6 +586,84 @@ def case_fetch(args, home):
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
+def yearly_document(year, last_day):
+    """The bank's yearly document: one Cube per weekday of the year up to last_day, the rates
+    moving smoothly; HUF is published per 100."""
+    cubes = []
+    day = datetime.date(year, 1, 2)
+    while day <= min(last_day, datetime.date(year, 12, 31)):
+        if day.weekday() < 5:
+            n = day.toordinal()
+            cubes.append('<Cube date="%s"><Rate currency="EUR">%.4f</Rate>'
+                         '<Rate currency="HUF" multiplier="100">%.4f</Rate><Rate currency="USD">%.4f</Rate></Cube>'
+                         % (day.isoformat(), 4.97 + 0.03 * math.sin(n / 40) + 0.008 * math.sin(n / 6),
+                            1.27 + 0.02 * math.sin(n / 60), 4.30 + 0.15 * math.sin(n / 90) + 0.02 * math.sin(n / 9)))
+        day += datetime.timedelta(days=1)
+    return RATES_DOCUMENT.split("<Cube")[0] + "\n".join(cubes) + "\n  </Body>\n</DataSet>\n"
+
+
+def case_history(args, home):
+    """The menu's History opens a window of charts from the stored yearly documents; hovering
+    shows a fixing, a range button redraws the charts for a year."""
+    folder = prepare_home(home, settings=SETTINGS.replace("EUR,USD", "EUR,USD,HUF"))
+    today = datetime.date.today()
+    os.makedirs(os.path.join(folder, "history"))
+    for year in (today.year - 1, today.year):
+        with open(os.path.join(folder, "history", "nbrfxrates%d.xml" % year), "w") as f:
+            f.write(yearly_document(year, today))
+    series = (0, 90, 170)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        menu = open_menu_item(desktop, program, icon, "h")  # "&History"
+        window, info = wait_for("the history window", lambda: [
+            (w, i) for w, i in desktop.new_windows(program.pid, {icon[0], menu}) if not i["override"]])[0]
+        title = program_title(args.program) + " - History"
+        check(desktop.x("xdotool", "getwindowname", str(window)).stdout.strip() == title, "history window caption")
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= 1024
+              and info["top"] + info["height"] <= 768, "the history window is off the screen: %r" % info)
+        os.makedirs(args.artefacts, exist_ok=True)
+        shot = os.path.join(args.artefacts, "history-month.png")
+
+        def charts_drawn():
+            desktop.screenshot(shot)
+            return colours_in(desktop, shot, info).get(series, 0) > 600
+        wait_for("three charts drawn", charts_drawn)
+
+        # The pointer over the first chart: the fixing under it in a light yellow box.
+        desktop.move_pointer(info["left"] + info["width"] // 2, info["top"] + 100)
+
+        def hover_shown():
+            desktop.screenshot(shot)
+            return colours_in(desktop, shot, info).get((255, 255, 225), 0) > 200
+        wait_for("the fixing under the pointer", hover_shown)
+
+        # "1 year", the third button of the top row: it turns blue and the lines grow longer.
+        desktop.click_at(info, 205, 17)
+        year_shot = os.path.join(args.artefacts, "history-year.png")
+
+        def year_chosen():
+            desktop.screenshot(year_shot)
+            crop = dict(info, left=info["left"] + 200, top=info["top"] + 8, width=10, height=4)
+            return colours_in(desktop, year_shot, crop).get(series, 0) == 40
+        wait_for("the year's charts", year_chosen)
+
+        # The year's fetch finds nothing due: the red "Fetching..." at the top right goes.
+        def fetch_done():
+            desktop.screenshot(year_shot)
+            top_right = dict(info, left=info["left"] + info["width"] // 2, top=info["top"] + 2,
+                             width=info["width"] // 2 - 2, height=28)
+            counts = colours_in(desktop, year_shot, top_right)
+            return not any(n for (r, g, b), n in counts.items() if r > 150 and g < 80 and b < 80)
+        wait_for("the year's fetch to end", fetch_done)
+        # The window alone, as the README shows it.
+        desktop.x("convert", year_shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
+                  info["top"]), "+repage", os.path.join(args.artefacts, "history-window.png"))
+        check(program.poll() is None, "the program ended: " + finish_output(program))
+        exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known={window})
+
+
 def case_late_tray(args, home):
     folder = prepare_home(home)
     with Desktop(home) as desktop:
@@ -624,8 +706,9 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
-CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent, "dialogs": case_dialogs, "error-report": case_error_report,
-         "exit-error": case_exit_error, "fetch": case_fetch, "late-tray": case_late_tray, "no-display": case_no_display}
+CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
+         "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
+         "history": case_history, "late-tray": case_late_tray, "no-display": case_no_display}
 
 
 def main():

@@ -3,6 +3,8 @@
 #  - the icon is embedded in the tray (and how long that took from the start),
 #  - a left click shows the pop-up centred above the pointer, 10 pixels up, with the rates,
 #    and it slides down to the click's height and goes,
+#  - the menu's History ("h") opens the history window with a chart per currency, drawn from
+#    the stored yearly documents;
 #  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
 #    holds "currency" and "refreshtime";
 #  - started while no tray is there, the program docks its icon once a tray appears;
@@ -84,6 +86,17 @@ cat >"$folder/exrate.xml" <<'EOF'
 </DataSet>
 EOF
 printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
+# This year's and last year's documents, as the Linux end-to-end test writes them.
+mkdir -p "$folder/history"
+python3 - "$here/tests/e2e" "$folder/history" <<'PYTHON'
+import datetime, os, sys
+sys.path.insert(0, sys.argv[1])
+import tray_e2e
+today = datetime.date.today()
+for year in (today.year - 1, today.year):
+    with open(os.path.join(sys.argv[2], "nbrfxrates%d.xml" % year), "w") as f:
+        f.write(tray_e2e.yearly_document(year, today))
+PYTHON
 
 # The tray icon: a window of explorer.exe (Wine's tray) embedded in trayer's panel.
 icon_geometry() {
@@ -146,7 +159,34 @@ menu_windows() {
         done
 }
 has_menu() { [ -n "$(menu_windows)" ]; }
+
+# History: the window with one chart per currency; it stays open until the program ends.
+history_id() { xwininfo -root -tree | grep '"Pelivar - History": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
+history_shown() { [ -n "$(history_id)" ] && xwininfo -id "$(history_id)" | grep -q IsViewable; }
+# Pixels of the charts' line colour (0, 90, 170) in the window.
+series_pixels() {
+    local id=$1 geometry
+    geometry=$(xwininfo -id "$id" | awk -F': *' '/Width/ {w=$2} /Height/ {h=$2} /Absolute upper-left X/ {x=$2}
+        /Absolute upper-left Y/ {y=$2} END {print w "x" h "+" x "+" y}')
+    import -window root "$artefacts/history.png"
+    convert "$artefacts/history.png" -crop "$geometry" +repage -depth 8 txt:- | grep -c '#005AAA' || true
+}
+charts_drawn() { [ "$(series_pixels "$(history_id)")" -gt 600 ]; }
 sleep 0.7  # clicks closer together arrive as a double click
+xdotool click 3
+if wait_for 20 has_menu; then
+    xdotool key h
+    if wait_for 20 history_shown; then
+        wait_for 20 charts_drawn || fail "the history window shows no charts: $artefacts/history.png"
+        note "history window $(xwininfo -id "$(history_id)" | awk -F': *' '/Width/ {w=$2} /Height/ {print w "x" $2}'), $(series_pixels "$(history_id)") chart pixels"
+    else
+        fail "no history window after the menu's History"
+    fi
+else
+    fail "no menu after a right click"
+fi
+
+sleep 0.7
 xdotool click 3
 if wait_for 20 has_menu; then
     import -window root "$artefacts/menu.png"

@@ -221,6 +221,74 @@ bool FakePopupMenu::Choose(const std::string& caption)
     return false;
 }
 
+// Drawn windows
+
+void FakeCanvas::FillRect(const Rect& rect, Color color)
+{
+    drawn.push_back({DrawnPrimitive::Kind::Fill, rect, {}, 0, {}, {}, {}, color});
+}
+
+void FakeCanvas::FrameRect(const Rect& rect, Color color)
+{
+    drawn.push_back({DrawnPrimitive::Kind::Frame, rect, {}, 0, {}, {}, {}, color});
+}
+
+void FakeCanvas::DrawPolyline(const std::vector<Point>& points, Color color, int width)
+{
+    drawn.push_back({DrawnPrimitive::Kind::Polyline, {}, points, width, {}, {}, {}, color});
+}
+
+void FakeCanvas::DrawText(const std::string& text, Point topLeft, const Font& font, Color color)
+{
+    drawn.push_back({DrawnPrimitive::Kind::Text, {}, {}, 0, text, topLeft, font, color});
+}
+
+FakeDrawnWindow::~FakeDrawnWindow()
+{
+    Forget(m_toolkit.drawnWindows, this);
+}
+
+void FakeDrawnWindow::Show()
+{
+    visible = true;
+    ++shows;
+    m_toolkit.Log("window.show " + title);
+}
+
+Size FakeDrawnWindow::TextSize(const std::string& text, const Font&) const
+{
+    return {static_cast<int>(text.size()) * m_toolkit.charWidth, m_toolkit.lineHeight};
+}
+
+void FakeDrawnWindow::Paint()
+{
+    FakeCanvas canvas;
+    if (m_onPaint)
+        m_onPaint(canvas, clientSize);
+    painted = std::move(canvas.drawn);
+}
+
+void FakeDrawnWindow::MovePointer(std::optional<Point> at)
+{
+    if (m_onPointer)
+        m_onPointer(at);
+}
+
+void FakeDrawnWindow::Click(Point at)
+{
+    if (m_onClick)
+        m_onClick(at);
+}
+
+std::vector<std::string> FakeDrawnWindow::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const DrawnPrimitive& primitive : painted)
+        if (primitive.kind == DrawnPrimitive::Kind::Text)
+            texts.push_back(primitive.text);
+    return texts;
+}
+
 // Toolkit
 
 FakeToolkit::FakeToolkit() = default;
@@ -313,6 +381,32 @@ std::unique_ptr<PopupMenu> FakeToolkit::CreatePopupMenu()
     auto menu = std::make_unique<FakePopupMenu>(*this);
     menus.push_back(menu.get());
     return menu;
+}
+
+std::unique_ptr<DrawnWindow> FakeToolkit::CreateDrawnWindow()
+{
+    auto window = std::make_unique<FakeDrawnWindow>(*this);
+    drawnWindows.push_back(window.get());
+    return window;
+}
+
+void FakeToolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    m_background.emplace_back(std::move(work), std::move(done));
+    Log("background");
+}
+
+int FakeToolkit::RunBackgroundWork()
+{
+    int count = 0;
+    while (!m_background.empty()) {
+        auto job = std::move(m_background.front());
+        m_background.pop_front();
+        job.first();
+        job.second();
+        ++count;
+    }
+    return count;
 }
 
 OptionsDialogResult FakeToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,67 @@ private:
     FakeToolkit& m_toolkit;
 };
 
+// One thing a paint drew.
+struct DrawnPrimitive {
+    enum class Kind { Fill, Frame, Polyline, Text } kind;
+    Rect rect;                  // Fill, Frame
+    std::vector<Point> points;  // Polyline
+    int width = 0;              // Polyline
+    std::string text;           // Text
+    Point at;                   // Text: top-left corner
+    Font font;                  // Text
+    Color color;
+};
+
+class FakeCanvas : public Canvas {
+public:
+    void FillRect(const Rect& rect, Color color) override;
+    void FrameRect(const Rect& rect, Color color) override;
+    void DrawPolyline(const std::vector<Point>& points, Color color, int width) override;
+    void DrawText(const std::string& text, Point topLeft, const Font& font, Color color) override;
+
+    std::vector<DrawnPrimitive> drawn;
+};
+
+class FakeDrawnWindow : public DrawnWindow {
+public:
+    explicit FakeDrawnWindow(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakeDrawnWindow() override;
+
+    void SetTitle(const std::string& title) override { this->title = title; }
+    void SetClientSize(Size size) override { clientSize = size; }
+    void Show() override;
+    bool Visible() const override { return visible; }
+    void Repaint() override { ++repaintsAsked; }
+    Size TextSize(const std::string& text, const Font& font) const override;
+    void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
+    void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
+    {
+        m_onPointer = std::move(onPointer);
+    }
+    void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+
+    // Paints the client area now; the primitives land in `painted`.
+    void Paint();
+    void MovePointer(std::optional<Point> at);
+    void Click(Point at);
+    // The texts of the last paint, in drawing order.
+    std::vector<std::string> Texts() const;
+
+    std::string title;
+    Size clientSize;
+    bool visible = false;
+    int shows = 0;
+    int repaintsAsked = 0;
+    std::vector<DrawnPrimitive> painted;
+
+private:
+    FakeToolkit& m_toolkit;
+    std::function<void(Canvas&, Size)> m_onPaint;
+    std::function<void(std::optional<Point>)> m_onPointer;
+    std::function<void(Point)> m_onClick;
+};
+
 class FakeToolkit : public Toolkit {
 public:
     FakeToolkit();
@@ -167,6 +229,9 @@ public:
     std::unique_ptr<Timer> CreateTimer() override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    // Keeps the work for RunBackgroundWork: the tests decide when the worker has finished.
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
     void ShowAboutBox(const AboutBoxArgs& args) override;
     void ShowMessage(const std::string& text) override;
@@ -181,6 +246,9 @@ public:
     void ClickTrayWithoutPosition(TrayMouse event);
     // Lets fake time pass; due timers tick in order, each as often as its interval fits.
     void AdvanceTime(long milliseconds);
+    // Runs the waiting background work, each then its done part, in order; returns how many ran.
+    int RunBackgroundWork();
+    std::size_t BackgroundWaiting() const { return m_background.size(); }
     long Now() const { return m_now; }
     // Answers of the next modal dialogs, in order; an options dialog without a queued
     // answer is cancelled. An answer may click on things before it returns.
@@ -225,18 +293,21 @@ public:
     std::vector<FakeTimer*> timers;
     std::vector<FakeTrayIcon*> trayIcons;
     std::vector<FakePopupMenu*> menus;
+    std::vector<FakeDrawnWindow*> drawnWindows;
 
     FakePopupForm& Form(std::size_t i = 0) const { return *forms.at(i); }
     FakeLabel& LabelAt(std::size_t i) const { return *labels.at(i); }
     FakeTimer& TimerAt(std::size_t i) const { return *timers.at(i); }
     FakeTrayIcon& Tray(std::size_t i = 0) const { return *trayIcons.at(i); }
     FakePopupMenu& Menu(std::size_t i = 0) const { return *menus.at(i); }
+    FakeDrawnWindow& DrawnWindowAt(std::size_t i = 0) const { return *drawnWindows.at(i); }
 
     void Log(const std::string& line) const { log.push_back(line); }
 
 private:
     std::string m_title;
     long m_now = 0;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> m_background;
 };
 
 std::string ToString(const Rect& rect);

@@ -1,7 +1,11 @@
 // The Qt back end's rules that the fake toolkit cannot show: the choice of display, the
-// labels' plain text and natural size, and the options dialog's round trip of its values.
+// labels' plain text and natural size, the options dialog's round trip of its values, and the
+// History window's painting and worker.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +14,9 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +25,7 @@
 
 #include "AboutBoxUnit.h"
 #include "DialogFit.h"
+#include "HistoryWindow.h"
 #include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
 #include "QtLabel.h"
@@ -304,6 +312,89 @@ TEST_F(QtDialogFitTest, WrittenSizesCutTheText)
     const std::vector<ShownControl> shown = ShownControls(options);
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const ShownControl& c) { return !c.wholeText; }));
     QApplication::setFont(systemFont);
+}
+
+}  // namespace
+}  // namespace pelivar
+
+namespace pelivar {
+namespace {
+
+// The History window on Qt: the charts painted with QPainter, and a worker's result handed back
+// to the user-interface thread.
+class SmoothHistory : public HistorySource {
+public:
+    double Today() override { return 46371; }  // 2026-12-15
+    RatesHistory Stored(double firstDay, double lastDay) override
+    {
+        RatesHistory history;
+        for (double day = lastDay; day >= firstDay; --day)
+            if (static_cast<long>(day) % 7 >= 2)  // weekdays
+                history.dates.push_back(day);
+        const char* codes[] = {"EUR", "USD", "XAU"};
+        const double levels[] = {4.97, 4.30, 601.0};
+        for (int c = 0; c < 3; ++c) {
+            HistoryColumn column{codes[c], 1, codes[c], {}};
+            for (double day : history.dates) {
+                const double value = levels[c] * (1 + 0.004 * std::sin(day / 3.0 + c));
+                char text[32];
+                std::snprintf(text, sizeof text, "%.4f", value);
+                // USD has no rate on one day: a gap.
+                const bool gap = c == 1 && day == lastDay - 8;
+                column.cells.push_back(gap ? std::nullopt : std::optional<HistoryCell>(HistoryCell{text, value, 1}));
+            }
+            history.columns.push_back(column);
+        }
+        return history;
+    }
+    std::function<bool()> FetchJob(double, double) override
+    {
+        return [this] {
+            workThread = std::this_thread::get_id();
+            return false;
+        };
+    }
+    std::thread::id workThread;
+};
+
+TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfaceThread)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("pelivar");
+    SmoothHistory source;
+    HistoryWindow window(toolkit, source);
+    window.Open();
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "pelivar - History")
+            widget = top;
+    ASSERT_NE(widget, nullptr);
+
+    // The fetch fails on its worker; the window says so once the result is back.
+    QElapsedTimer waited;
+    waited.start();
+    while (window.Status() != HistoryFetchFailedText && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.Status(), HistoryFetchFailedText);
+    EXPECT_NE(source.workThread, std::thread::id());
+    EXPECT_NE(source.workThread, std::this_thread::get_id());
+
+    const QImage image = widget->grab().toImage();
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        image.save(QString(folder) + "/qt-history.png");
+    int line = 0;
+    int background = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            line += pixel == QColor(0, 90, 170);
+            background += pixel == QColor(255, 255, 255);
+        }
+    EXPECT_GT(line, 3 * 150);  // three lines of a month each, over most of the width
+    EXPECT_GT(background, image.width() * image.height() / 2);
 }
 
 }  // namespace

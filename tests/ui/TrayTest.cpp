@@ -131,7 +131,7 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
         "menu 600,800",
     };
     EXPECT_EQ(toolkit.log, expected);
-    const std::vector<std::string> captions = {"&Refresh", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> captions = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
     EXPECT_EQ(toolkit.Menu().Captions(), captions);
 }
 

@@ -1,4 +1,5 @@
-// The tray icon record and the pop-up window as the shell and the window manager see them.
+// The tray icon record and the pop-up window as the shell and the window manager see them; the
+// History window's drawn window, and work handed back from a worker thread.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "Win32AppWindow.h"
+#include "Win32DrawnWindow.h"
 #include "Win32PopupForm.h"
+#include "Win32Toolkit.h"
 #include "Win32TrayIcon.h"
 
 namespace pelivar {
@@ -160,6 +164,63 @@ TEST(Win32Label, NaturalSizeIsTheWidestLineTimesAllLines)
     const int bold = label->NaturalSize().width;
     label->SetFont({"MS Sans Serif", 11, false, false});
     EXPECT_LT(label->NaturalSize().width, bold);
+}
+
+TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32DrawnWindow window(app);
+    const LONG style = GetWindowLongA(window.Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_EQ(GetWindow(window.Handle(), GW_OWNER), nullptr);  // a task-bar button of its own
+
+    window.SetTitle("Pelivar - History");
+    window.SetClientSize({500, 300});
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 300);
+    const Font font{"Arial", 13, false, false};
+    const Size one = window.TextSize("4.9750", font);
+    const Size two = window.TextSize("4.9750 4.9750", font);
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(two.width, one.width);
+    EXPECT_GE(one.height, 13);
+
+    Size painted;
+    window.SetOnPaint([&](Canvas& canvas, Size size) {
+        painted = size;
+        canvas.FillRect({0, 0, size.width, size.height}, {255, 255, 255});
+        canvas.DrawPolyline({{10, 10}, {200, 100}}, {0, 90, 170}, 2);
+        canvas.DrawText("EUR", {10, 120}, font, {0, 0, 0});
+    });
+    window.Show();
+    EXPECT_TRUE(window.Visible());
+    RedrawWindow(window.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(painted.width, 500);
+    EXPECT_EQ(painted.height, 300);
+    // Closing hides it; it stays for the next opening.
+    SendMessageA(window.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window.Visible());
+    EXPECT_TRUE(IsWindow(window.Handle()));
+}
+
+TEST(Win32Toolkit, BackgroundWorkEndsOnTheInterfaceThread)
+{
+    Win32Toolkit toolkit;
+    std::thread::id worker;
+    std::thread::id doneOn;
+    toolkit.RunInBackground([&] { worker = std::this_thread::get_id(); },
+                            [&] {
+                                doneOn = std::this_thread::get_id();
+                                toolkit.Terminate();
+                            });
+    toolkit.Run();
+    EXPECT_NE(worker, std::thread::id());
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(doneOn, std::this_thread::get_id());
 }
 
 }  // namespace

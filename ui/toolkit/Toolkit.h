@@ -214,6 +214,43 @@ struct AboutBoxArgs {
     Font font;                          // the box's own font, for the button
 };
 
+// What a drawn window's paint handler draws with: lines, text and rectangles, in the window's
+// client coordinates. Valid only during the paint.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void FillRect(const Rect& rect, Color color) = 0;
+    // A 1-pixel frame just inside rect.
+    virtual void FrameRect(const Rect& rect, Color color) = 0;
+    // Straight segments from point to point, antialiased where the back end can.
+    virtual void DrawPolyline(const std::vector<Point>& points, Color color, int width) = 0;
+    // One line of plain text with its top-left corner at topLeft, on a transparent background.
+    virtual void DrawText(const std::string& text, Point topLeft, const Font& font, Color color) = 0;
+};
+
+// An ordinary top-level window (title bar, task-bar button, resizable) whose client area the
+// form draws itself. Closing it hides it; it lives until destroyed.
+class DrawnWindow {
+public:
+    virtual ~DrawnWindow() = default;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Client size; the first Show centres the window on the screen under the pointer.
+    virtual void SetClientSize(Size size) = 0;
+    // Shows and activates the window; one already shown comes to the front.
+    virtual void Show() = 0;
+    virtual bool Visible() const = 0;
+    // Asks for a paint of the whole client area from the event loop.
+    virtual void Repaint() = 0;
+    // Size one line of text takes in font (no padding).
+    virtual Size TextSize(const std::string& text, const Font& font) const = 0;
+    // Paints the whole client area of the given size; the handler must fill its background.
+    virtual void SetOnPaint(std::function<void(Canvas& canvas, Size client)> onPaint) = 0;
+    // The pointer moved inside the client area (a position), or left it (empty).
+    virtual void SetOnPointer(std::function<void(std::optional<Point> at)> onPointer) = 0;
+    // A left click in the client area.
+    virtual void SetOnClick(std::function<void(Point at)> onClick) = 0;
+};
+
 // The application and the factory of everything above.
 class Toolkit {
 public:
@@ -239,6 +276,12 @@ public:
     virtual std::unique_ptr<Timer> CreateTimer() = 0;
     virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
+    virtual std::unique_ptr<DrawnWindow> CreateDrawnWindow() = 0;
+
+    // Runs work on a worker thread, then done on the user-interface thread from the event loop.
+    // work must not touch the forms; done runs only while the event loop runs (it is dropped
+    // when Run has returned). The toolkit waits for unfinished work when it is destroyed.
+    virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
 
     // The smallest size a dialog control needs to show the whole of `text` on one line, its
     // frame and padding included, in `font` (nullptr: the dialogs' own font, the system's

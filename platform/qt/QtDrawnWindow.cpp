@@ -1,0 +1,136 @@
+#include "QtDrawnWindow.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "QtConvert.h"
+
+namespace pelivar {
+
+namespace {
+
+class QtCanvas : public Canvas {
+public:
+    explicit QtCanvas(QPainter& painter) : m_painter(painter) {}
+
+    void FillRect(const Rect& rect, Color color) override { m_painter.fillRect(ToQRect(rect), ToQColor(color)); }
+
+    void FrameRect(const Rect& rect, Color color) override
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setPen(QPen(ToQColor(color), 1));
+        m_painter.setBrush(Qt::NoBrush);
+        // QPainter's outline of a w x h rectangle covers w + 1 x h + 1 pixels.
+        m_painter.drawRect(rect.left, rect.top, rect.width - 1, rect.height - 1);
+    }
+
+    void DrawPolyline(const std::vector<Point>& points, Color color, int width) override
+    {
+        QPolygon polygon(static_cast<int>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+        // Straight axis lines stay crisp; only slanting lines are smoothed.
+        m_painter.setRenderHint(QPainter::Antialiasing, width > 1);
+        m_painter.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.drawPolyline(polygon);
+    }
+
+    void DrawText(const std::string& text, Point topLeft, const Font& font, Color color) override
+    {
+        const QFont qfont = ToQFont(font);
+        m_painter.setFont(qfont);
+        m_painter.setPen(ToQColor(color));
+        const QFontMetrics metrics(qfont);
+        m_painter.drawText(topLeft.x, topLeft.y + metrics.ascent(), ToQString(text));
+    }
+
+private:
+    QPainter& m_painter;
+};
+
+}  // namespace
+
+QtDrawnWindow::QtDrawnWindow()
+{
+    setMouseTracking(true);
+    // The form fills every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QtDrawnWindow::SetTitle(const std::string& title)
+{
+    setWindowTitle(ToQString(title));
+}
+
+void QtDrawnWindow::SetClientSize(Size size)
+{
+    resize(size.width, size.height);
+}
+
+void QtDrawnWindow::Show()
+{
+    if (!m_placed) {
+        // Centred on the screen under the pointer, the first time only: later the user's place stays.
+        m_placed = true;
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            move(area.left() + std::max(0, (area.width() - width()) / 2),
+                 area.top() + std::max(0, (area.height() - height()) / 2));
+        }
+    }
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+bool QtDrawnWindow::Visible() const
+{
+    return isVisible();
+}
+
+void QtDrawnWindow::Repaint()
+{
+    update();
+}
+
+Size QtDrawnWindow::TextSize(const std::string& text, const Font& font) const
+{
+    const QFontMetrics metrics(ToQFont(font));
+    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+void QtDrawnWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QtCanvas canvas(painter);
+    if (m_onPaint)
+        m_onPaint(canvas, {width(), height()});
+}
+
+void QtDrawnWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_onPointer)
+        m_onPointer(Point{event->position().toPoint().x(), event->position().toPoint().y()});
+}
+
+void QtDrawnWindow::leaveEvent(QEvent*)
+{
+    if (m_onPointer)
+        m_onPointer(std::nullopt);
+}
+
+void QtDrawnWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_onClick)
+        m_onClick({event->position().toPoint().x(), event->position().toPoint().y()});
+}
+
+}  // namespace pelivar

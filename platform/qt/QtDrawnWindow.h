@@ -1,0 +1,43 @@
+#pragma once
+// A top-level window whose client area the form paints with QPainter.
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "Toolkit.h"
+
+namespace pelivar {
+
+class QtDrawnWindow : public QWidget, public DrawnWindow {
+public:
+    QtDrawnWindow();
+
+    void SetTitle(const std::string& title) override;
+    void SetClientSize(Size size) override;
+    void Show() override;
+    bool Visible() const override;
+    void Repaint() override;
+    Size TextSize(const std::string& text, const Font& font) const override;
+    void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
+    void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
+    {
+        m_onPointer = std::move(onPointer);
+    }
+    void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool m_placed = false;
+    std::function<void(Canvas&, Size)> m_onPaint;
+    std::function<void(std::optional<Point>)> m_onPointer;
+    std::function<void(Point)> m_onClick;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,245 @@
+#include "Win32DrawnWindow.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace pelivar {
+
+namespace {
+
+const char* const ClassName = "PelivarDrawnWindow";
+constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
+constexpr DWORD ExStyle = WS_EX_APPWINDOW;
+
+COLORREF ToColorRef(Color color)
+{
+    return RGB(color.red, color.green, color.blue);
+}
+
+class Win32Canvas : public Canvas {
+public:
+    Win32Canvas(const Win32DrawnWindow& window, HDC dc) : m_window(window), m_dc(dc)
+    {
+        SetBkMode(m_dc, TRANSPARENT);
+    }
+
+    void FillRect(const Rect& rect, Color color) override
+    {
+        const RECT r{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+        HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+        ::FillRect(m_dc, &r, brush);
+        DeleteObject(brush);
+    }
+
+    void FrameRect(const Rect& rect, Color color) override
+    {
+        const RECT r{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+        HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+        ::FrameRect(m_dc, &r, brush);
+        DeleteObject(brush);
+    }
+
+    void DrawPolyline(const std::vector<Point>& points, Color color, int width) override
+    {
+        if (points.size() < 2)
+            return;
+        std::vector<POINT> gdiPoints(points.size());
+        std::transform(points.begin(), points.end(), gdiPoints.begin(), [](Point p) { return POINT{p.x, p.y}; });
+        HPEN pen = CreatePen(PS_SOLID, width, ToColorRef(color));
+        HGDIOBJ old = SelectObject(m_dc, pen);
+        Polyline(m_dc, gdiPoints.data(), static_cast<int>(gdiPoints.size()));
+        SelectObject(m_dc, old);
+        DeleteObject(pen);
+    }
+
+    void DrawText(const std::string& text, Point topLeft, const Font& font, Color color) override
+    {
+        HGDIOBJ old = SelectObject(m_dc, m_window.FontFor(font));
+        SetTextColor(m_dc, ToColorRef(color));
+        TextOutA(m_dc, topLeft.x, topLeft.y, text.c_str(), static_cast<int>(text.size()));
+        SelectObject(m_dc, old);
+    }
+
+private:
+    const Win32DrawnWindow& m_window;
+    HDC m_dc;
+};
+
+}  // namespace
+
+Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "MAINICON");
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExA(&windowClass);
+    // No owner: a window of its own with a task-bar button, unlike the hidden application window.
+    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr,
+                               nullptr, instance, this);
+}
+
+Win32DrawnWindow::~Win32DrawnWindow()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+    for (auto& font : m_fonts)
+        DeleteObject(font.second);
+}
+
+void Win32DrawnWindow::SetTitle(const std::string& title)
+{
+    SetWindowTextA(m_window, title.c_str());
+}
+
+void Win32DrawnWindow::SetClientSize(Size size)
+{
+    RECT outer{0, 0, size.width, size.height};
+    AdjustWindowRectEx(&outer, Style, FALSE, ExStyle);
+    SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32DrawnWindow::Show()
+{
+    if (!m_placed) {
+        // Centred in the work area of the monitor under the pointer, the first time only.
+        m_placed = true;
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            RECT bounds{};
+            GetWindowRect(m_window, &bounds);
+            const RECT& area = monitor.rcWork;
+            const int width = bounds.right - bounds.left;
+            const int height = bounds.bottom - bounds.top;
+            SetWindowPos(m_window, nullptr, area.left + std::max(0L, (area.right - area.left - width) / 2),
+                         area.top + std::max(0L, (area.bottom - area.top - height) / 2), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(m_window);
+    UpdateWindow(m_window);
+}
+
+bool Win32DrawnWindow::Visible() const
+{
+    return IsWindowVisible(m_window) != 0;
+}
+
+void Win32DrawnWindow::Repaint()
+{
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+HFONT Win32DrawnWindow::FontFor(const Font& font) const
+{
+    const auto key = std::make_tuple(font.name, font.pixelHeight, font.bold, font.underline);
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end())
+        return found->second;
+    // A negative height asks for the character height in pixels, as the forms give it.
+    HFONT handle = CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
+                               FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                               DEFAULT_PITCH | FF_SWISS, font.name.c_str());
+    m_fonts[key] = handle;
+    return handle;
+}
+
+Size Win32DrawnWindow::TextSize(const std::string& text, const Font& font) const
+{
+    HDC dc = GetDC(m_window);
+    HGDIOBJ old = SelectObject(dc, FontFor(font));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(m_window, dc);
+    return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+}
+
+void Win32DrawnWindow::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_window, &paint);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const Size size{client.right, client.bottom};
+    if (size.width > 0 && size.height > 0) {
+        // Drawn into a memory bitmap first, then copied at once.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, size.width, size.height);
+        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        Win32Canvas canvas(*this, memory);
+        if (m_onPaint)
+            m_app.Call([&] { m_onPaint(canvas, size); });
+        BitBlt(dc, 0, 0, size.width, size.height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    EndPaint(m_window, &paint);
+}
+
+bool Win32DrawnWindow::Dispatch(UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return true;
+    case WM_ERASEBKGND:
+        return true;  // the paint fills every pixel
+    case WM_SIZE:
+        InvalidateRect(m_window, nullptr, FALSE);
+        return true;
+    case WM_CLOSE:
+        ShowWindow(m_window, SW_HIDE);
+        return true;
+    case WM_MOUSEMOVE: {
+        if (!m_trackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_window, 0};
+            m_trackingLeave = TrackMouseEvent(&track) != 0;
+        }
+        const Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (m_onPointer)
+            m_app.Call([&] { m_onPointer(at); });
+        return true;
+    }
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        if (m_onPointer)
+            m_app.Call([&] { m_onPointer(std::nullopt); });
+        return true;
+    case WM_LBUTTONDOWN: {
+        const Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (m_onClick)
+            m_app.Call([&] { m_onClick(at); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK Win32DrawnWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && self->m_window == window && self->Dispatch(message, wParam, lParam))
+        return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace pelivar

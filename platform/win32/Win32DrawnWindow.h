@@ -1,0 +1,53 @@
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <tuple>
+
+#include "Win32AppWindow.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// An overlapped, resizable window with a task-bar button whose client area the form paints
+// with GDI, through a memory bitmap so that a repaint never flickers. Closing it hides it.
+class Win32DrawnWindow : public DrawnWindow {
+public:
+    explicit Win32DrawnWindow(Win32AppWindow& app);
+    ~Win32DrawnWindow() override;
+    Win32DrawnWindow(const Win32DrawnWindow&) = delete;
+    Win32DrawnWindow& operator=(const Win32DrawnWindow&) = delete;
+
+    void SetTitle(const std::string& title) override;
+    void SetClientSize(Size size) override;
+    void Show() override;
+    bool Visible() const override;
+    void Repaint() override;
+    Size TextSize(const std::string& text, const Font& font) const override;
+    void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
+    void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
+    {
+        m_onPointer = std::move(onPointer);
+    }
+    void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+
+    HWND Handle() const { return m_window; }
+    // The GDI font for a toolkit font, made once and kept while the window lives.
+    HFONT FontFor(const Font& font) const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+
+    Win32AppWindow& m_app;
+    HWND m_window = nullptr;
+    bool m_placed = false;
+    bool m_trackingLeave = false;
+    mutable std::map<std::tuple<std::string, int, bool, bool>, HFONT> m_fonts;
+    std::function<void(Canvas&, Size)> m_onPaint;
+    std::function<void(std::optional<Point>)> m_onPointer;
+    std::function<void(Point)> m_onClick;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,433 @@
+// The History window: its chart layout (scales, ticks, gaps, figures, the lookup under the
+// pointer) drawn on the fake toolkit, the window's fetch on a worker, and the tray menu's item.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "ChartLayout.h"
+#include "FormsFixture.h"
+#include "HistoryWindow.h"
+
+namespace pelivar::test {
+namespace {
+
+constexpr double Monday = 46370;  // 2026-12-14
+
+// Rates by day for one currency: the text as published and the multiplier.
+struct Fixing {
+    double day;
+    const char* text;
+    int multiplier = 1;
+};
+
+HistoryColumn Column(const std::string& currency, const std::vector<double>& days, const std::vector<Fixing>& fixings)
+{
+    HistoryColumn column;
+    column.currency = currency;
+    column.header = currency;
+    column.cells.resize(days.size());
+    for (const Fixing& fixing : fixings) {
+        const auto at = std::find(days.begin(), days.end(), fixing.day);
+        column.cells[at - days.begin()] = HistoryCell{fixing.text, std::stod(fixing.text), fixing.multiplier};
+        column.multiplier = fixing.multiplier;
+    }
+    return column;
+}
+
+Size Measure(const std::string& text, const Font&)
+{
+    return {static_cast<int>(text.size()) * 7, 14};
+}
+
+HistoryLayout Layout(const RatesHistory& history, HistoryRange range = HistoryRange::OneMonth, Size client = {680, 400})
+{
+    return LayoutHistory(history, {range, Monday, ""}, client, Measure);
+}
+
+bool HasText(const std::vector<TextItem>& texts, const std::string& wanted)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const TextItem& t) { return t.text == wanted; });
+}
+
+bool Inside(Point p, const Rect& r)
+{
+    return p.x >= r.left && p.x < r.left + r.width && p.y >= r.top && p.y < r.top + r.height;
+}
+
+TEST(ChartLayoutTest, RoundTicksCoverTheValuesWithOneTwoOrFiveTimesAPowerOfTen)
+{
+    struct Case {
+        double low, high;
+        double step;
+        int decimals;
+    } cases[] = {
+        {4.9612, 4.9801, 0.005, 3},  // the euro over a month
+        {4.20, 4.65, 0.2, 1},
+        {540.5, 612.3, 20, 0},  // gold
+        {1.2345, 1.2345, 0.005, 3},  // one value: a small span around it
+        {0, 0, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+        const Ticks ticks = RoundTicks(c.low, c.high, 4);
+        EXPECT_NEAR(ticks.step, c.step, c.step * 1e-9);
+        EXPECT_EQ(ticks.decimals, c.decimals);
+        ASSERT_GE(ticks.values.size(), 2u);
+        EXPECT_LE(ticks.values.front(), c.low);
+        EXPECT_GE(ticks.values.back(), c.high);
+        EXPECT_LE(ticks.values.size(), 6u);
+        for (double value : ticks.values)
+            EXPECT_NEAR(std::round(value / ticks.step) * ticks.step, value, ticks.step * 1e-6);
+    }
+}
+
+TEST(ChartLayoutTest, EachCurrencyHasItsOwnScaleAndItsFigures)
+{
+    // Newest first, as the store gives them; one weekend in between.
+    const std::vector<double> days = {Monday, Monday - 3, Monday - 4, Monday - 5};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {
+        Column("EUR", days, {{Monday, "4.9750"}, {Monday - 3, "4.9729"}, {Monday - 4, "4.9801"}, {Monday - 5, "4.9612"}}),
+        Column("XAU", days, {{Monday, "601.2300"}, {Monday - 3, "612.0000"}, {Monday - 4, "598.1000"}}),
+    };
+    const HistoryLayout layout = Layout(history);
+    ASSERT_EQ(layout.charts.size(), 2u);
+    const ChartDrawing& euro = layout.charts[0];
+    const ChartDrawing& gold = layout.charts[1];
+    EXPECT_TRUE(HasText(euro.texts, "EUR"));
+    EXPECT_TRUE(HasText(euro.texts, "4.9750"));
+    EXPECT_TRUE(HasText(euro.texts, "+0.0021 (+0.04%)"));
+    EXPECT_TRUE(HasText(euro.texts, "low 4.9612   high 4.9801"));
+    EXPECT_TRUE(HasText(gold.texts, "-10.7700 (-1.76%)"));
+    EXPECT_LT(euro.scale.step, 0.1);
+    EXPECT_GE(gold.scale.step, 1);
+    // Stacked, each on the screen's client area.
+    EXPECT_LE(euro.bounds.top + euro.bounds.height, gold.bounds.top);
+    EXPECT_LE(gold.bounds.top + gold.bounds.height, layout.client.height);
+    // Oldest on the left, every point inside its plot, the highest rate at the top.
+    ASSERT_EQ(euro.samples.size(), 4u);
+    for (std::size_t i = 1; i < euro.samples.size(); ++i)
+        EXPECT_LT(euro.samples[i - 1].at.x, euro.samples[i].at.x);
+    for (const ChartSample& sample : euro.samples)
+        EXPECT_TRUE(Inside(sample.at, euro.plot));
+    EXPECT_EQ(euro.samples[1].value, "4.9801");
+    EXPECT_LT(euro.samples[1].at.y, euro.samples[0].at.y);
+}
+
+TEST(ChartLayoutTest, ADayWithoutARateLeavesAGapAndDaysBeforeTheRangeOnlyServeTheChange)
+{
+    std::vector<double> days;
+    for (int i = 0; i < 8; ++i)
+        days.push_back(Monday - i);
+    days.push_back(Monday - 40);  // before the month shown
+    RatesHistory history;
+    history.dates = days;
+    // Added on Monday - 5, missing on Monday - 2.
+    history.columns = {Column("RSD", days,
+                              {{Monday, "0.0425"},
+                               {Monday - 1, "0.0424"},
+                               {Monday - 3, "0.0426"},
+                               {Monday - 4, "0.0423"},
+                               {Monday - 5, "0.0421"}}),
+                       Column("EUR", days, {{Monday, "4.9750"}, {Monday - 40, "4.9500"}})};
+    const HistoryLayout layout = Layout(history);
+    const ChartDrawing& dinar = layout.charts[0];
+    std::vector<std::size_t> runs;
+    for (const LineItem& line : dinar.lines)
+        if (line.width == 2)
+            runs.push_back(line.points.size());
+    EXPECT_EQ(runs, (std::vector<std::size_t>{3, 2}));
+    EXPECT_EQ(dinar.samples.size(), 5u);
+
+    // The euro's only fixing in the month is a dot; the change counts from the one before the range.
+    const ChartDrawing& euro = layout.charts[1];
+    EXPECT_EQ(euro.samples.size(), 1u);
+    EXPECT_TRUE(HasText(euro.texts, "+0.0250 (+0.51%)"));
+    EXPECT_TRUE(std::none_of(euro.lines.begin(), euro.lines.end(), [](const LineItem& l) { return l.width == 2; }));
+}
+
+TEST(ChartLayoutTest, AMultiplierChangeInsideTheRangePlotsPerUnitAndSaysSo)
+{
+    const std::vector<double> days = {Monday, Monday - 1, Monday - 2};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("HUF", days, {{Monday, "0.0125"}, {Monday - 1, "1.2510", 100}, {Monday - 2, "1.2490", 100}})};
+    const ChartDrawing chart = Layout(history).charts[0];
+    EXPECT_TRUE(chart.perUnit);
+    EXPECT_EQ(chart.header, "HUF");
+    EXPECT_TRUE(HasText(chart.texts, "per 1 HUF: the multiplier changed from 100 to 1 on 2026-12-14"));
+    EXPECT_EQ(chart.samples[0].value, "0.012490");
+    EXPECT_TRUE(HasText(chart.texts, "-0.000010 (-0.08%)"));
+
+    // Unchanged inside the range: the values as published, under the multiplier's header.
+    history.columns = {Column("HUF", days, {{Monday, "1.2500", 100}, {Monday - 1, "1.2510", 100}})};
+    const ChartDrawing published = Layout(history).charts[0];
+    EXPECT_FALSE(published.perUnit);
+    EXPECT_EQ(published.header, "100 HUF");
+    EXPECT_EQ(published.samples[1].value, "1.2500");
+}
+
+TEST(ChartLayoutTest, TheRangeDecidesWhichDaysShowAndTheDateTicksAreRound)
+{
+    std::vector<double> days;
+    for (int i = 0; i < 1826; i += 7)
+        days.push_back(Monday - i);
+    RatesHistory history;
+    history.dates = days;
+    std::vector<Fixing> fixings;
+    std::vector<std::string> texts;
+    texts.reserve(days.size());
+    for (double day : days) {
+        texts.push_back(FormatNumber(4.5 + (Monday - day) / 10000, 4));
+        fixings.push_back({day, texts.back().c_str()});
+    }
+    history.columns = {Column("EUR", days, fixings)};
+    struct Case {
+        HistoryRange range;
+        std::size_t samples;
+        const char* tick;  // one of the time axis's labels
+    } cases[] = {
+        {HistoryRange::OneMonth, 5, "14 Dec"},
+        {HistoryRange::ThreeMonths, 13, "Nov 2026"},
+        {HistoryRange::OneYear, 53, "Jul 2026"},
+        {HistoryRange::FiveYears, 261, "2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RangeCaption(c.range));
+        const ChartDrawing chart = Layout(history, c.range).charts[0];
+        EXPECT_EQ(chart.samples.size(), c.samples);
+        EXPECT_TRUE(HasText(chart.texts, c.tick));
+        for (const TextItem& text : chart.texts)
+            EXPECT_LE(text.topLeft.x + Measure(text.text, text.font).width, chart.bounds.left + chart.bounds.width)
+                << text.text;
+    }
+}
+
+TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
+{
+    const std::vector<double> days = {Monday, Monday - 1};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 1, "4.9729"}})};
+    for (int width : {680, 420}) {
+        SCOPED_TRACE(width);
+        const HistoryLayout layout =
+            LayoutHistory(history, {HistoryRange::OneMonth, Monday, HistoryFetchFailedText}, {width, 300}, Measure);
+        std::vector<TextItem> texts = layout.texts;
+        texts.insert(texts.end(), layout.charts[0].texts.begin(), layout.charts[0].texts.end());
+        for (const TextItem& text : texts) {
+            EXPECT_GE(text.topLeft.x, 0) << text.text;
+            EXPECT_LE(text.topLeft.x + Measure(text.text, text.font).width, width) << text.text;
+        }
+        const std::string status = layout.texts.back().text;
+        EXPECT_EQ(status == HistoryFetchFailedText, width == 680) << status;
+    }
+}
+
+TEST(ChartLayoutTest, ThePointerFindsTheNearestFixingOfTheChartUnderIt)
+{
+    const std::vector<double> days = {Monday, Monday - 7, Monday - 14};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("EUR", days, {{Monday, "4.97"}, {Monday - 7, "4.96"}, {Monday - 14, "4.95"}}),
+                       Column("USD", days, {{Monday, "4.30"}, {Monday - 14, "4.31"}})};
+    const HistoryLayout layout = Layout(history);
+    const ChartDrawing& euro = layout.charts[0];
+    const int y = euro.plot.top + 5;
+    const int middle = euro.samples[1].at.x;
+    struct Case {
+        Point at;
+        std::optional<std::size_t> chart;
+        std::size_t sample;
+    } cases[] = {
+        {{middle, y}, 0, 1},
+        {{middle - 3, y}, 0, 1},
+        {{euro.samples[0].at.x + 1, y}, 0, 0},
+        {{euro.plot.left + euro.plot.width - 1, y}, 0, 2},
+        {{middle, layout.charts[1].plot.top + 3}, 1, 0},  // USD has no rate that week: the nearer one
+        {{middle, euro.bounds.top}, std::nullopt, 0},     // on the figures, not the plot
+        {{2, 2}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        const std::optional<Hover> hover = LookupPointer(layout, c.at);
+        ASSERT_EQ(hover.has_value(), c.chart.has_value());
+        if (!hover)
+            continue;
+        EXPECT_EQ(hover->chart, *c.chart);
+        EXPECT_EQ(hover->sample, c.sample);
+    }
+}
+
+// A source with what the tests put in it; the fetch adds what fetched holds.
+class FakeHistorySource : public HistorySource {
+public:
+    double Today() override { return Monday; }
+    RatesHistory Stored(double firstDay, double lastDay) override
+    {
+        reads.push_back({firstDay, lastDay});
+        return stored;
+    }
+    std::function<bool()> FetchJob(double, double) override
+    {
+        ++jobs;
+        return [this] {
+            if (fetched)
+                stored = *fetched;
+            return fetchWorks;
+        };
+    }
+
+    RatesHistory stored;
+    std::optional<RatesHistory> fetched;
+    bool fetchWorks = true;
+    int jobs = 0;
+    std::vector<std::pair<double, double>> reads;
+};
+
+class HistoryWindowTest : public ::testing::Test {
+protected:
+    HistoryWindowTest()
+    {
+        toolkit.SetTitle("Pelivar");
+        const std::vector<double> days = {Monday - 3};
+        source.stored.dates = days;
+        source.stored.columns = {Column("EUR", days, {{Monday - 3, "4.9729"}})};
+    }
+    FakeDrawnWindow& Window() { return toolkit.DrawnWindowAt(); }
+    bool Shows(const std::string& text)
+    {
+        Window().Paint();
+        const std::vector<std::string> texts = Window().Texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    FakeToolkit toolkit;
+    FakeHistorySource source;
+    HistoryWindow window{toolkit, source};
+};
+
+TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBack)
+{
+    const std::vector<double> days = {Monday, Monday - 3};
+    RatesHistory fresh;
+    fresh.dates = days;
+    fresh.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 3, "4.9729"}})};
+    source.fetched = fresh;
+
+    window.Open();
+    EXPECT_TRUE(Window().visible);
+    EXPECT_EQ(Window().title, "Pelivar - History");
+    EXPECT_GT(Window().clientSize.height, 0);
+    EXPECT_TRUE(Shows("4.9729"));
+    EXPECT_TRUE(Shows(HistoryFetchingText));
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);
+
+    const int repaints = Window().repaintsAsked;
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_GT(Window().repaintsAsked, repaints);
+    EXPECT_TRUE(Shows("4.9750"));
+    EXPECT_TRUE(Shows("+0.0021 (+0.04%)"));
+    EXPECT_FALSE(Shows(HistoryFetchingText));
+    // The month, and two weeks before it for the change.
+    ASSERT_FALSE(source.reads.empty());
+    EXPECT_EQ(source.reads.back(), std::make_pair(Monday - 29 - 14, Monday));
+}
+
+TEST_F(HistoryWindowTest, AFailedFetchSaysSoAndKeepsWhatWasStored)
+{
+    source.fetchWorks = false;
+    window.Open();
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(Shows(HistoryFetchFailedText));
+    EXPECT_TRUE(Shows("4.9729"));
+    // Opening again tries again.
+    window.Open();
+    EXPECT_EQ(source.jobs, 2);
+    EXPECT_EQ(Window().shows, 2);
+}
+
+TEST_F(HistoryWindowTest, ARangeButtonReadsThatRangeAndAChoiceDuringAFetchFetchesAfterIt)
+{
+    window.Open();
+    Window().Paint();
+    const HistoryLayout layout = LayoutHistory(source.stored, {HistoryRange::OneYear, Monday, ""},
+                                               Window().clientSize, [&](const std::string& t, const Font& f) {
+                                                   return Window().TextSize(t, f);
+                                               });
+    const Rect year = layout.buttons[2].bounds;
+    Window().Click({year.left + year.width / 2, year.top + year.height / 2});
+    EXPECT_EQ(window.Range(), HistoryRange::OneYear);
+    EXPECT_EQ(source.reads.back().first, Monday - 364 - 14);
+    // The first fetch still runs: the year's waits for it.
+    EXPECT_EQ(source.jobs, 1);
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(source.jobs, 2);
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 0u);
+}
+
+TEST_F(HistoryWindowTest, HoveringShowsTheDateAndTheValueUnderThePointer)
+{
+    window.Open();
+    toolkit.RunBackgroundWork();
+    Window().Paint();
+    const auto dot = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
+        return p.kind == DrawnPrimitive::Kind::Fill && p.rect.width == 5;
+    });
+    ASSERT_NE(dot, Window().painted.end());
+    Window().MovePointer(Point{dot->rect.left + 2, dot->rect.top + 2});
+    EXPECT_TRUE(Shows("2026-12-11   4.9729"));
+    Window().MovePointer(std::nullopt);
+    EXPECT_FALSE(Shows("2026-12-11   4.9729"));
+}
+
+TEST_F(HistoryWindowTest, AFetchThatEndsAfterTheWindowIsGoneChangesNothing)
+{
+    auto gone = std::make_unique<HistoryWindow>(toolkit, source);
+    gone->Open();
+    gone.reset();
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);  // its done part finds no window and does nothing
+}
+
+// The tray menu's item, on the real program folder: a stored yearly document is drawn at once.
+class HistoryMenuTest : public FormsFixture {};
+
+TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSaysSo)
+{
+    CreateProgramFolder();
+    platform.folders->CreateFolder(ProgramFolder() + "/history");
+    WriteBytes(ProgramFolder() + "/history/nbrfxrates2026.xml",
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
+               "<PublishingDate>2026-12-14</PublishingDate><MessageType>DR</MessageType></Header><Body>"
+               "<Subject>Reference rates</Subject><OrigCurrency>RON</OrigCurrency>"
+               "<Cube date=\"2026-12-11\"><Rate currency=\"EUR\">4.9729</Rate></Cube>"
+               "<Cube date=\"2026-12-14\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
+               "</Body></DataSet>\n");
+    WriteSettings("[options]\ncurrency=EUR\n");
+    Start();
+    AfterRefreshTime();  // the year is due again: its fetch fails on the closed port
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&History"));
+    ASSERT_EQ(toolkit.drawnWindows.size(), 1u);
+    FakeDrawnWindow& window = toolkit.DrawnWindowAt();
+    EXPECT_TRUE(window.visible);
+    window.Paint();
+    auto shows = [&](const std::string& text) {
+        window.Paint();
+        const std::vector<std::string> texts = window.Texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows("4.9750"));
+    EXPECT_TRUE(shows("+0.0021 (+0.04%)"));
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_TRUE(shows(HistoryFetchFailedText));
+    EXPECT_TRUE(shows("4.9750"));
+    EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
+}  // namespace
+}  // namespace pelivar::test

@@ -1,0 +1,118 @@
+#pragma once
+// The History window's picture, computed once from the rates: the range buttons, one chart per
+// currency with its own scale, round-number ticks, the points, the figures above each chart,
+// and what lies under the pointer. Back ends only draw the result (DrawHistory).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RatesHistory.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+enum class HistoryRange { OneMonth, ThreeMonths, OneYear, FiveYears };
+constexpr HistoryRange AllRanges[] = {HistoryRange::OneMonth, HistoryRange::ThreeMonths, HistoryRange::OneYear,
+                                      HistoryRange::FiveYears};
+// Fixing days d with lastDay - RangeDays < d <= lastDay are shown.
+int RangeDays(HistoryRange range);
+std::string RangeCaption(HistoryRange range);
+
+// Round-number ticks covering [low, high]: 1, 2 or 5 times a power of ten apart, at most
+// maxTicks + 1 of them; the first at or below low, the last at or above high.
+struct Ticks {
+    std::vector<double> values;
+    double step = 1;
+    int decimals = 0;  // enough to tell neighbouring ticks apart
+};
+Ticks RoundTicks(double low, double high, int maxTicks);
+
+// A number with a fixed count of decimals, '.' as the decimal point, '-' for negatives.
+std::string FormatNumber(double value, int decimals);
+// "2026-12-14".
+std::string FormatIsoDate(double day);
+
+struct TextItem {
+    std::string text;
+    Point topLeft;
+    Font font;
+    Color color;
+};
+
+struct LineItem {
+    std::vector<Point> points;
+    Color color;
+    int width = 1;
+};
+
+struct RectItem {
+    Rect rect;
+    Color color;
+    bool filled = true;
+};
+
+// A plotted fixing: where it is and what hovering over it tells.
+struct ChartSample {
+    Point at;
+    double day = 0;
+    std::string value;  // as published, or per one unit when the chart says so
+};
+
+struct ChartDrawing {
+    std::string header;  // "EUR", "100 HUF"
+    Rect bounds;         // the whole chart, its figures included
+    Rect plot;           // the area the line lives in
+    Ticks scale;
+    bool perUnit = false;  // the multiplier changed inside the range: values per one unit
+    std::vector<RectItem> rects;
+    std::vector<LineItem> lines;  // one per run of days without a gap
+    std::vector<TextItem> texts;
+    std::vector<ChartSample> samples;  // left to right
+};
+
+struct RangeButton {
+    HistoryRange range;
+    Rect bounds;
+};
+
+struct HistoryLayout {
+    Size client;
+    std::vector<RangeButton> buttons;
+    std::vector<ChartDrawing> charts;
+    std::vector<RectItem> rects;  // the background, the buttons
+    std::vector<TextItem> texts;  // the button captions, the status, a note when there is nothing to show
+};
+
+// What the window shows, apart from the rates.
+struct HistoryView {
+    HistoryRange range = HistoryRange::OneMonth;
+    double lastDay = 0;  // today
+    std::string status;  // "" or a line about the fetch
+};
+
+// Measures one line of text in a font.
+using TextMeasure = std::function<Size(const std::string& text, const Font& font)>;
+
+// The whole picture for a client area. Dates before the range only serve as the fixing before
+// the first one shown (the change is counted against it).
+HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view, Size client,
+                            const TextMeasure& measure);
+// The client size that shows this many charts comfortably.
+Size PreferredClientSize(std::size_t chartCount);
+
+// The fixing nearest the pointer in the chart under it.
+struct Hover {
+    std::size_t chart = 0;
+    std::size_t sample = 0;
+};
+std::optional<Hover> LookupPointer(const HistoryLayout& layout, Point pointer);
+// The range button under a click.
+std::optional<HistoryRange> LookupButton(const HistoryLayout& layout, Point click);
+
+// Draws the layout, and the hovered fixing's date and value when there is one.
+void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover, const TextMeasure& measure,
+                 Canvas& canvas);
+
+}  // namespace pelivar

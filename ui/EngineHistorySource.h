@@ -1,0 +1,24 @@
+#pragma once
+// The History window's rates from the engine's program folder: the stored yearly documents and
+// the daily one, and fetches of the due years with a platform of the worker's own.
+
+#include "Engine.h"
+#include "HistorySource.h"
+
+namespace pelivar {
+
+class EngineHistorySource : public HistorySource {
+public:
+    // Both must outlive the source; the chosen currencies are read from the engine at each call.
+    EngineHistorySource(Platform& platform, const RatesEngine& engine);
+
+    double Today() override;
+    RatesHistory Stored(double firstDay, double lastDay) override;
+    std::function<bool()> FetchJob(double firstDay, double lastDay) override;
+
+private:
+    Platform& m_platform;
+    const RatesEngine& m_engine;
+};
+
+}  // namespace pelivar

@@ -1,0 +1,23 @@
+#pragma once
+// Where the History window's rates come from: what is stored, read on the user-interface
+// thread, and a fetch of what is due, run on a worker thread.
+
+#include <functional>
+
+#include "RatesHistory.h"
+
+namespace pelivar {
+
+class HistorySource {
+public:
+    virtual ~HistorySource() = default;
+    // Today, as a whole day number.
+    virtual double Today() = 0;
+    // The chosen currencies' stored fixings from firstDay to lastDay (no network).
+    virtual RatesHistory Stored(double firstDay, double lastDay) = 0;
+    // A fetch of what is due for the days from firstDay to lastDay, to run on a worker thread:
+    // it shares nothing with the forms and returns false when a fetch failed.
+    virtual std::function<bool()> FetchJob(double firstDay, double lastDay) = 0;
+};
+
+}  // namespace pelivar

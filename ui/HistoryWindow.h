@@ -1,0 +1,66 @@
+#pragma once
+// The History window: one chart per chosen currency over a month, three months, a year or five
+// years. It opens at once with what is stored; what is due is fetched on a worker thread and the
+// charts fill in when it is back.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <optional>
+
+#include "ChartLayout.h"
+#include "HistorySource.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+// Shown in the window while a fetch runs and after one failed.
+extern const char* const HistoryFetchingText;
+extern const char* const HistoryFetchFailedText;
+
+class HistoryWindow {
+public:
+    // Creates the window, hidden; the source must outlive it.
+    HistoryWindow(Toolkit& toolkit, HistorySource& source);
+    HistoryWindow(const HistoryWindow&) = delete;
+    HistoryWindow& operator=(const HistoryWindow&) = delete;
+
+    // Shows the window with what is stored and fetches what is due.
+    void Open();
+    // Shows another range; a closed window shows it when it opens next.
+    void ChooseRange(HistoryRange range);
+
+    HistoryRange Range() const { return m_view.range; }
+    const std::string& Status() const { return m_view.status; }
+    const RatesHistory& History() const { return m_history; }
+
+private:
+    void Load();
+    void StartFetch();
+    void FetchDone(bool ok);
+    void Paint(Canvas& canvas, Size client);
+    void Pointer(std::optional<Point> at);
+    void Click(Point at);
+    // Runs an event handler; what it throws ends it and goes to the error report.
+    void Handle(const std::function<void()>& handler);
+    Size TextSize(const std::string& text, const Font& font) const;
+    // The first day read from the store: a few days before the range, for the fixing the newest
+    // one is compared with.
+    double FirstStoredDay() const;
+
+    Toolkit& m_toolkit;
+    HistorySource& m_source;
+    std::unique_ptr<DrawnWindow> m_window;
+    RatesHistory m_history;
+    HistoryView m_view;
+    // The layout of the last paint, kept while the data and the size stay the same.
+    std::optional<HistoryLayout> m_layout;
+    std::optional<Hover> m_hover;
+    bool m_sized = false;
+    bool m_fetching = false;
+    bool m_fetchAgain = false;
+    // Lives as long as the window; a fetch that ends after it is gone changes nothing.
+    std::shared_ptr<HistoryWindow*> m_alive;
+};
+
+}  // namespace pelivar
