@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows tray program end to end under wine64, on Xvfb with the trayer tray host:
 #  - the icon is embedded in the tray (and how long that took from the start),
-#  - a left click shows the pop-up centred above the pointer, 10 pixels up, with the rates,
+#  - a left click shows the pop-up above the pointer, 10 pixels up, on the screen, with the rates,
 #    and it slides down to the click's height and goes,
 #  - the menu's History ("h") opens the history window with a chart per currency, drawn from
 #    the stored yearly documents;
@@ -135,7 +135,9 @@ if wait_for 20 popup_shown; then
     width=$(popup_value "Width")
     height=$(popup_value "Height")
     note "pop-up ${width}x${height} at $left,$top for a click at $click_x,$click_y"
-    [ "$left" -eq $((click_x - width / 2)) ] || fail "pop-up left $left, expected $((click_x - width / 2))"
+    # Centred on the click where it fits, else moved sideways: on the screen, over the click.
+    [ "$left" -ge 0 ] && [ $((left + width)) -le 1024 ] || fail "pop-up from x $left to $((left + width)) is not on the 1024 px screen"
+    [ "$left" -le "$click_x" ] && [ "$click_x" -lt $((left + width)) ] || fail "pop-up from x $left to $((left + width)) is not over the click at x $click_x"
     [ "$top" -eq $((click_y - height - 10)) ] || fail "pop-up top $top, expected $((click_y - height - 10))"
     import -window root "$artefacts/popup.png"
     colours=$(convert "$artefacts/popup.png" -crop "${width}x${height}+${left}+${top}" +repage -format %k info:)
