@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Toolkit.h"
-#include "WorkerThreads.h"
+#include "QtWorkerThreads.h"
 
 namespace pelivar {
 
@@ -45,7 +45,7 @@ private:
     QIcon m_icon;
     std::string m_title;
     // Last member: its threads are joined before the application object goes.
-    WorkerThreads m_workers;
+    QtWorkerThreads m_workers;
 };
 
 }  // namespace pelivar

@@ -3,7 +3,7 @@
 
 #include "Win32AppWindow.h"
 #include "toolkit/Toolkit.h"
-#include "toolkit/WorkerThreads.h"
+#include "Win32WorkerThreads.h"
 
 namespace pelivar {
 
@@ -39,7 +39,7 @@ private:
     Win32AppWindow m_app;
     HICON m_icon;
     // Last member: its threads are joined while the application window still takes their posts.
-    WorkerThreads m_workers;
+    Win32WorkerThreads m_workers;
 };
 
 }  // namespace pelivar

@@ -1,6 +1,6 @@
 #pragma once
-// The worker threads behind Toolkit::RunInBackground, shared by the back ends: each runs its
-// work, then hands done to the back end's post, which queues it for the user-interface thread.
+// The worker threads behind Toolkit::RunInBackground: each runs its work, then hands done to
+// post, which queues it for the user-interface thread.
 // Finished threads are joined at the next start; the rest when the owner is destroyed.
 
 #include <atomic>
@@ -12,17 +12,17 @@
 
 namespace pelivar {
 
-class WorkerThreads {
+class QtWorkerThreads {
 public:
     // post must be callable from any thread.
-    explicit WorkerThreads(std::function<void(std::function<void()>)> post) : m_post(std::move(post)) {}
-    ~WorkerThreads()
+    explicit QtWorkerThreads(std::function<void(std::function<void()>)> post) : m_post(std::move(post)) {}
+    ~QtWorkerThreads()
     {
         for (Worker& worker : m_workers)
             worker.thread.join();
     }
-    WorkerThreads(const WorkerThreads&) = delete;
-    WorkerThreads& operator=(const WorkerThreads&) = delete;
+    QtWorkerThreads(const QtWorkerThreads&) = delete;
+    QtWorkerThreads& operator=(const QtWorkerThreads&) = delete;
 
     void Start(std::function<void()> work, std::function<void()> done)
     {
