@@ -24,7 +24,8 @@ dpkg-deb -x "$deb" "$work/contents"
 for program in pelivar pelivar-rates; do
     # libcurl.so.4 is loaded at the first fetch rather than linked.
     for library in $(objdump -p "$work/contents/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}') libcurl.so.4; do
-        path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ {print $NF; exit}')
+        # awk reads to the end: leaving early would end ldconfig by SIGPIPE, a failure under pipefail.
+        path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found {print $NF; found = 1}')
         owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path")
         owner=${owner%%:*}
         grep -qxF "$owner" <<<"$depends" || fail "$program needs $library from $owner, which Depends does not name"
@@ -69,7 +70,8 @@ $lintian_out"
 [ -z "$lintian_out" ] || echo "check-deb: lintian: $(tr '\n' ' ' <<<"$lintian_out")"
 
 # apt, as the README's "apt install ./dist/..." uses it, finds every dependency on this machine.
-apt-get install -s "$deb" 2>&1 | grep -q '^Inst pelivar ' || fail "apt-get cannot install the package: $(apt-get install -s "$deb" 2>&1 | tail -n 3)"
+apt_out=$(apt-get install -s "$deb" 2>&1) || true
+grep -q '^Inst pelivar ' <<<"$apt_out" || fail "apt-get cannot install the package: $(tail -n 3 <<<"$apt_out")"
 
 # Installed into a throw-away root with its own package database; its dependencies are this
 # machine's, which the root's database does not know.
