@@ -1,20 +1,20 @@
 #include "Program.h"
 
-#include "AboutBoxUnit.h"
-#include "CursVal.h"
-#include "Options.h"
+#include "AboutBox.h"
+#include "OptionsDialog.h"
+#include "TrayProgram.h"
 
 namespace pelivar {
 
 int RunProgram(Toolkit& toolkit, Platform& platform)
 {
     toolkit.SetTitle(ApplicationTitle(platform.folders->ExecutableName()));
-    TFoAblak FoAblak(toolkit, platform);
-    TOptionDlg OptionDlg(toolkit);
-    TAboutBox AboutBox(toolkit);
-    FoAblak.AttachDialogs(OptionDlg, AboutBox);
+    TrayProgram trayProgram(toolkit, platform);
+    OptionsDialog optionsDialog(toolkit);
+    AboutBox aboutBox(toolkit);
+    trayProgram.AttachDialogs(optionsDialog, aboutBox);
     return toolkit.Run();
-    // Leaving the scope destroys the windows; the main window's FormDestroy saves the settings.
+    // Leaving the scope destroys the windows; the tray program's Shutdown saves the settings.
 }
 
 }  // namespace pelivar

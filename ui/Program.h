@@ -6,9 +6,9 @@
 
 namespace pelivar {
 
-// Titles the application after its executable, creates the main window, the options
+// Titles the application after its executable, creates the tray program, the options
 // dialog and the about box in that order, runs the event loop until "&Exit", and lets
-// the main window save the settings and remove the icon. Returns the loop's exit code.
+// the tray program save the settings and remove the icon. Returns the loop's exit code.
 int RunProgram(Toolkit& toolkit, Platform& platform);
 
 }  // namespace pelivar

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutBoxUnit.h"
+#include "AboutBox.h"
 #include "DialogFit.h"
 #include "HistoryWindow.h"
 #include "QtAboutBox.h"
@@ -32,7 +32,7 @@
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
 #include "QtToolkit.h"
-#include "Options.h"
+#include "OptionsDialog.h"
 #include "TestSupport.h"
 
 namespace pelivar {

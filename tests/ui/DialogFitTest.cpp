@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "AboutBoxUnit.h"
+#include "AboutBox.h"
 #include "DialogFit.h"
 #include "FakeToolkit.h"
-#include "Options.h"
+#include "OptionsDialog.h"
 
 namespace pelivar::test {
 namespace {
@@ -128,7 +128,7 @@ TEST(DialogFitTest, AboutBoxShowsItsWholeText)
         SCOPED_TRACE(m.name);
         toolkit.charWidth = m.charWidth;
         toolkit.lineHeight = m.lineHeight;
-        TAboutBox box(toolkit);
+        AboutBox box(toolkit);
         box.ShowModal();
         ASSERT_FALSE(toolkit.aboutShown.empty());
         const AboutBoxArgs& fit = toolkit.aboutShown.back();

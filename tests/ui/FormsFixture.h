@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "AboutBoxUnit.h"
-#include "CursVal.h"
+#include "AboutBox.h"
+#include "TrayProgram.h"
 #include "DateTime.h"
 #include "FakeToolkit.h"
-#include "Options.h"
+#include "OptionsDialog.h"
 #include "TestSupport.h"
 
 namespace pelivar::test {
@@ -47,10 +47,10 @@ protected:
         toolkit.SetTitle("Pelivar");
     }
 
-    // Creates the main window (FormCreate runs) and hands it the dialogs.
+    // Creates the tray program (Start runs) and hands it the dialogs.
     void Start()
     {
-        form = std::make_unique<TFoAblak>(toolkit, platform);
+        form = std::make_unique<TrayProgram>(toolkit, platform);
         form->AttachDialogs(optionDlg, aboutBox);
         form->Engine().Url = ClosedPortUrl();
     }
@@ -70,11 +70,11 @@ protected:
 
     RatesEngine& Engine() { return form->Engine(); }
     FakePopupForm& Popup() { return toolkit.Form(); }
-    // Created in this order by the main window.
-    FakeLabel& Panel1() { return toolkit.LabelAt(0); }
-    FakeLabel& LblLink() { return toolkit.LabelAt(1); }
-    FakeTimer& Timer1() { return toolkit.TimerAt(0); }
-    FakeTimer& Timer2() { return toolkit.TimerAt(1); }
+    // Created in this order by the tray program.
+    FakeLabel& RatesLabel() { return toolkit.LabelAt(0); }
+    FakeLabel& MakerLink() { return toolkit.LabelAt(1); }
+    FakeTimer& SlideTimer() { return toolkit.TimerAt(0); }
+    FakeTimer& RefreshTimer() { return toolkit.TimerAt(1); }
 
     bool Logged(const std::string& prefix) const
     {
@@ -87,9 +87,9 @@ protected:
     Platform platform = MakePlatform();
     FakeClock* clock = nullptr;
     FakeToolkit toolkit;
-    TOptionDlg optionDlg{toolkit};
-    TAboutBox aboutBox{toolkit};
-    std::unique_ptr<TFoAblak> form;
+    OptionsDialog optionDlg{toolkit};
+    AboutBox aboutBox{toolkit};
+    std::unique_ptr<TrayProgram> form;
 };
 
 }  // namespace pelivar::test

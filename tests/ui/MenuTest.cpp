@@ -84,7 +84,7 @@ TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
         EXPECT_NE(ReadBytes(SettingsFile()).find("refreshtype=click"), std::string::npos);
     }
     EXPECT_TRUE(toolkit.errorReports.empty());
-    EXPECT_FALSE(Timer2().Enabled());
+    EXPECT_FALSE(RefreshTimer().Enabled());
 }
 
 TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)

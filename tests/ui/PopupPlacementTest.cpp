@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "CursVal.h"
+#include "TrayProgram.h"
 #include "DateTime.h"
 #include "FakeToolkit.h"
 #include "TestSupport.h"
@@ -49,14 +49,14 @@ protected:
     {
         // Before the refresh time of day: clicks fetch nothing.
         InstallFakeClock(platform, 46371 + EncodeTime(10, 0, 0));
-        form = std::make_unique<TFoAblak>(toolkit, platform);
+        form = std::make_unique<TrayProgram>(toolkit, platform);
     }
 
     TempFolder home;
     ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
     Platform platform = MakePlatform();
     FakeToolkit toolkit;
-    std::unique_ptr<TFoAblak> form;
+    std::unique_ptr<TrayProgram> form;
 };
 
 TEST_F(PopupPlacementTest, LiesInsideTheWorkAreaAndSlidesBackToTheClick)

@@ -33,10 +33,10 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
         ShowAt(c.pointer, c.text);
         EXPECT_TRUE(Popup().visible);
         EXPECT_EQ(ToString(Popup().bounds), ToString(c.window));
-        EXPECT_EQ(ToString(Panel1().bounds), ToString(Rect{0, 0, c.text.width, c.text.height}));
-        EXPECT_EQ(ToString(LblLink().bounds), ToString(Rect{0, c.text.height, c.text.width, 25}));
-        EXPECT_EQ(Timer1().Interval(), 5000);
-        EXPECT_TRUE(Timer1().Enabled());
+        EXPECT_EQ(ToString(RatesLabel().bounds), ToString(Rect{0, 0, c.text.width, c.text.height}));
+        EXPECT_EQ(ToString(MakerLink().bounds), ToString(Rect{0, c.text.height, c.text.width, 25}));
+        EXPECT_EQ(SlideTimer().Interval(), 5000);
+        EXPECT_TRUE(SlideTimer().Enabled());
     }
     EXPECT_EQ(Popup().innerBorder, 2);
 }
@@ -52,7 +52,7 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
     toolkit.lineHeight = 13;
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
 
-    EXPECT_EQ(Panel1().caption, "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
+    EXPECT_EQ(RatesLabel().caption, "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
                                 "2026-12-15\r\n");
     // Five lines, the widest is the header of 21 characters.
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 63, 700 - 65 - 25 - 10, 126, 65 + 25}));
@@ -83,11 +83,11 @@ TEST_F(PopupTest, HoldsFiveSecondsThenSlidesOnePixelPerTickAndHidesOnTheTickAfte
     ShowAt({500, 700});
     toolkit.AdvanceTime(4999);
     EXPECT_EQ(Popup().bounds.top, 545);
-    EXPECT_EQ(Timer1().Interval(), 5000);
+    EXPECT_EQ(SlideTimer().Interval(), 5000);
 
     toolkit.AdvanceTime(1);  // the hold ends and the first step is taken in the same tick
     EXPECT_EQ(Popup().bounds.top, 546);
-    EXPECT_EQ(Timer1().Interval(), 10);
+    EXPECT_EQ(SlideTimer().Interval(), 10);
 
     toolkit.AdvanceTime(9);
     EXPECT_EQ(Popup().bounds.top, 546);
@@ -97,7 +97,7 @@ TEST_F(PopupTest, HoldsFiveSecondsThenSlidesOnePixelPerTickAndHidesOnTheTickAfte
 
     toolkit.AdvanceTime(10);
     EXPECT_FALSE(Popup().visible);
-    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(SlideTimer().Enabled());
     EXPECT_EQ(Popup().bounds.top, 700);
 
     // Every pixel from 545 to 700 was visited once, in order; only the top moved.
@@ -150,10 +150,10 @@ TEST_F(PopupTest, ClickOnTheTextStartsTheSlide)
         toolkit.AdvanceTime(c.after);
         ASSERT_EQ(Popup().bounds.top, c.top);
 
-        Panel1().Click();
+        RatesLabel().Click();
         EXPECT_EQ(Popup().bounds.top, c.top);
         EXPECT_TRUE(Popup().visible);
-        EXPECT_EQ(Timer1().Interval(), 10);
+        EXPECT_EQ(SlideTimer().Interval(), 10);
         toolkit.AdvanceTime(10);
         EXPECT_EQ(Popup().bounds.top, c.top + 1);
         toolkit.AdvanceTime(10 * 200);
@@ -164,17 +164,17 @@ TEST_F(PopupTest, ClickOnTheTextStartsTheSlide)
 TEST_F(PopupTest, LinkOpensMakersPageAndPopupStays)
 {
     Start();
-    EXPECT_EQ(LblLink().caption, "Dunmarel");
-    EXPECT_EQ(LblLink().hint, MakerAddress);
-    EXPECT_TRUE(LblLink().handCursor);
-    EXPECT_TRUE(LblLink().font.underline);
-    EXPECT_EQ(LblLink().alignment, Alignment::Center);
-    EXPECT_TRUE(Panel1().font.bold);
-    EXPECT_EQ(Panel1().background.red, 128);
+    EXPECT_EQ(MakerLink().caption, "Dunmarel");
+    EXPECT_EQ(MakerLink().hint, MakerAddress);
+    EXPECT_TRUE(MakerLink().handCursor);
+    EXPECT_TRUE(MakerLink().font.underline);
+    EXPECT_EQ(MakerLink().alignment, Alignment::Center);
+    EXPECT_TRUE(RatesLabel().font.bold);
+    EXPECT_EQ(RatesLabel().background.red, 128);
 
     ShowAt({500, 700});
     toolkit.AdvanceTime(1000);
-    LblLink().Click();
+    MakerLink().Click();
     EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});
     EXPECT_TRUE(Popup().visible);
     toolkit.AdvanceTime(4000);
@@ -189,7 +189,7 @@ TEST_F(PopupTest, RightClickHidesTheShownPopup)
     EXPECT_FALSE(Popup().visible);
     // The timer notices on its next tick and stops.
     toolkit.AdvanceTime(5000);
-    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(SlideTimer().Enabled());
     EXPECT_FALSE(Popup().visible);
 }
 

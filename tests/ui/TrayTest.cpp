@@ -1,4 +1,4 @@
-// The main window's life and the tray icon: start, click dispatch, errors, Timer2, exit.
+// The tray program's life and the tray icon: start, click dispatch, errors, the auto-refresh timer, exit.
 
 #include <sys/stat.h>
 
@@ -35,8 +35,8 @@ TEST_F(TrayTest, StartAddsIconWithTitleAndShowsNothing)
     EXPECT_EQ(toolkit.Tray().tip, "Pelivar");
     EXPECT_GE(toolkit.applicationWindowHides, 1);
     EXPECT_FALSE(Popup().visible);
-    EXPECT_FALSE(Timer1().Enabled());
-    EXPECT_FALSE(Timer2().Enabled());
+    EXPECT_FALSE(SlideTimer().Enabled());
+    EXPECT_FALSE(RefreshTimer().Enabled());
     EXPECT_FALSE(Logged("menu"));
 
     // Defaults of a missing settings file; the program folder now exists, private to the user.
@@ -67,13 +67,13 @@ TEST_F(TrayTest, WithoutApplicationDataFolderNothingIsReadOrSaved)
     ScopedEnv noHome{"HOME", std::nullopt};
     Start();
     EXPECT_TRUE(Engine().RatesFile.empty());
-    EXPECT_FALSE(Timer2().Enabled());
+    EXPECT_FALSE(RefreshTimer().Enabled());
     form.reset();
     EXPECT_TRUE(toolkit.errorReports.empty());
     EXPECT_EQ(home.Listing(), "");
 }
 
-TEST_F(TrayTest, Timer2RunsOnlyWithAutoRefresh)
+TEST_F(TrayTest, RefreshTimerRunsOnlyWithAutoRefresh)
 {
     struct Case {
         const char* settings;
@@ -91,13 +91,13 @@ TEST_F(TrayTest, Timer2RunsOnlyWithAutoRefresh)
         SCOPED_TRACE(c.settings);
         WriteSettings(c.settings);
         FakeToolkit ownToolkit;
-        TFoAblak ownForm(ownToolkit, platform);
+        TrayProgram ownForm(ownToolkit, platform);
         EXPECT_EQ(ownToolkit.TimerAt(1).Enabled(), c.on);
         EXPECT_EQ(ownToolkit.TimerAt(1).Interval(), 600000);
     }
 }
 
-TEST_F(TrayTest, Timer2TickRunsTheCheckAndErrorsDoNotStopIt)
+TEST_F(TrayTest, RefreshTimerTickRunsTheCheckAndErrorsDoNotStopIt)
 {
     WriteSettings("[options]\nrefreshtype=auto\n");
     Start();
@@ -111,7 +111,7 @@ TEST_F(TrayTest, Timer2TickRunsTheCheckAndErrorsDoNotStopIt)
     WriteBytes(RatesFile(), RatesDocument("02.12.2009", "<Rate currency=\"EUR\">4.9771</Rate>"));
     toolkit.AdvanceTime(600000);
     EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"'02.12.2009' is not a valid date."});
-    EXPECT_TRUE(Timer2().Enabled());
+    EXPECT_TRUE(RefreshTimer().Enabled());
 }
 
 TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
@@ -185,7 +185,7 @@ TEST_F(TrayTest, MalformedStoredDateEndsTheClickInTheErrorReport)
         EXPECT_FALSE(Logged("menu"));
         EXPECT_FALSE(Logged("tray.tip"));
         EXPECT_FALSE(Popup().visible);
-        EXPECT_FALSE(Timer1().Enabled());
+        EXPECT_FALSE(SlideTimer().Enabled());
     }
     // The program goes on: with a good document the next click shows the pop-up.
     WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));

@@ -12,10 +12,10 @@
 #include <functional>
 #include <vector>
 
-#include "AboutBoxUnit.h"
+#include "AboutBox.h"
 #include "DateTime.h"
 #include "DialogFit.h"
-#include "Options.h"
+#include "OptionsDialog.h"
 #include "Win32ResourceIds.h"
 #include "toolkit/Toolkit.h"
 
@@ -136,8 +136,8 @@ TEST_F(Win32Dialogs, OptionsDialogHasItsLayoutAndReturnsWhatWasTyped)
             ExpectBounds(ClientBounds(dialog, IDC_BEVEL), args.bevel, "bevel");
             ExpectLabel(dialog, IDC_CURRENCIES_LABEL, args.currenciesLabel.bounds, args.currenciesLabel.text);
             ExpectLabel(dialog, IDC_TIME_LABEL, args.timeLabel.bounds, args.timeLabel.text);
-            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES), args.currenciesEdit, "txtCursVal");
-            ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "dtpTime");
+            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES), args.currenciesEdit, "currencies");
+            ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "refreshTime");
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKBtn");
             ExpectBounds(ClientBounds(dialog, IDCANCEL), args.cancelButton.bounds, "CancelBtn");
             EXPECT_EQ(Text(dialog, IDC_CURRENCIES), "EUR,USD");
@@ -216,7 +216,7 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
             GetClientRect(dialog, &client);
             EXPECT_EQ(client.right, 219);
             EXPECT_EQ(client.bottom, 153);
-            ExpectBounds(ClientBounds(dialog, IDC_PANEL), args.panel, "Panel1");
+            ExpectBounds(ClientBounds(dialog, IDC_PANEL), args.panel, "panel");
             // Label bounds count from the panel's corner.
             const struct {
                 int id;

@@ -1,15 +1,15 @@
-#include "CursVal.h"
+#include "TrayProgram.h"
 
 #include <cctype>
 #include <exception>
 
-#include "AboutBoxUnit.h"
+#include "AboutBox.h"
 #include "AboutTexts.h"
 #include "DialogFit.h"
 #include "EngineHistorySource.h"
 #include "Errors.h"
 #include "HistoryWindow.h"
-#include "Options.h"
+#include "OptionsDialog.h"
 #include "PopupPlacement.h"
 
 namespace pelivar {
@@ -48,7 +48,7 @@ std::string TrayTipText(const std::string& text)
     return text.substr(0, TipCapacity);
 }
 
-TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
+TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     : m_toolkit(toolkit), m_engine(platform)
 {
     m_trayIcon = m_toolkit.CreateTrayIcon();
@@ -57,63 +57,63 @@ TFoAblak::TFoAblak(Toolkit& toolkit, Platform& platform)
 
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);
-    m_form->SetOnActivate([this] { Handle([this] { FormActivate(); }); });
+    m_form->SetOnActivate([this] { Handle([this] { PopupActivated(); }); });
 
-    m_panel1 = m_form->CreateLabel();
-    m_panel1->SetColors(White, Maroon);
-    m_panel1->SetFont(RatesFont);
-    m_panel1->SetAlignment(Alignment::Left);
-    m_panel1->SetOnClick([this] { Handle([this] { Panel1Click(); }); });
-    m_panel1Bounds = {0, 0, 0, 0};
+    m_ratesLabel = m_form->CreateLabel();
+    m_ratesLabel->SetColors(White, Maroon);
+    m_ratesLabel->SetFont(RatesFont);
+    m_ratesLabel->SetAlignment(Alignment::Left);
+    m_ratesLabel->SetOnClick([this] { Handle([this] { RatesLabelClick(); }); });
+    m_ratesLabelBounds = {0, 0, 0, 0};
 
-    m_lblLink = m_form->CreateLabel();
-    m_lblLink->SetCaption(MakerName);
-    m_lblLink->SetColors(White, Maroon);
-    m_lblLink->SetFont(LinkFont);
-    m_lblLink->SetAlignment(Alignment::Center);
-    m_lblLink->SetHandCursor(true);
-    m_lblLink->SetHint(MakerAddress);
-    m_lblLink->SetOnClick([this] { Handle([this] { lblLinkClick(); }); });
-    m_lblLinkBounds = {0, 24, 57, LinkHeight};
-    m_lblLink->SetBounds(m_lblLinkBounds);
+    m_makerLink = m_form->CreateLabel();
+    m_makerLink->SetCaption(MakerName);
+    m_makerLink->SetColors(White, Maroon);
+    m_makerLink->SetFont(LinkFont);
+    m_makerLink->SetAlignment(Alignment::Center);
+    m_makerLink->SetHandCursor(true);
+    m_makerLink->SetHint(MakerAddress);
+    m_makerLink->SetOnClick([this] { Handle([this] { MakerLinkClick(); }); });
+    m_makerLinkBounds = {0, 24, 57, LinkHeight};
+    m_makerLink->SetBounds(m_makerLinkBounds);
 
-    m_timer1 = m_toolkit.CreateTimer();
-    m_timer1->SetInterval(SlideInterval);
-    m_timer1->SetOnTick([this] { Handle([this] { Timer1Timer(); }); });
+    m_slideTimer = m_toolkit.CreateTimer();
+    m_slideTimer->SetInterval(SlideInterval);
+    m_slideTimer->SetOnTick([this] { Handle([this] { SlideTimerTick(); }); });
 
-    m_timer2 = m_toolkit.CreateTimer();
-    m_timer2->SetInterval(AutoRefreshInterval);
-    m_timer2->SetOnTick([this] { Handle([this] { Timer2Timer(); }); });
+    m_refreshTimer = m_toolkit.CreateTimer();
+    m_refreshTimer->SetInterval(AutoRefreshInterval);
+    m_refreshTimer->SetOnTick([this] { Handle([this] { RefreshTimerTick(); }); });
 
-    m_popupMenu1 = m_toolkit.CreatePopupMenu();
-    m_popupMenu1->SetItems({
-        {"&Refresh", [this] { Handle([this] { Refresh1Click(); }); }},
-        {"&History", [this] { Handle([this] { History1Click(); }); }},
-        {"&Options", [this] { Handle([this] { Options1Click(); }); }},
-        {"&About", [this] { Handle([this] { About1Click(); }); }},
-        {"&Exit", [this] { Handle([this] { Exit1Click(); }); }},
+    m_trayMenu = m_toolkit.CreatePopupMenu();
+    m_trayMenu->SetItems({
+        {"&Refresh", [this] { Handle([this] { RefreshClick(); }); }},
+        {"&History", [this] { Handle([this] { HistoryClick(); }); }},
+        {"&Options", [this] { Handle([this] { OptionsClick(); }); }},
+        {"&About", [this] { Handle([this] { AboutClick(); }); }},
+        {"&Exit", [this] { Handle([this] { ExitClick(); }); }},
     });
     // Tray hosts that draw the menu themselves need it before the first click.
-    m_trayIcon->SetContextMenu(*m_popupMenu1);
+    m_trayIcon->SetContextMenu(*m_trayMenu);
 
     m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine);
     m_engine.TrayTip = [this](const std::string& tip) { m_trayIcon->SetTip(TrayTipText(tip)); };
 
-    Handle([this] { FormCreate(); });
+    Handle([this] { Start(); });
 }
 
-TFoAblak::~TFoAblak()
+TrayProgram::~TrayProgram()
 {
-    Handle([this] { FormDestroy(); });
+    Handle([this] { Shutdown(); });
 }
 
-void TFoAblak::AttachDialogs(TOptionDlg& optionDlg, TAboutBox& aboutBox)
+void TrayProgram::AttachDialogs(OptionsDialog& optionDlg, AboutBox& aboutBox)
 {
-    m_optionDlg = &optionDlg;
+    m_optionsDialog = &optionDlg;
     m_aboutBox = &aboutBox;
 }
 
-void TFoAblak::Handle(const std::function<void()>& handler)
+void TrayProgram::Handle(const std::function<void()>& handler)
 {
     try {
         handler();
@@ -122,7 +122,7 @@ void TFoAblak::Handle(const std::function<void()>& handler)
     }
 }
 
-void TFoAblak::FormCreate()
+void TrayProgram::Start()
 {
     m_trayIcon->Add(TrayTipText(m_toolkit.Title()));
     m_toolkit.HideApplicationWindow();
@@ -133,11 +133,11 @@ void TFoAblak::FormCreate()
     m_engine.PrepareProgramFolder();
     if (!m_engine.GetAppDataFolder().empty()) {
         m_engine.LoadSettings(m_engine.SettingsPath());
-        m_timer2->SetEnabled(m_engine.AutoRefresh);
+        m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
     }
 }
 
-void TFoAblak::FormDestroy()
+void TrayProgram::Shutdown()
 {
     if (m_destroyed)
         return;
@@ -151,17 +151,17 @@ void TFoAblak::FormDestroy()
         m_engine.SaveSettings(m_engine.SettingsPath());
 }
 
-void TFoAblak::FormActivate()
+void TrayProgram::PopupActivated()
 {
     m_toolkit.HideApplicationWindow();
 }
 
-void TFoAblak::FormShow()
+void TrayProgram::PopupShown()
 {
     m_toolkit.HideApplicationWindow();
 }
 
-void TFoAblak::TrayIconMessage(TrayMouse message, std::optional<Point> at)
+void TrayProgram::TrayIconMessage(TrayMouse message, std::optional<Point> at)
 {
     switch (message) {
     case TrayMouse::LeftButtonDown:
@@ -175,18 +175,18 @@ void TFoAblak::TrayIconMessage(TrayMouse message, std::optional<Point> at)
     }
 }
 
-void TFoAblak::SetFormBounds(const Rect& bounds)
+void TrayProgram::SetFormBounds(const Rect& bounds)
 {
     m_bounds = bounds;
     m_form->SetBounds(m_bounds);
 }
 
-Point TFoAblak::ClickPoint(std::optional<Point> at) const
+Point TrayProgram::ClickPoint(std::optional<Point> at) const
 {
     return at ? *at : PanelCorner(m_toolkit.ScreenAt(m_toolkit.CursorPos()));
 }
 
-void TFoAblak::ShowPopup(std::optional<Point> at)
+void TrayProgram::ShowPopup(std::optional<Point> at)
 {
     if (m_form->Visible())
         m_form->Hide();
@@ -195,52 +195,52 @@ void TFoAblak::ShowPopup(std::optional<Point> at)
 
     // Sized for the screen it shows on.
     const ScreenArea screen = m_toolkit.ScreenAt(click);
-    m_panel1->SetFont(ScaledForDpi(RatesFont, screen.dpi));
-    m_lblLink->SetFont(ScaledForDpi(LinkFont, screen.dpi));
+    m_ratesLabel->SetFont(ScaledForDpi(RatesFont, screen.dpi));
+    m_makerLink->SetFont(ScaledForDpi(LinkFont, screen.dpi));
     UpdateRatesText();
-    const Size text = m_panel1->NaturalSize();
-    m_panel1Bounds.width = text.width;
-    m_panel1Bounds.height = text.height;
-    m_panel1->SetBounds(m_panel1Bounds);
+    const Size text = m_ratesLabel->NaturalSize();
+    m_ratesLabelBounds.width = text.width;
+    m_ratesLabelBounds.height = text.height;
+    m_ratesLabel->SetBounds(m_ratesLabelBounds);
 
-    m_lblLinkBounds = {m_panel1Bounds.left, m_panel1Bounds.top + m_panel1Bounds.height, m_panel1Bounds.width,
+    m_makerLinkBounds = {m_ratesLabelBounds.left, m_ratesLabelBounds.top + m_ratesLabelBounds.height, m_ratesLabelBounds.width,
                        ScaledForDpi(LinkHeight, screen.dpi)};
-    m_lblLink->SetBounds(m_lblLinkBounds);
+    m_makerLink->SetBounds(m_makerLinkBounds);
 
-    const Size size{m_panel1Bounds.width, m_panel1Bounds.height + m_lblLinkBounds.height};
+    const Size size{m_ratesLabelBounds.width, m_ratesLabelBounds.height + m_makerLinkBounds.height};
     const PopupPlacement placement = PlacePopup(size, click, screen, ScaledForDpi(PointerGap, screen.dpi));
     SetFormBounds(placement.bounds);
     m_form->Show();
-    FormShow();
+    PopupShown();
 
     // Switched off first so that a click during the hold starts a fresh five seconds.
     m_slideEnd = placement.slideEnd;
     m_slidesUp = placement.slidesUp;
-    m_timer1->SetEnabled(false);
-    m_timer1->SetInterval(HoldInterval);
-    m_timer1->SetEnabled(true);
+    m_slideTimer->SetEnabled(false);
+    m_slideTimer->SetInterval(HoldInterval);
+    m_slideTimer->SetEnabled(true);
 }
 
-void TFoAblak::OpenMenu(std::optional<Point> at)
+void TrayProgram::OpenMenu(std::optional<Point> at)
 {
     if (m_form->Visible())
         m_form->Hide();
     m_form->BringToFront();
     const Point click = ClickPoint(at);
     m_engine.CheckRefresh();
-    m_popupMenu1->Popup(click);
+    m_trayMenu->Popup(click);
 }
 
-void TFoAblak::Timer1Timer()
+void TrayProgram::SlideTimerTick()
 {
     if (!m_form->Visible()) {
-        m_timer1->SetEnabled(false);
+        m_slideTimer->SetEnabled(false);
         return;
     }
-    if (m_timer1->Interval() == HoldInterval) {
-        m_timer1->SetEnabled(false);
-        m_timer1->SetInterval(SlideInterval);
-        m_timer1->SetEnabled(true);
+    if (m_slideTimer->Interval() == HoldInterval) {
+        m_slideTimer->SetEnabled(false);
+        m_slideTimer->SetInterval(SlideInterval);
+        m_slideTimer->SetEnabled(true);
     }
     const bool sliding = m_slidesUp ? m_bounds.top + m_bounds.height > m_slideEnd : m_bounds.top < m_slideEnd;
     if (sliding) {
@@ -250,69 +250,69 @@ void TFoAblak::Timer1Timer()
         return;
     }
     m_form->Hide();
-    m_timer1->SetEnabled(false);
+    m_slideTimer->SetEnabled(false);
 }
 
-void TFoAblak::Timer2Timer()
+void TrayProgram::RefreshTimerTick()
 {
     m_engine.CheckRefresh();
 }
 
-void TFoAblak::Panel1Click()
+void TrayProgram::RatesLabelClick()
 {
-    m_timer1->SetEnabled(false);
-    m_timer1->SetInterval(SlideInterval);
-    m_timer1->SetEnabled(true);
+    m_slideTimer->SetEnabled(false);
+    m_slideTimer->SetInterval(SlideInterval);
+    m_slideTimer->SetEnabled(true);
 }
 
-void TFoAblak::lblLinkClick()
+void TrayProgram::MakerLinkClick()
 {
     m_toolkit.OpenAddress(MakerAddress);
 }
 
-void TFoAblak::Refresh1Click()
+void TrayProgram::RefreshClick()
 {
     const bool ok = m_engine.DownloadFile(m_engine.Url, m_engine.RatesFile);
     m_toolkit.ShowMessage(ok ? "Successfully refreshed!" : "Error! Tray again to refresh!");
 }
 
-void TFoAblak::History1Click()
+void TrayProgram::HistoryClick()
 {
     if (!m_historyWindow)
         m_historyWindow = std::make_unique<HistoryWindow>(m_toolkit, *m_historySource);
     m_historyWindow->Open();
 }
 
-void TFoAblak::Options1Click()
+void TrayProgram::OptionsClick()
 {
     // The menu still opens while the dialog is up; a second copy of it would overwrite what
     // the user is typing in the first.
-    if (!m_optionDlg || m_optionDlg->Showing())
+    if (!m_optionsDialog || m_optionsDialog->Showing())
         return;
-    m_optionDlg->txtCursVal = m_engine.Currencies;
-    m_optionDlg->SetTime(m_engine.RefreshTime);
-    if (m_optionDlg->ShowModal() != mrOk)
+    m_optionsDialog->currencies = m_engine.Currencies;
+    m_optionsDialog->SetTime(m_engine.RefreshTime);
+    if (m_optionsDialog->ShowModal() != ModalResult::Ok)
         return;
-    m_engine.Currencies = UpperCaseAscii(m_optionDlg->txtCursVal);
-    m_engine.RefreshTime = m_optionDlg->dtpTime;
+    m_engine.Currencies = UpperCaseAscii(m_optionsDialog->currencies);
+    m_engine.RefreshTime = m_optionsDialog->refreshTime;
     if (!m_engine.GetAppDataFolder().empty())
         m_engine.SaveSettings(m_engine.SettingsPath());
 }
 
-void TFoAblak::About1Click()
+void TrayProgram::AboutClick()
 {
     if (m_aboutBox && !m_aboutBox->Showing())
         m_aboutBox->ShowModal();
 }
 
-void TFoAblak::Exit1Click()
+void TrayProgram::ExitClick()
 {
     m_toolkit.Terminate();
 }
 
-void TFoAblak::UpdateRatesText()
+void TrayProgram::UpdateRatesText()
 {
-    m_panel1->SetCaption(m_engine.RatesCaption());
+    m_ratesLabel->SetCaption(m_engine.RatesCaption());
 }
 
 }  // namespace pelivar

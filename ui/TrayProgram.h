@@ -1,5 +1,5 @@
 #pragma once
-// TFoAblak: the main window. It owns the rates engine and the tray icon, dispatches the
+// TrayProgram: the tray program's main object. It owns the rates engine and the tray icon, dispatches the
 // icon's clicks, shows the sliding rates pop-up and runs the tray menu's commands.
 
 #include <functional>
@@ -12,8 +12,8 @@
 
 namespace pelivar {
 
-class TOptionDlg;
-class TAboutBox;
+class OptionsDialog;
+class AboutBox;
 class EngineHistorySource;
 class HistoryWindow;
 
@@ -23,43 +23,43 @@ std::string ApplicationTitle(const std::string& executableName);
 // A tip as the tray holds it: at most 63 bytes.
 std::string TrayTipText(const std::string& text);
 
-class TFoAblak {
+class TrayProgram {
 public:
     static constexpr int HoldInterval = 5000;             // ms the pop-up stays still
     static constexpr int SlideInterval = 10;              // ms per pixel of the slide
-    static constexpr int AutoRefreshInterval = 600000;    // ms between checks of Timer2
+    static constexpr int AutoRefreshInterval = 600000;    // ms between the auto-refresh checks
     static constexpr int LinkHeight = 25;
     static constexpr int InnerBorder = 2;
     static constexpr int PointerGap = 10;                 // pixels between pop-up and pointer
 
-    // Creates the window's parts and runs FormCreate; the platform must outlive the form.
-    TFoAblak(Toolkit& toolkit, Platform& platform);
-    // Runs FormDestroy.
-    ~TFoAblak();
-    TFoAblak(const TFoAblak&) = delete;
-    TFoAblak& operator=(const TFoAblak&) = delete;
+    // Creates the window's parts and runs Start; the platform must outlive the form.
+    TrayProgram(Toolkit& toolkit, Platform& platform);
+    // Runs Shutdown.
+    ~TrayProgram();
+    TrayProgram(const TrayProgram&) = delete;
+    TrayProgram& operator=(const TrayProgram&) = delete;
 
     // The dialogs the menu opens; they are created after this window.
-    void AttachDialogs(TOptionDlg& optionDlg, TAboutBox& aboutBox);
+    void AttachDialogs(OptionsDialog& optionDlg, AboutBox& aboutBox);
 
     // The program's state and the engine routines.
     RatesEngine& Engine() { return m_engine; }
 
-    void FormCreate();
-    void FormDestroy();
-    void FormActivate();
-    void FormShow();
+    void Start();
+    void Shutdown();
+    void PopupActivated();
+    void PopupShown();
     // `at` is where the click happened, when the tray tells.
     void TrayIconMessage(TrayMouse message, std::optional<Point> at);
-    void Timer1Timer();
-    void Timer2Timer();
-    void Panel1Click();
-    void lblLinkClick();
-    void Refresh1Click();
-    void History1Click();
-    void Options1Click();
-    void About1Click();
-    void Exit1Click();
+    void SlideTimerTick();
+    void RefreshTimerTick();
+    void RatesLabelClick();
+    void MakerLinkClick();
+    void RefreshClick();
+    void HistoryClick();
+    void OptionsClick();
+    void AboutClick();
+    void ExitClick();
     void UpdateRatesText();
 
 private:
@@ -75,19 +75,19 @@ private:
     RatesEngine m_engine;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<PopupForm> m_form;
-    std::unique_ptr<Label> m_panel1;
-    std::unique_ptr<Label> m_lblLink;
-    std::unique_ptr<Timer> m_timer1;
-    std::unique_ptr<Timer> m_timer2;
-    std::unique_ptr<PopupMenu> m_popupMenu1;
-    TOptionDlg* m_optionDlg = nullptr;
-    TAboutBox* m_aboutBox = nullptr;
+    std::unique_ptr<Label> m_ratesLabel;
+    std::unique_ptr<Label> m_makerLink;
+    std::unique_ptr<Timer> m_slideTimer;
+    std::unique_ptr<Timer> m_refreshTimer;
+    std::unique_ptr<PopupMenu> m_trayMenu;
+    OptionsDialog* m_optionsDialog = nullptr;
+    AboutBox* m_aboutBox = nullptr;
 
     // What was last set, never read back from the window system.
     Rect m_bounds;
-    Rect m_panel1Bounds;
-    Rect m_lblLinkBounds;
-    // Timer1's tag: the click's height, where the slide ends: the pop-up's top edge reaches it
+    Rect m_ratesLabelBounds;
+    Rect m_makerLinkBounds;
+    // Where the slide timer stops: the click's height, where the slide ends: the pop-up's top edge reaches it
     // sliding down, its bottom edge sliding up (when it was shown below the click).
     int m_slideEnd = 0;
     bool m_slidesUp = false;

@@ -1,6 +1,7 @@
 #pragma once
-// TAboutBox: the about box with the product, its version and the maker's link.
+// AboutBox: the about box with the product, its version and the maker's link.
 
+#include "ModalResult.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -9,12 +10,12 @@ namespace pelivar {
 // the link does nothing yet.
 AboutBoxArgs AboutBoxLayout();
 
-class TAboutBox {
+class AboutBox {
 public:
-    explicit TAboutBox(Toolkit& toolkit);
+    explicit AboutBox(Toolkit& toolkit);
 
     // Shows the box modally; the result is always OK.
-    int ShowModal();
+    ModalResult ShowModal();
     // The link line: opens the maker's web page; the box stays open.
     void LinkClick();
     // True while the box is open.

@@ -1,8 +1,7 @@
-#include "AboutBoxUnit.h"
+#include "AboutBox.h"
 
 #include "AboutTexts.h"
 #include "DialogFit.h"
-#include "Options.h"
 
 namespace pelivar {
 
@@ -23,9 +22,9 @@ AboutBoxArgs AboutBoxLayout()
     return args;
 }
 
-TAboutBox::TAboutBox(Toolkit& toolkit) : m_toolkit(toolkit) {}
+AboutBox::AboutBox(Toolkit& toolkit) : m_toolkit(toolkit) {}
 
-int TAboutBox::ShowModal()
+ModalResult AboutBox::ShowModal()
 {
     AboutBoxArgs args = AboutBoxLayout();
     args.onLinkClick = [this] { LinkClick(); };
@@ -38,10 +37,10 @@ int TAboutBox::ShowModal()
         throw;
     }
     m_showing = false;
-    return mrOk;
+    return ModalResult::Ok;
 }
 
-void TAboutBox::LinkClick()
+void AboutBox::LinkClick()
 {
     m_toolkit.OpenAddress(MakerAddress);
 }

@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "OptionsDialog.h"
 
 #include <cmath>
 
@@ -24,18 +24,18 @@ OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double time
     return args;
 }
 
-TOptionDlg::TOptionDlg(Toolkit& toolkit) : m_toolkit(toolkit) {}
+OptionsDialog::OptionsDialog(Toolkit& toolkit) : m_toolkit(toolkit) {}
 
-void TOptionDlg::SetTime(double dateTime)
+void OptionsDialog::SetTime(double dateTime)
 {
-    dtpTime = std::floor(dtpTime) + TimeOfDay(dateTime);
+    refreshTime = std::floor(refreshTime) + TimeOfDay(dateTime);
 }
 
-int TOptionDlg::ShowModal()
+ModalResult OptionsDialog::ShowModal()
 {
     const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
     const OptionsDialogArgs args =
-        FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(txtCursVal, TimeOfDay(dtpTime)), dpi), m_toolkit);
+        FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(currencies, TimeOfDay(refreshTime)), dpi), m_toolkit);
     m_showing = true;
     OptionsDialogResult result;
     try {
@@ -46,10 +46,10 @@ int TOptionDlg::ShowModal()
     }
     m_showing = false;
     if (!result.ok)
-        return mrCancel;
-    txtCursVal = result.currencies;
+        return ModalResult::Cancel;
+    currencies = result.currencies;
     SetTime(result.timeOfDay);
-    return mrOk;
+    return ModalResult::Ok;
 }
 
 }  // namespace pelivar
