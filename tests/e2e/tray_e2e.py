@@ -250,12 +250,13 @@ def colours_in(desktop, path, info):
     right = min(info["left"] + info["width"], SCREEN_SIZE[0])
     bottom = min(info["top"] + info["height"], SCREEN_SIZE[1])
     crop = "%dx%d+%d+%d" % (right - left, bottom - top, left, top)
-    result = desktop.x("convert", path, "-crop", crop, "+repage", "-depth", "8", "txt:-")
+    # The histogram, not every pixel as text: the pixel list of a large window takes seconds.
+    result = desktop.x("convert", path, "-crop", crop, "+repage", "-depth", "8", "-format", "%c", "histogram:info:-")
     check(result.returncode == 0, "cannot read the screenshot: " + result.stderr)
     counts = {}
-    for match in re.finditer(r"^\d+,\d+: \((\d+),(\d+),(\d+)", result.stdout, re.M):
-        colour = tuple(int(v) for v in match.groups())
-        counts[colour] = counts.get(colour, 0) + 1
+    for match in re.finditer(r"^\s*(\d+): \(\s*(\d+),\s*(\d+),\s*(\d+)", result.stdout, re.M):
+        colour = tuple(int(v) for v in match.groups()[1:])
+        counts[colour] = counts.get(colour, 0) + int(match.group(1))
     return counts
 
 
@@ -660,7 +661,8 @@ def case_history(args, home):
         # The window alone, as the README shows it.
         desktop.x("convert", year_shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
                   info["top"]), "+repage", os.path.join(args.artefacts, "history-window.png"))
-        check(program.poll() is None, "the program ended: " + finish_output(program))
+        if program.poll() is not None:
+            raise Failure("the program ended: " + finish_output(program))
         exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known={window})
 
 
