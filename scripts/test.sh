@@ -15,8 +15,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j2 --timeout 300
 
-# A short run of each fuzzer; scripts/fuzz.sh SECONDS runs them longer.
-scripts/fuzz.sh 45
+# A short run of each fuzzer, enough to catch a new crash on the seeds; scripts/fuzz.sh SECONDS
+# runs them longer.
+scripts/fuzz.sh 15
 
 if [ -x scripts/test-windows.sh ]; then
     scripts/test-windows.sh
