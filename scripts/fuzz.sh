@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while.
-#   scripts/fuzz.sh           about a minute each (what scripts/test.sh runs)
+#   scripts/fuzz.sh           a minute each
 #   scripts/fuzz.sh 3600      an hour each
-# A crash leaves its input in build/fuzz/findings/; turn it into a regular test case.
+# A crash leaves its input in build/fuzz/findings/; turn it into a regular test case (a file
+# among the seeds, which the test build replays).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh --fuzz
 seconds=${1:-60}
 build=build/fuzz
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (with --packages, packing the release; with --tests,
-# testing, which packs it too) needs.
+# testing, which packs it too; with --fuzz, fuzzing with clang) needs.
 # As root it installs what is missing with apt; otherwise it prints the one line to run.
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpugixml-dev
        ca-certificates fonts-dejavu-core librsvg2-bin)
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer
-       imagemagick locales python3 openssl clang libclang-rt-14-dev
+       imagemagick locales python3 openssl
        dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols)
+# libFuzzer comes with clang (scripts/fuzz.sh).
+fuzz=(clang libclang-rt-14-dev)
 # StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small.
 tray_hosts=(xfce4-panel)
 # The Windows cross-build and Wine; installed without recommends (never wine32).
@@ -24,11 +26,13 @@ test_locales=(en_US.UTF-8 de_DE.UTF-8)
 
 want_tests=0
 want_packages=0
+want_fuzz=0
 for arg in "$@"; do
     case "$arg" in
         --tests) want_tests=1; want_packages=1 ;;
         --packages) want_packages=1 ;;
-        *) echo "usage: $0 [--tests | --packages]" >&2; exit 2 ;;
+        --fuzz) want_fuzz=1 ;;
+        *) echo "usage: $0 [--tests | --packages | --fuzz]" >&2; exit 2 ;;
     esac
 done
 
@@ -44,6 +48,9 @@ need_norec=()
 if [ "$want_packages" = 1 ]; then
     need+=($(missing "${packaging[@]}"))
     need_norec+=($(missing "${packaging_norec[@]}" "${cross[@]}"))
+fi
+if [ "$want_fuzz" = 1 ]; then
+    need+=($(missing "${fuzz[@]}"))
 fi
 if [ "$want_tests" = 1 ]; then
     need+=($(missing "${tests[@]}"))

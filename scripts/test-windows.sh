@@ -29,7 +29,9 @@ cmake --build build/win32 -j2
 tests/win32/check-release.sh build/win32/bin
 
 echo "== Windows: x86_64 test build (build/win64-test)"
+# Unoptimised, without debug information: MinGW spends a third of its compile time writing it.
 cmake --no-warn-unused-cli -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
     -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/win64-test -j2
 built=$(date +%s)

@@ -13,11 +13,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
     -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/test
+# The fuzz targets replay their seeds among the tests; scripts/fuzz.sh SECONDS fuzzes them.
 ctest --test-dir build/test --output-on-failure -j2 --timeout 300
-
-# A short run of each fuzzer, enough to catch a new crash on the seeds; scripts/fuzz.sh SECONDS
-# runs them longer.
-scripts/fuzz.sh 15
 
 if [ -x scripts/test-windows.sh ]; then
     scripts/test-windows.sh
