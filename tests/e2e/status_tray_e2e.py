@@ -371,21 +371,10 @@ def run_host(session, args, folder, server):
     check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
     check(info["override"], "the pop-up is a managed window: %r" % info)
     check(session.x("xdotool", "getwindowfocus").stdout.strip() != str(popup), "the pop-up took the focus")
-    counts = tray_e2e.colours_in(session, shot, info)
-    ranked = sorted(counts, key=counts.get, reverse=True)
-    check(ranked and ranked[0] == tray_e2e.MAROON, "the pop-up is not maroon on screen: %r" % ranked[:5])
+    tray_e2e.check_maroon(session, shot, info)
 
     # The hold and the slide, then it is gone.
-    tops = [info["top"]]
-
-    def gone():
-        current = session.info(popup)
-        if current is None or not current["viewable"]:
-            return True
-        tops.append(current["top"])
-        return False
-    wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
-    check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+    tray_e2e.watch_slide(session, popup, info)
 
     # Right click again: the stored document is today's, nothing is fetched; Exit is the
     # menu's last item.

@@ -340,6 +340,30 @@ def finish_output(program):
         return "exit code %s, output: %s" % (program.returncode, f.read().strip())
 
 
+def check_maroon(desktop, shot, info):
+    """The pop-up's own colour is the one most seen on its part of the screenshot."""
+    counts = colours_in(desktop, shot, info)
+    ranked = sorted(counts, key=counts.get, reverse=True)
+    check(ranked and ranked[0] == MAROON, "the pop-up is not maroon on screen: top colours %r" % ranked[:5])
+    return counts, ranked
+
+
+def watch_slide(desktop, popup, info):
+    """Follows the pop-up through its hold and slide until it is gone; the tops it had."""
+    tops = [info["top"]]
+
+    def gone():
+        current = desktop.info(popup)
+        if current is None or not current["viewable"]:
+            return True
+        tops.append(current["top"])
+        return False
+
+    wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
+    check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+    return tops
+
+
 def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     window, icon_info = icon
     x = icon_info["left"] + icon_info["width"] // 2
@@ -368,9 +392,7 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     os.makedirs(artefacts, exist_ok=True)
     shot = os.path.join(artefacts, "popup.png")
     desktop.screenshot(shot)
-    counts = colours_in(desktop, shot, info)
-    ranked = sorted(counts, key=counts.get, reverse=True)
-    check(ranked and ranked[0] == MAROON, "the pop-up is not maroon: top colours %r" % ranked[:5])
+    counts, ranked = check_maroon(desktop, shot, info)
     check((255, 255, 255) in counts, "no white text on the pop-up")
     # Rendered glyphs are anti-aliased; with no usable font every glyph is a box in two colours.
     check(len(counts) > 8, "only %d colours on the pop-up: no glyphs were drawn (%r)" % (len(counts), ranked))
@@ -382,17 +404,7 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
 
     # The hold, then a slide toward the click's height (down from above it, up from below it),
     # then it is gone.
-    tops = [info["top"]]
-
-    def gone():
-        current = desktop.info(popup)
-        if current is None or not current["viewable"]:
-            return True
-        tops.append(current["top"])
-        return False
-
-    wait_for("the pop-up to slide away", gone, timeout=60, interval=0.005)
-    check(len(set(tops)) > 1, "the pop-up vanished without sliding (tops seen: %r)" % sorted(set(tops)))
+    tops = watch_slide(desktop, popup, info)
     if above:
         check(tops == sorted(tops), "the pop-up moved up while sliding down: %r" % tops)
         check(max(tops) <= y, "the pop-up slid below the click's height %d: %r" % (y, max(tops)))
