@@ -5,9 +5,12 @@
 #    (a static_assert in the toolkit), and its stripped sizes are printed;
 #  - build/win64-test: the same sources for x86_64 with the tests, run under wine64 in a
 #    private prefix (build/wineprefix) against the loopback test server.
-# Run by scripts/test.sh after the Linux tests; can also be run alone.
+# Run by scripts/test.sh after the Linux tests (which build it beforehand with --build-only);
+# can also be run alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+[ "${1:-}" = --build-only ] && build_only=1
 root=$PWD
 started=$(date +%s)
 
@@ -35,6 +38,7 @@ cmake --no-warn-unused-cli -S . -B build/win64-test -G Ninja --toolchain cmake/m
     -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/win64-test -j2
 built=$(date +%s)
+[ "$build_only" = 1 ] && exit 0
 
 echo "== Windows: preparing the Wine prefix"
 server_pid=

@@ -13,12 +13,32 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
     -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
 cmake --build build/test
-# The fuzz targets replay their seeds among the tests; scripts/fuzz.sh SECONDS fuzzes them.
-ctest --test-dir build/test --output-on-failure -j2 --timeout 300
 
-if [ -x scripts/test-windows.sh ]; then
-    scripts/test-windows.sh
+# The Windows programs and the release build the packages need are built while the Linux tests
+# run, at a lower priority: the end-to-end tests spend most of their time waiting on windows.
+mkdir -p build
+setsid nice -n 10 bash -c 'scripts/test-windows.sh --build-only && scripts/package.sh' \
+    >build/background-builds.log 2>&1 &
+builds=$!
+# Its own process group: an interrupted test run ends the compilers too.
+trap 'kill -- -$builds 2>/dev/null || true' EXIT
+
+# The fuzz targets replay their seeds among the tests; scripts/fuzz.sh SECONDS fuzzes them.
+status=0
+ctest --test-dir build/test --output-on-failure -j2 --timeout 300 || status=$?
+
+built=0
+wait $builds || built=$?
+trap - EXIT
+if [ "$built" != 0 ]; then
+    cat build/background-builds.log
+    echo "test: the Windows or release build failed" >&2
+    exit 1
 fi
+grep -v '^\[' build/background-builds.log || true
+[ "$status" = 0 ] || exit "$status"
+
+scripts/test-windows.sh
 
 # The Debian package, the Windows installer and the zip.
 tests/package/test-packages.sh
