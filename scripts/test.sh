@@ -17,7 +17,7 @@ cmake --build build/test
 # The Windows programs and the release build the packages need are built while the Linux tests
 # run, at a lower priority: the end-to-end tests spend most of their time waiting on windows.
 mkdir -p build
-setsid nice -n 10 bash -c 'scripts/test-windows.sh --build-only && scripts/package.sh' \
+setsid -w nice -n 10 bash -c 'scripts/test-windows.sh --build-only && scripts/package.sh' \
     >build/background-builds.log 2>&1 &
 builds=$!
 # Its own process group: an interrupted test run ends the compilers too.
