@@ -69,6 +69,15 @@ mkdir -p "$WINEPREFIX"
 # One server for the whole run, so that each test does not pay for starting it.
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
+# Wine's desktop process ends a while after its last program. The next program to open a window
+# starts it again, and the new desktop inherits that program's output: CTest would then wait some
+# twenty seconds for it after every test. A command prompt waiting on a pipe keeps the desktop
+# for the whole run, and ends when this script closes the pipe.
+keep_desktop=$(mktemp -u)
+mkfifo "$keep_desktop"
+"$wine" cmd.exe <"$keep_desktop" >/dev/null 2>&1 &
+exec 9>"$keep_desktop"
+rm -f "$keep_desktop"
 prepared=$(date +%s)
 
 # The loopback web server on the Linux side; the Windows tests steer it over HTTP.
