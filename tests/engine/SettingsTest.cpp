@@ -59,7 +59,7 @@ TEST_F(Settings, StartupMakesTheProgramFolderAndReadsTheSettingsInIt)
              WriteBytes(home / "Pelivar/exval.ini", "[options]\ncurrency=CHF\n");
          },
          true, "CHF", "exval.ini"},
-        // The settings are the defaults then, and saving them later fails as it should.
+        // The settings are the defaults then; saving them later reports the failure.
         {"a file where the folder belongs", [](const test::TempFolder& home) { WriteBytes(home / "Pelivar", "x"); },
          true, "EUR,USD", "-"},
     };

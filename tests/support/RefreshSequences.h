@@ -2,9 +2,17 @@
 // What a refresh check that fetched reports, in order: as the engine's outcomes, and as the
 // lines the companion writes on standard error.
 
+#include <ostream>
 #include <vector>
 
 #include "RefreshOutcome.h"
+
+namespace pelivar {
+
+// A failing comparison names the outcomes in the program's words.
+inline void PrintTo(RefreshOutcome outcome, std::ostream* out) { *out << RefreshOutcomeText(outcome); }
+
+}  // namespace pelivar
 
 namespace pelivar::test {
 
