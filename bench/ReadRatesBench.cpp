@@ -60,13 +60,12 @@ void ReadRatesBench(benchmark::State& state, std::string file)
 {
     Platform platform = MakePlatform();
     RatesEngine engine(platform);
-    std::string date;
-    std::string text;
+    RatesEngine::Rates rates;
     for (auto _ : state) {
-        engine.ReadRates(file, date, text, "EUR,USD,HUF");
-        benchmark::DoNotOptimize(text);
+        rates = engine.ReadRates(file, "EUR,USD,HUF");
+        benchmark::DoNotOptimize(rates.text);
     }
-    if (text == NoDataText)
+    if (rates.text == NoDataText)
         state.SkipWithError("the document did not read");
 }
 

@@ -264,10 +264,7 @@ int main(int argc, char** argv)
     pelivar::Platform platform = pelivar::MakePlatform();
     pelivar::RatesEngine engine(platform);
     // The same start as the tray program's, but the settings are only read, never written.
-    if (!engine.GetAppDataFolder().empty()) {
-        engine.PrepareProgramFolder();
-        engine.LoadSettings(engine.SettingsPath());
-    }
+    engine.LoadStartupSettings();
     if (mode == Mode::History)
         return PrintHistory(platform, engine, days, offline);
 
@@ -275,10 +272,10 @@ int main(int argc, char** argv)
     bool fetched = mode == Mode::Refresh;
     if (mode == Mode::Check) {
         SignalsStopTheFetch signals(*platform.http);
-        engine.TrayTip = [&status, &fetched](const std::string& tip) {
+        engine.OnRefresh = [&status, &fetched](pelivar::RefreshOutcome outcome) {
             fetched = true;
-            Print(stderr, tip + "\n");
-            if (tip == pelivar::TipRefreshError)
+            Print(stderr, std::string(pelivar::RefreshOutcomeText(outcome)) + "\n");
+            if (outcome == pelivar::RefreshOutcome::Failed)
                 status = 1;
         };
         try {
@@ -291,7 +288,7 @@ int main(int argc, char** argv)
     } else if (mode == Mode::Refresh) {
         SignalsStopTheFetch signals(*platform.http);
         const bool ok = engine.DownloadFile(engine.Url, engine.RatesFile);
-        Print(stderr, ok ? "Successfully refreshed!\n" : "Error! Tray again to refresh!\n");
+        Print(stderr, std::string(pelivar::ManualRefreshText(ok)) + "\n");
         status = ok ? 0 : 1;
     }
     const std::string caption = engine.RatesCaption();

@@ -5,9 +5,6 @@
 namespace pelivar {
 
 const char* const NoDataText = "Nu sunt date disponibile";
-const char* const TipRefreshing = "Refreshing....";
-const char* const TipRefreshed = "Pelivar";
-const char* const TipRefreshError = "Refresh error";
 const char* const FallbackDate = "2008-01-01";
 
 RatesEngine::RatesEngine(Platform& platform)

@@ -7,15 +7,12 @@
 #include <string>
 
 #include "Platform.h"
+#include "RefreshOutcome.h"
 
 namespace pelivar {
 
 // Pop-up text when the stored document cannot be read.
 extern const char* const NoDataText;
-// Tray tips set by the refresh check.
-extern const char* const TipRefreshing;
-extern const char* const TipRefreshed;
-extern const char* const TipRefreshError;
 // Date assumed for a stored document whose date cannot be read.
 extern const char* const FallbackDate;
 // Largest body accepted as a rates document (the bank's biggest, the yearly file, is ~350 KB).
@@ -34,8 +31,8 @@ public:
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;
-    // Receives the tray tip texts of the refresh check.
-    std::function<void(const std::string&)> TrayTip;
+    // Told what the refresh check does: Refreshing as a fetch starts, then Refreshed or Failed.
+    std::function<void(RefreshOutcome)> OnRefresh;
 
     // The user's application-data folder without a trailing separator, "" when unknown.
     std::string GetAppDataFolder() const;
@@ -46,19 +43,26 @@ public:
     // Creates the program folder when it is missing; false when that failed or the folder is unknown.
     bool PrepareProgramFolder() const;
 
+    // The start of either front end: creates the program folder when it is missing and fills the
+    // state from the settings file in it. False, with the state's defaults kept and no folder
+    // made, when the application-data folder is unknown.
+    bool LoadStartupSettings();
     // Fills the state from the settings file; never fails on bad or missing input.
     void LoadSettings(const std::string& iniPath);
     // Writes "currency" and "refreshtime"; throws WriteError naming iniPath when a write fails.
     void SaveSettings(const std::string& iniPath);
 
-    // Reads the rates document: its date and one line per listed currency, or NoDataText and "".
-    void ReadRates(const std::string& fileName, std::string& RatesDate, std::string& RatesText,
-                   std::string currencies);
+    // Reads the rates document: its date and one line per listed currency, or "" and NoDataText.
+    struct Rates {
+        std::string date;
+        std::string text;
+    };
+    Rates ReadRates(const std::string& fileName, std::string currencies);
     // The pop-up caption for the stored document and the chosen currencies (CR LF line ends).
     std::string RatesCaption();
 
     // Fetches the document when the refresh time of day has come and the stored one is older
-    // than today; reports through TrayTip. Throws DateError for a malformed stored date.
+    // than today; reports through OnRefresh. Throws DateError for a malformed stored date.
     void CheckRefresh();
     // Fetches url into fileName; true only when a usable rates document (dated with a real
     // calendar date no later than tomorrow) replaced the file.

@@ -30,25 +30,23 @@ std::string MultiplierField(const std::optional<std::string>& multiplier)
 
 }  // namespace
 
-void RatesEngine::ReadRates(const std::string& fileName, std::string& RatesDate, std::string& RatesText,
-                            std::string currencies)
+RatesEngine::Rates RatesEngine::ReadRates(const std::string& fileName, std::string currencies)
 {
-    RatesText = NoDataText;
-    RatesDate.clear();
+    const Rates noData{std::string(), NoDataText};
 
     XmlDocument& document = *m_platform.xml;
     CloseOnExit close{document};
     if (!document.Load(fileName))
-        return;
+        return noData;
     XmlNode dataSet = document.TopNode("DataSet");
     if (!dataSet)
-        return;
+        return noData;
     XmlNode rates = RatesNode(document, dataSet);
     if (!rates)
-        return;
+        return noData;
     std::optional<std::string> date = document.Attribute(rates, "date");
     if (!date)
-        return;
+        return noData;
 
     std::string text;
     const std::size_t count = document.ChildCount(rates);
@@ -56,27 +54,24 @@ void RatesEngine::ReadRates(const std::string& fileName, std::string& RatesDate,
         XmlNode entry = document.Child(rates, i);
         std::optional<std::string> code = document.Attribute(entry, "currency");
         if (!code)
-            return;  // the whole document counts as unreadable
+            return noData;  // the whole document counts as unreadable
         const std::size_t position = code->empty() ? std::string::npos : currencies.find(*code);
         if (position == std::string::npos)
             continue;
         std::optional<std::string> value = document.SingleText(entry);
         if (!value)
-            return;
+            return noData;
         text += MultiplierField(document.Attribute(entry, "multiplier")) + " " + *code + "= " + *value + "\r\n";
         // Drop the code and the separator after it, so a code listed twice shows once.
         currencies.erase(position, code->size() + 1);
     }
-    RatesDate = *date;
-    RatesText = text;
+    return {*date, text};
 }
 
 std::string RatesEngine::RatesCaption()
 {
-    std::string date;
-    std::string text;
-    ReadRates(RatesFile, date, text, Currencies);
-    return "Exchange rates (RON):\r\n" + text + "\r\nDate: " + date + "\r\n";
+    const Rates rates = ReadRates(RatesFile, Currencies);
+    return "Exchange rates (RON):\r\n" + rates.text + "\r\nDate: " + rates.date + "\r\n";
 }
 
 RatesEngine::DateLookup RatesEngine::ReadDocumentDate(const std::string& fileName, std::string& date)

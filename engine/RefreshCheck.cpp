@@ -27,11 +27,11 @@ void RatesEngine::CheckRefresh()
     if (WholeDay(*day) >= WholeDay(now))
         return;
 
-    if (TrayTip)
-        TrayTip(TipRefreshing);
+    if (OnRefresh)
+        OnRefresh(RefreshOutcome::Refreshing);
     const bool ok = DownloadFile(Url, RatesFile);
-    if (TrayTip)
-        TrayTip(ok ? TipRefreshed : TipRefreshError);
+    if (OnRefresh)
+        OnRefresh(ok ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
 }
 
 }  // namespace pelivar

@@ -18,6 +18,16 @@ std::string AsciiLower(std::string text)
 
 }  // namespace
 
+bool RatesEngine::LoadStartupSettings()
+{
+    if (GetAppDataFolder().empty())
+        return false;  // nothing to read, and nowhere to save to later
+    // When the folder cannot be made there is no file in it either: the settings' defaults hold.
+    PrepareProgramFolder();
+    LoadSettings(SettingsPath());
+    return true;
+}
+
 void RatesEngine::LoadSettings(const std::string& iniPath)
 {
     Currencies = "EUR";
@@ -26,8 +36,7 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     AutoRefresh = false;
 
     const char separator = m_platform.folders->PathSeparator();
-    const std::string folder = GetAppDataFolder();
-    const std::string programFolder = folder.empty() ? std::string() : folder + separator + "Pelivar";
+    const std::string programFolder = ProgramFolder();
     RatesFile = programFolder;
 
     // The document's name is appended however reading ends, as long as there is a folder to put it in.

@@ -97,7 +97,9 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_trayIcon->SetContextMenu(*m_trayMenu);
 
     m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine);
-    m_engine.TrayTip = [this](const std::string& tip) { m_trayIcon->SetTip(TrayTipText(tip)); };
+    m_engine.OnRefresh = [this](RefreshOutcome outcome) {
+        m_trayIcon->SetTip(TrayTipText(RefreshOutcomeText(outcome)));
+    };
 
     Handle([this] { Start(); });
 }
@@ -128,13 +130,9 @@ void TrayProgram::Start()
     m_toolkit.HideApplicationWindow();
     // Top-most, focus-less and off the task bar are properties of the toolkit's pop-up form.
 
-    // The engine was built with the state defaults. Without an installer nobody else
-    // creates the program folder, and without it the settings could never be saved.
-    m_engine.PrepareProgramFolder();
-    if (!m_engine.GetAppDataFolder().empty()) {
-        m_engine.LoadSettings(m_engine.SettingsPath());
+    // The engine was built with the state defaults; they stay when there is no folder to read.
+    if (m_engine.LoadStartupSettings())
         m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
-    }
 }
 
 void TrayProgram::Shutdown()
@@ -273,7 +271,7 @@ void TrayProgram::MakerLinkClick()
 void TrayProgram::RefreshClick()
 {
     const bool ok = m_engine.DownloadFile(m_engine.Url, m_engine.RatesFile);
-    m_toolkit.ShowMessage(ok ? "Successfully refreshed!" : "Error! Tray again to refresh!");
+    m_toolkit.ShowMessage(ManualRefreshText(ok));
 }
 
 void TrayProgram::HistoryClick()

@@ -105,12 +105,10 @@ TEST_F(RatesReader, ReadRatesConsumesOnlyItsOwnCopyOfTheList)
 {
     engine->RatesFile = home / "exrate.xml";
     test::WriteBytes(engine->RatesFile, RatesDocument("2026-12-14", ThreeRates));
-    std::string date = "old";
-    std::string text = "old";
     engine->Currencies = "USD";
-    engine->ReadRates(engine->RatesFile, date, text, engine->Currencies);
-    EXPECT_EQ(date, "2026-12-14");
-    EXPECT_EQ(text, "   1 USD= 2.9876\r\n");
+    const RatesEngine::Rates rates = engine->ReadRates(engine->RatesFile, engine->Currencies);
+    EXPECT_EQ(rates.date, "2026-12-14");
+    EXPECT_EQ(rates.text, "   1 USD= 2.9876\r\n");
     EXPECT_EQ(engine->Currencies, "USD");
 }
 

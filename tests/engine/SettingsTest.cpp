@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "DateTime.h"
 #include "EngineFixture.h"
@@ -39,6 +40,54 @@ TEST_F(Settings, ProgramFolderLivesInTheApplicationDataFolder)
     EXPECT_EQ(engine->GetAppDataFolder(), home.Path());
     EXPECT_EQ(engine->SettingsPath(), home.Path() + "/Pelivar/exval.ini");
     EXPECT_TRUE(test::Exists(home.Path() + "/Pelivar"));
+}
+
+TEST_F(Settings, StartupMakesTheProgramFolderAndReadsTheSettingsInIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const test::TempFolder& home)> arrange;
+        bool loaded;
+        std::string currencies;
+        std::string listing;  // of the program folder afterwards
+    };
+    const Case cases[] = {
+        {"first run", [](const test::TempFolder&) {}, true, "EUR,USD", ""},
+        {"settings written earlier",
+         [](const test::TempFolder& home) {
+             std::filesystem::create_directory(home / "Pelivar");
+             WriteBytes(home / "Pelivar/exval.ini", "[options]\ncurrency=CHF\n");
+         },
+         true, "CHF", "exval.ini"},
+        // The settings are the defaults then; saving them later reports the failure.
+        {"a file where the folder belongs", [](const test::TempFolder& home) { WriteBytes(home / "Pelivar", "x"); },
+         true, "EUR,USD", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder fresh;
+        test::ScopedEnv config{"XDG_CONFIG_HOME", fresh.Path()};
+        c.arrange(fresh);
+        RatesEngine started(platform);
+        EXPECT_EQ(started.LoadStartupSettings(), c.loaded);
+        EXPECT_EQ(started.Currencies, c.currencies);
+        EXPECT_EQ(started.RatesFile, fresh / "Pelivar/exrate.xml");
+        EXPECT_EQ(fresh.Listing(), "Pelivar");
+        if (c.listing != "-") {
+            EXPECT_EQ(test::TempFolder::ListingOf(fresh / "Pelivar"), c.listing);
+        }
+    }
+}
+
+TEST_F(Settings, StartupWithoutAnApplicationDataFolderKeepsTheStartValues)
+{
+    test::ScopedEnv noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    test::ScopedEnv noHome{"HOME", std::nullopt};
+    RatesEngine started(platform);
+    EXPECT_FALSE(started.LoadStartupSettings());
+    EXPECT_EQ(started.Currencies, "EUR,USD,HUF");
+    EXPECT_EQ(started.RatesFile, "");
+    EXPECT_EQ(home.Listing(), "Pelivar");
 }
 
 TEST_F(Settings, KeysReadAsTheProfileRulesSay)

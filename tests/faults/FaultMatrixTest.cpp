@@ -24,6 +24,7 @@
 #include "Errors.h"
 #include "FaultSupport.h"
 #include "LoopbackServer.h"
+#include "RefreshSequences.h"
 #include "TestSupport.h"
 
 namespace pelivar::test {
@@ -40,9 +41,6 @@ constexpr long WholeFetchSeconds = 4;
 // A document of about 5 MB on a disk of 1 MiB runs the disk full mid-write.
 constexpr const char* SmallDiskSize = "1m";
 constexpr rlim_t SmallDiskBytes = 1024 * 1024;
-
-const std::vector<std::string> Failed{"Refreshing....", "Refresh error"};
-const std::vector<std::string> Refreshed{"Refreshing....", "Pelivar"};
 
 // One user's files: settings in <home>/config/Pelivar, the stored rates wherever "path=" says.
 struct World {
@@ -187,8 +185,8 @@ protected:
         options.totalTimeoutSeconds = WholeFetchSeconds;
         platform.http = std::make_unique<CurlHttpClient>(options);
         RatesEngine engine(platform);
-        std::vector<std::string> tips;
-        engine.TrayTip = [&tips](const std::string& tip) { tips.push_back(tip); };
+        std::vector<RefreshOutcome> outcomes;
+        engine.OnRefresh = [&outcomes](RefreshOutcome outcome) { outcomes.push_back(outcome); };
         engine.LoadSettings(engine.SettingsPath());
         ASSERT_EQ(engine.RatesFile, world.Rates());
         const bool hadRates = world.HasStoredRates();
@@ -200,7 +198,7 @@ protected:
             engine.CheckRefresh();                                       // a click
             refreshed = engine.DownloadFile(engine.Url, engine.RatesFile);  // the menu's Refresh
         }
-        EXPECT_EQ(tips, Failed);
+        EXPECT_EQ(outcomes, FailedRefresh);
         EXPECT_FALSE(refreshed);
         const Tree after = Snapshot(world.home.Path());
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
@@ -210,9 +208,9 @@ protected:
             << caption;
 
         const std::string served = Repair(world, fault);
-        tips.clear();
+        outcomes.clear();
         engine.CheckRefresh();
-        EXPECT_EQ(tips, Refreshed);
+        EXPECT_EQ(outcomes, Refreshed);
         EXPECT_TRUE(ReadBytes(world.Rates()) == served);
         EXPECT_NE(engine.RatesCaption().find("Date: " + LocalDate(0)), std::string::npos);
         EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());
@@ -228,7 +226,7 @@ protected:
 
         const ProgramRun check = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
         EXPECT_EQ(check.exitCode, 1);
-        EXPECT_EQ(check.err, "Refreshing....\nRefresh error\n");
+        EXPECT_EQ(check.err, CompanionFailedLines);
         EXPECT_EQ(check.out.rfind("Exchange rates (RON):\n", 0), 0u) << check.out;
         EXPECT_NE(check.out.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
             << check.out;
@@ -244,7 +242,7 @@ protected:
         const std::string served = Repair(world, fault);
         const ProgramRun next = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
         EXPECT_EQ(next.exitCode, 0) << next.err;
-        EXPECT_EQ(next.err, "Refreshing....\nPelivar\n");
+        EXPECT_EQ(next.err, CompanionRefreshedLines);
         EXPECT_NE(next.out.find("Date: " + LocalDate(0)), std::string::npos) << next.out;
         EXPECT_TRUE(ReadBytes(world.Rates()) == served);
         EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());

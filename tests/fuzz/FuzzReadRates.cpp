@@ -21,15 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (caption.rfind("Exchange rates (RON):\r\n", 0) != 0 || caption.find("\r\nDate: ") == std::string::npos)
         std::abort();
 
-    std::string date;
-    std::string text;
-    engine.ReadRates(file, date, text, "EUR");
+    const RatesEngine::Rates rates = engine.ReadRates(file, "EUR");
     // Without a readable document there is neither a date nor a rate.
-    if (text == NoDataText && !date.empty())
+    if (rates.text == NoDataText && !rates.date.empty())
         std::abort();
     std::string documentDate;
     const RatesEngine::DateLookup lookup = engine.ReadDocumentDate(file, documentDate);
-    if (text != NoDataText && (lookup != RatesEngine::DateLookup::Found || documentDate != date))
+    if (rates.text != NoDataText && (lookup != RatesEngine::DateLookup::Found || documentDate != rates.date))
         std::abort();
     return 0;
 }

@@ -42,7 +42,7 @@ TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
 
     const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "Refreshing....\nPelivar\n");
+    EXPECT_EQ(run.err, CompanionRefreshedLines);
     EXPECT_NE(run.out.find("Exchange rates (RON):"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Date: " + LocalDate(0)), std::string::npos) << run.out;
     EXPECT_EQ(server.RequestCount(), 1);
@@ -68,7 +68,7 @@ TEST_F(CompanionTest, FailedFetchKeepsTheOldRatesAndExitsWithOne)
 
     const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Refreshing....\nRefresh error\n");
+    EXPECT_EQ(run.err, CompanionFailedLines);
     EXPECT_NE(run.out.find("Date: " + LocalDate(-1)), std::string::npos) << run.out;
     EXPECT_TRUE(Stored() == old);
 }

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "Engine.h"
 #include "LoopbackServer.h"
+#include "RefreshSequences.h"
 #include "TestSupport.h"
 
 #if __has_include("CurlHttpClient.h")
@@ -53,7 +54,7 @@ protected:
         engine = std::make_unique<RatesEngine>(platform);
         engine->RatesFile = target;
         engine->RefreshTime = EncodeTime(13, 30, 2);
-        engine->TrayTip = [this](const std::string& tip) { tips.push_back(tip); };
+        engine->OnRefresh = [this](RefreshOutcome outcome) { outcomes.push_back(outcome); };
     }
 
     void SetUp() override
@@ -71,7 +72,7 @@ protected:
     Platform platform = MakePlatform();
     FakeClock* clock = nullptr;
     std::unique_ptr<RatesEngine> engine;
-    std::vector<std::string> tips;
+    std::vector<RefreshOutcome> outcomes;
     LoopbackServer server;
 };
 

@@ -1,5 +1,5 @@
-// CheckRefresh with a fixed clock against the loopback server: when it fetches, what the tray
-// tip says, and what happens to the stored document.
+// CheckRefresh with a fixed clock against the loopback server: when it fetches, what it reports,
+// and what happens to the stored document.
 
 #include <filesystem>
 #include <optional>
@@ -12,16 +12,12 @@ namespace {
 
 class RefreshCheckTest : public HttpFixture {};
 
-const std::vector<std::string> NoTips;
-const std::vector<std::string> Refreshed{"Refreshing....", "Pelivar"};
-const std::vector<std::string> Failed{"Refreshing....", "Refresh error"};
-
 struct Check {
     const char* name;
     std::optional<std::string> stored;  // nullopt: no stored document
     double now;                         // the clock
     std::string answer;                 // what the server gives for /nbrfxrates.xml
-    std::vector<std::string> tips;
+    std::vector<RefreshOutcome> outcomes;
     bool replaced;  // the stored document is now the served one (else it is byte-identical)
 };
 
@@ -33,14 +29,15 @@ TEST_F(RefreshCheckTest, FetchesOnlyWhenTheTimeHasComeAndTheStoredDocumentIsOld)
     const std::string fresh = "doc?date=" + std::string(TodayText);
     const Check checks[] = {
         // Before the refresh time nothing is read: even a date that would raise goes unnoticed.
-        {"before the refresh time", StoredDocument("02.12.2009"), before, fresh, NoTips, false},
-        {"before the refresh time, old document", StoredDocument(YesterdayText), before, fresh, NoTips, false},
+        {"before the refresh time", StoredDocument("02.12.2009"), before, fresh, NoRefresh, false},
+        {"before the refresh time, old document", StoredDocument(YesterdayText), before, fresh, NoRefresh, false},
         {"exactly at the refresh time", StoredDocument(YesterdayText), exactly, fresh, Refreshed, true},
-        {"stored today", StoredDocument(TodayText), evening, fresh, NoTips, false},
-        {"stored tomorrow", StoredDocument(TomorrowText), evening, fresh, NoTips, false},
+        {"stored today", StoredDocument(TodayText), evening, fresh, NoRefresh, false},
+        {"stored tomorrow", StoredDocument(TomorrowText), evening, fresh, NoRefresh, false},
         {"stored yesterday", StoredDocument(YesterdayText), evening, fresh, Refreshed, true},
-        {"stored yesterday, server error", StoredDocument(YesterdayText), evening, "status?code=500", Failed, false},
-        {"stored yesterday, HTML answer", StoredDocument(YesterdayText), evening, "html", Failed, false},
+        {"stored yesterday, server error", StoredDocument(YesterdayText), evening, "status?code=500", FailedRefresh,
+         false},
+        {"stored yesterday, HTML answer", StoredDocument(YesterdayText), evening, "html", FailedRefresh, false},
         {"stored yesterday, server still has yesterday's", StoredDocument(YesterdayText), evening,
          "doc?date=" + std::string(YesterdayText), Refreshed, true},
         {"nothing stored", std::nullopt, evening, fresh, Refreshed, true},
@@ -49,7 +46,7 @@ TEST_F(RefreshCheckTest, FetchesOnlyWhenTheTimeHasComeAndTheStoredDocumentIsOld)
         {"rates node without a date", std::string("<DataSet><H/><Body><a/><b/><Cube/></Body></DataSet>"), evening,
          fresh, Refreshed, true},
         {"well-formed, but no DataSet", std::string("<?xml version=\"1.0\"?><html><body/></html>"), evening, fresh,
-         NoTips, false},
+         NoRefresh, false},
     };
     for (const Check& check : checks) {
         SCOPED_TRACE(check.name);
@@ -61,12 +58,12 @@ TEST_F(RefreshCheckTest, FetchesOnlyWhenTheTimeHasComeAndTheStoredDocumentIsOld)
         const std::string served = server.Fetch("/nbrfxrates.xml");
         server.Reset();
         server.SetAnswer(check.answer);
-        tips.clear();
+        outcomes.clear();
 
         engine->CheckRefresh();
 
-        EXPECT_EQ(tips, check.tips);
-        EXPECT_EQ(server.RequestCount(), check.tips.empty() ? 0 : 1);
+        EXPECT_EQ(outcomes, check.outcomes);
+        EXPECT_EQ(server.RequestCount(), check.outcomes.empty() ? 0 : 1);
         if (check.replaced)
             EXPECT_TRUE(ReadBytes(target) == served);
         else if (check.stored)
@@ -86,11 +83,11 @@ TEST_F(RefreshCheckTest, OnlyTheTimeOfDayOfTheRefreshTimeCounts)
 
     clock->now = Today() + EncodeTime(14, 59, 59);
     engine->CheckRefresh();
-    EXPECT_TRUE(tips.empty());
+    EXPECT_TRUE(outcomes.empty());
 
     clock->now = Today() + EncodeTime(15, 0, 0);
     engine->CheckRefresh();
-    EXPECT_EQ(tips, Refreshed);
+    EXPECT_EQ(outcomes, Refreshed);
     EXPECT_EQ(server.RequestCount(), 1);
 }
 
@@ -104,7 +101,7 @@ TEST_F(RefreshCheckTest, MalformedStoredDateRaisesAndFetchesNothing)
     } catch (const DateError& error) {
         EXPECT_STREQ(error.what(), "'02.12.2009' is not a valid date");
     }
-    EXPECT_TRUE(tips.empty());
+    EXPECT_TRUE(outcomes.empty());
     EXPECT_EQ(server.RequestCount(), 0);
     EXPECT_TRUE(ReadBytes(target) == stored);
 }

@@ -57,8 +57,25 @@ TEST_F(TrayTest, TipsAreCutTo63Bytes)
     toolkit.SetTitle(longTitle);
     Start();
     EXPECT_EQ(toolkit.Tray().tip, std::string(63, 'x'));
-    Engine().TrayTip(std::string(64, 'y'));
-    EXPECT_EQ(toolkit.Tray().tip, std::string(63, 'y'));
+}
+
+TEST_F(TrayTest, RefreshOutcomesShowInTheTip)
+{
+    const struct {
+        RefreshOutcome outcome;
+        const char* tip;
+    } cases[] = {
+        {RefreshOutcome::Refreshing, "Refreshing...."},
+        {RefreshOutcome::Failed, "Refresh error"},
+        {RefreshOutcome::Refreshed, "Pelivar"},
+    };
+    // Another title shows that the tip after a good fetch is the program's name, not the title.
+    toolkit.SetTitle("Rates");
+    Start();
+    for (const auto& c : cases) {
+        Engine().OnRefresh(c.outcome);
+        EXPECT_EQ(toolkit.Tray().tip, c.tip);
+    }
 }
 
 TEST_F(TrayTest, WithoutApplicationDataFolderNothingIsReadOrSaved)

@@ -1,0 +1,26 @@
+#include "RefreshOutcome.h"
+
+namespace pelivar {
+
+// The words live beside the outcome rather than in a front end: the tray program and the
+// companion say the same thing, and the engine is the one layer both of them build on.
+
+const char* RefreshOutcomeText(RefreshOutcome outcome)
+{
+    switch (outcome) {
+    case RefreshOutcome::Refreshing:
+        return "Refreshing....";
+    case RefreshOutcome::Refreshed:
+        return "Pelivar";
+    case RefreshOutcome::Failed:
+        break;
+    }
+    return "Refresh error";
+}
+
+const char* ManualRefreshText(bool refreshed)
+{
+    return refreshed ? "Successfully refreshed!" : "Error! Tray again to refresh!";
+}
+
+}  // namespace pelivar
