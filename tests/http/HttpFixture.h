@@ -25,12 +25,6 @@ namespace pelivar::test {
 constexpr long TestPatienceSeconds = 2;
 constexpr long TestFetchLimitSeconds = 6;
 
-// The days the tests live on: "today" is 15 December 2026.
-inline double Today() { return EncodeDate(2026, 12, 15); }
-constexpr const char* TodayText = "2026-12-15";
-constexpr const char* YesterdayText = "2026-12-14";
-constexpr const char* TomorrowText = "2026-12-16";
-
 inline std::string StoredDocument(const std::string& date)
 {
     return RatesDocument(date, "      <Rate currency=\"EUR\">4.9771</Rate>\n"

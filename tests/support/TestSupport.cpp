@@ -108,15 +108,6 @@ ScopedEnv::~ScopedEnv()
 const char* const UnresolvableHost =
     "no-such-host-with-a-label-longer-than-sixty-three-characters-is-ever-sent-out.invalid";
 
-FakeClock& InstallFakeClock(Platform& platform, double now)
-{
-    auto clock = std::make_unique<FakeClock>();
-    clock->now = now;
-    FakeClock& installed = *clock;
-    platform.clock = std::move(clock);
-    return installed;
-}
-
 const std::vector<std::string>& NoProxy::Variables()
 {
     static const std::vector<std::string> names{"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the tests: throw-away folders, file bytes, fixture paths, a fixed clock.
+// Helpers shared by the tests: throw-away folders, file bytes, fixture paths, the fixed day.
 
 #include <functional>
 #include <memory>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "DateTime.h"
+#include "FakePlatform.h"
 #include "Platform.h"
 
 namespace pelivar::test {
@@ -33,6 +35,12 @@ private:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+
+// The day the tests with a fixed clock live on: "today" is 15 December 2026.
+inline double Today() { return EncodeDate(2026, 12, 15); }
+constexpr const char* TodayText = "2026-12-15";
+constexpr const char* YesterdayText = "2026-12-14";
+constexpr const char* TomorrowText = "2026-12-16";
 
 // A host name that never resolves and is never asked about: a label over 63 characters is
 // refused by the resolver itself, so no query leaves this machine.
@@ -73,16 +81,6 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
                       const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {});
 // Path of a program of the build.
 std::string ProgramPath(const std::string& name);
-
-// A clock that says what the test sets.
-class FakeClock : public Clock {
-public:
-    double now = 0;
-    double Now() const override { return now; }
-};
-
-// Puts a fake clock, set to now, in the platform's place of the real one; the platform owns it.
-FakeClock& InstallFakeClock(Platform& platform, double now = 0);
 
 // Removes the proxy variables for the life of the object: fetches go to the loopback server,
 // never through a proxy (child processes inherit this too).

@@ -1,10 +1,9 @@
 // The tray menu's commands: Refresh, Options (OK and Cancel), About.
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "AboutTexts.h"
 #include "FormsFixture.h"
-#include "LoopbackServer.h"
 
 namespace pelivar::test {
 namespace {
@@ -37,23 +36,19 @@ TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
 
 TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
 {
-    LoopbackServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no loopback server";
-    const std::string fresh = RatesDocument("2026-12-15", "<Rate currency=\"USD\">4.3012</Rate>");
-    server.SetBody(fresh);
+    const std::string fresh = RatesDocument(TodayText, "<Rate currency=\"USD\">4.3012</Rate>");
+    Serve(fresh);
     CreateProgramFolder();
     // Already today's: only the menu command fetches it again.
-    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
-    Engine().Url = server.Url("/nbrfxrates.xml");
     toolkit.log.clear();
 
     Choose("&Refresh");
     EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
     EXPECT_EQ(ReadBytes(RatesFile()), fresh);
     EXPECT_FALSE(Logged("tray.tip"));
-    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
 }
 
 TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
@@ -124,7 +119,7 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
 TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
 {
     CreateProgramFolder();
-    ASSERT_EQ(mkdir(SettingsFile().c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsFile()));
     Start();
     toolkit.AnswerOptions(Ok("huf", EncodeTime(7, 0, 0)));
     Choose("&Options");

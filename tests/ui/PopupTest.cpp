@@ -44,7 +44,7 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
 TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
 {
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"
                                                         "<Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
                                                         "<Rate currency=\"USD\">4.3012</Rate>"));
     Start();
