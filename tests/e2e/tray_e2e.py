@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 # The tray at the right end of a panel at the bottom (or top) edge of the screen.
@@ -47,8 +48,8 @@ RATES_DOCUMENT = """<?xml version="1.0" encoding="utf-8"?>
 </DataSet>
 """
 SETTINGS = "[options]\ncurrency=EUR,USD\nrefreshtime=23:59:59\n"
-# The test build fetches from this loopback port.
-RATES_PORT = 47311
+# The loopback port the test build fetches from (--rates-url).
+RATES_PORT = None
 LOOPBACK_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "loopback_server.py")
 
 
@@ -715,8 +716,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--rates-url", required=True, help="the address built into the program")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    global RATES_PORT
+    RATES_PORT = urllib.parse.urlsplit(args.rates_url).port
     for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert"):
         if shutil.which(tool) is None:
             print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)

@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if __has_include("CurlHttpClient.h")
+#include "CurlHttpClient.h"
+#endif
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -103,6 +107,20 @@ ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& 
 ScopedEnv::~ScopedEnv()
 {
     SetEnv(m_name, m_previous);
+}
+
+std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds)
+{
+#if __has_include("CurlHttpClient.h")
+    CurlHttpClient::Options options;
+    options.connectTimeoutSeconds = TestPatienceSeconds;
+    options.stallTimeoutSeconds = TestPatienceSeconds;
+    options.totalTimeoutSeconds = wholeFetchSeconds;
+    return std::make_unique<CurlHttpClient>(options);
+#else
+    (void)wholeFetchSeconds;
+    return nullptr;
+#endif
 }
 
 const char* const UnresolvableHost =
@@ -247,6 +265,18 @@ std::string RatesDocument(const std::string& date, const std::string& entries)
            "    <Cube date=\"" + date + "\">\n" + entries + "\n    </Cube>\n"
            "  </Body>\n"
            "</DataSet>\n";
+}
+
+std::string EntityBombDoctype(const std::string& root)
+{
+    std::string doctype = "<!DOCTYPE " + root + " [<!ENTITY lol0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        std::string value;
+        for (int k = 0; k < 10; ++k)
+            value += "&lol" + std::to_string(i - 1) + ";";
+        doctype += "<!ENTITY lol" + std::to_string(i) + " \"" + value + "\">";
+    }
+    return doctype + "]>";
 }
 
 }  // namespace pelivar::test

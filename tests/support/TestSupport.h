@@ -42,6 +42,14 @@ constexpr const char* TodayText = "2026-12-15";
 constexpr const char* YesterdayText = "2026-12-14";
 constexpr const char* TomorrowText = "2026-12-16";
 
+// Seconds after which the tests' client gives up on a connect or a stalled transfer (the
+// program waits 30), and on a whole fetch (the program allows a minute).
+constexpr long TestPatienceSeconds = 2;
+constexpr long TestFetchLimitSeconds = 6;
+// The build's HTTP client with the patience above, so that a dead server costs seconds, not half
+// a minute; nullptr when this build's client cannot be made shorter.
+std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds = TestFetchLimitSeconds);
+
 // A host name that never resolves and is never asked about: a label over 63 characters is
 // refused by the resolver itself, so no query leaves this machine.
 extern const char* const UnresolvableHost;
@@ -55,6 +63,11 @@ std::string SourcePath(const std::string& relative);
 
 // A small rates document with the bank's layout; entries are ready-made <Rate> elements.
 std::string RatesDocument(const std::string& date, const std::string& entries);
+
+// An entity bomb: the DOCTYPE of a document whose root is root, declaring entities that expand
+// EntityBombReference to a thousand million bytes in a parser that follows them.
+std::string EntityBombDoctype(const std::string& root);
+constexpr const char* EntityBombReference = "&lol9;";
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
