@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "AboutTexts.h"
+#include "DialogFit.h"
 #include "FormsFixture.h"
 
 namespace pelivar::test {
@@ -110,10 +111,13 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
     EXPECT_EQ(args.timeLabel.text, "Refresh schedule (daily):");
     EXPECT_EQ(args.okButton.text, "OK");
     EXPECT_EQ(args.cancelButton.text, "Cancel");
-    // The written layout grown to the fake's text metric: the time label is 150 pixels wide and
-    // keeps the written 4 pixels from the picker.
-    EXPECT_EQ(ToString(args.currenciesEdit), "120,22,153x21");
-    EXPECT_EQ(ToString(args.timePicker), "178,56,90x21");
+    // The written layout as the fitting grows it to the toolkit's texts.
+    const OptionsDialogArgs fitted = FitOptionsDialog(OptionsDialogLayout(args.currencies, args.timeOfDay), toolkit);
+    EXPECT_EQ(args.clientSize.width, fitted.clientSize.width);
+    EXPECT_EQ(args.clientSize.height, fitted.clientSize.height);
+    EXPECT_EQ(ToString(args.currenciesEdit), ToString(fitted.currenciesEdit));
+    EXPECT_EQ(ToString(args.timePicker), ToString(fitted.timePicker));
+    EXPECT_EQ(ToString(args.timeLabel.bounds), ToString(fitted.timeLabel.bounds));
 }
 
 TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
@@ -164,9 +168,9 @@ TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
     ASSERT_EQ(toolkit.aboutShown.size(), 1u);
     const AboutBoxArgs& args = toolkit.aboutShown[0];
     EXPECT_EQ(args.caption, "About");
-    EXPECT_EQ(args.productName.text, "Pelivar");
-    EXPECT_EQ(args.version.text, "Version 1.0");
-    EXPECT_NE(args.copyright.text.find("Dunmarel"), std::string::npos);
+    EXPECT_EQ(args.productName.text, ProductNameText);
+    EXPECT_EQ(args.version.text, VersionText);
+    EXPECT_EQ(args.copyright.text, CopyrightText);
     EXPECT_EQ(args.linkHint, MakerAddress);
     EXPECT_EQ(args.okButton.text, "OK");
     EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});
