@@ -37,7 +37,8 @@ TEST_F(Settings, NewEngineHasTheStartValues)
 TEST_F(Settings, ProgramFolderLivesInTheApplicationDataFolder)
 {
     EXPECT_EQ(engine->GetAppDataFolder(), fakes.folders.appData);
-    EXPECT_EQ(engine->SettingsPath(), fakes.folders.appData + Separator() + "Pelivar" + Separator() + "exval.ini");
+    const std::string programFolder = fakes.folders.appData + Separator() + "Pelivar";
+    EXPECT_EQ(engine->SettingsPath(), programFolder + Separator() + "exval.ini");
     EXPECT_TRUE(test::Exists(home / "Pelivar"));
 }
 
@@ -85,7 +86,8 @@ TEST_F(Settings, KeysReadAsTheProfileRulesSay)
         engine->LoadSettings(Ini());
         EXPECT_EQ(engine->Currencies, c.currencies);
         EXPECT_EQ(MillisecondOfDay(engine->RefreshTime), c.refreshMs);
-        EXPECT_EQ(engine->RatesFile, RatesFileIn(c.ratesFolder.empty() ? engine->ProgramFolder() : c.ratesFolder));
+        const std::string ratesFolder = c.ratesFolder.empty() ? engine->ProgramFolder() : c.ratesFolder;
+        EXPECT_EQ(engine->RatesFile, RatesFileIn(ratesFolder));
         EXPECT_EQ(engine->AutoRefresh, c.autoRefresh);
         EXPECT_EQ(ReadBytes(Ini()), before) << "reading must not change the file";
         EXPECT_EQ(test::Exists(Ini()), c.file != "-");

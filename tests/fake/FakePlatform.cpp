@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace pelivar::test {
 
+namespace {
+
+// Puts a new T in the platform's slot; the platform owns it.
+template <typename T, typename Service, typename... Args>
+T& Install(std::unique_ptr<Service>& slot, Args&&... args)
+{
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
+    T& installed = *made;
+    slot = std::move(made);
+    return installed;
+}
+
+}  // namespace
+
 FakeClock& InstallFakeClock(Platform& platform, double now)
 {
-    auto clock = std::make_unique<FakeClock>();
-    clock->now = now;
-    FakeClock& installed = *clock;
-    platform.clock = std::move(clock);
-    return installed;
+    FakeClock& clock = Install<FakeClock>(platform.clock);
+    clock.now = now;
+    return clock;
 }
 
 FakeFolders::FakeFolders(const std::string& appData) : appData(appData)
@@ -59,8 +72,8 @@ HttpAnswer FakeHttp::Get(const std::string& url, const std::string& userAgent,
 FakePlatform::FakePlatform(const std::string& appData, double now)
     : platform(MakePlatform()),
       clock(InstallFakeClock(platform, now)),
-      folders(*static_cast<FakeFolders*>((platform.folders = std::make_unique<FakeFolders>(appData)).get())),
-      http(*static_cast<FakeHttp*>((platform.http = std::make_unique<FakeHttp>()).get()))
+      folders(Install<FakeFolders>(platform.folders, appData)),
+      http(Install<FakeHttp>(platform.http))
 {
 }
 

@@ -86,7 +86,9 @@ TEST_F(HostileDocuments, EntitiesAreNeverFollowedAndMarkupIsShownAsText)
          Document("", "<Rate currency=\"EUR\"><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" + file +
                           "\" parse=\"text\"/></Rate>"),
          ""},
-        {"entity bomb", Document(EntityBombDoctype("DataSet"), std::string("<Rate currency=\"EUR\">") + EntityBombReference + "</Rate>"), ""},
+        {"entity bomb",
+         Document(EntityBombDoctype("DataSet"), std::string("<Rate currency=\"EUR\">") + EntityBombReference + "</Rate>"),
+         ""},
         {"markup in a rate",
          Document("", "<Rate currency=\"EUR\">&lt;b&gt;4.9771&lt;/b&gt;</Rate>"
                       "<Rate currency=\"USD\"><![CDATA[<img src=\"" + web + "\">]]></Rate>"),

@@ -111,7 +111,8 @@ std::vector<BadServerAnswer> BadServerAnswers(const std::string& dayAfterTomorro
         {"empty body", "empty"},
         {"body cut off mid-way", "cut"},
         {"body over 8 MiB", "huge"},
-        {"host name that does not resolve", std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml"},
+        {"host name that does not resolve",
+         std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml"},
         // The refresh check refuses a date that does not exist, and never finds a far one out of date.
         {"document dated a day that does not exist", "doc?date=2026-02-30"},
         {"document dated in month 13", "doc?date=2026-13-01"},
