@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int RatesPort = 47311;
-
 mode_t ModeOf(const std::string& path)
 {
     struct stat st {};
@@ -26,9 +24,9 @@ mode_t ModeOf(const std::string& path)
 TEST(StoredDocumentMode, ReplacementIsAPrivateDataFileAndALinksTargetStaysAsItWas)
 {
     NoProxy noProxy;
-    LoopbackServer server{RatesPort};
+    LoopbackServer server{RatesPort()};
     if (!server.Running())
-        GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+        GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort();
 
     struct Case {
         const char* name;

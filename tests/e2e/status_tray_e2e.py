@@ -4,7 +4,7 @@ virtual X server, and waybar in a headless sway session (Wayland, the program on
 Each host is clicked the way a user would: a left click shows the pop-up on screen near the
 icon, a right click opens the program's menu drawn by the host, Exit ends the program.
 
-    status_tray_e2e.py --program build/bin/pelivar --artefacts DIR [--virtual-pointer TOOL] HOST
+    status_tray_e2e.py --program build/bin/pelivar --artefacts DIR [--virtual-pointer TOOL] --rates-url URL HOST
 
 HOST is one of the names in HOSTS.
 """
@@ -403,13 +403,13 @@ def prepare_stale_home(home):
 
 def host_xfce(args, home, late=False):
     folder = prepare_stale_home(home)
-    with tray_e2e.RatesServer() as server, XfcePanel(home, late) as session:
+    with tray_e2e.RatesServer(args.rates_url) as server, XfcePanel(home, late) as session:
         run_host(session, args, folder, server)
 
 
 def host_sway(args, home, late=False):
     folder = prepare_stale_home(home)
-    with tray_e2e.RatesServer() as server, SwaySession(home, args.virtual_pointer, late) as session:
+    with tray_e2e.RatesServer(args.rates_url) as server, SwaySession(home, args.virtual_pointer, late) as session:
         run_host(session, args, folder, server)
 
 
@@ -430,6 +430,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--virtual-pointer")
+    parser.add_argument("--rates-url", required=True, help="the address built into the program")
     parser.add_argument("host", choices=sorted(HOSTS))
     args = parser.parse_args()
     run, tools = HOSTS[args.host]

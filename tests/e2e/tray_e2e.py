@@ -5,7 +5,7 @@ mouse and keyboard input through xdotool, the way a user meets the program.
 Every wait polls with a time-out; the time-outs are generous because the test build runs
 with the sanitizers on a busy machine. Usage:
 
-    tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e CASE
+    tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
 late-tray, no-display.
@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 # The tray at the right end of a panel at the bottom (or top) edge of the screen.
@@ -47,8 +48,6 @@ RATES_DOCUMENT = """<?xml version="1.0" encoding="utf-8"?>
 </DataSet>
 """
 SETTINGS = "[options]\ncurrency=EUR,USD\nrefreshtime=23:59:59\n"
-# The test build fetches from this loopback port.
-RATES_PORT = 47311
 LOOPBACK_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "loopback_server.py")
 
 
@@ -280,15 +279,18 @@ def stored_date(folder):
 
 
 class RatesServer:
-    """The loopback server playing the bank, on the port the test build fetches from."""
+    """The loopback server playing the bank, on the port of the address built into the program."""
+
+    def __init__(self, rates_url):
+        self.port = urllib.parse.urlsplit(rates_url).port
 
     def __enter__(self):
         # The port is fixed in the test build; another run on this machine may hold it a while.
         def started():
-            self.process = subprocess.Popen([sys.executable, LOOPBACK_SERVER, "--port", str(RATES_PORT)],
+            self.process = subprocess.Popen([sys.executable, LOOPBACK_SERVER, "--port", str(self.port)],
                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             line = self.process.stdout.readline().strip()
-            if line == str(RATES_PORT):
+            if line == str(self.port):
                 return True
             self.process.wait(timeout=WAIT)
             self.failure = "exit code %s: %s" % (self.process.returncode, self.process.stderr.read().strip())
@@ -297,7 +299,7 @@ class RatesServer:
 
         self.failure = ""
         try:
-            wait_for("the loopback server on port %d" % RATES_PORT, started, timeout=120, interval=0.5)
+            wait_for("the loopback server on port %d" % self.port, started, timeout=120, interval=0.5)
         except Failure as failure:
             raise Failure("%s (%s)" % (failure, self.failure))
         return self
@@ -308,7 +310,7 @@ class RatesServer:
         return False
 
     def requests(self):
-        url = "http://127.0.0.1:%d/control/count" % RATES_PORT
+        url = "http://127.0.0.1:%d/control/count" % self.port
         with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
             return int(answer.read().decode().strip())
 
@@ -574,7 +576,7 @@ def case_fetch(args, home):
     """A left click on a new day fetches before it shows; the menu's Refresh fetches again."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
     folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
-    with RatesServer() as server, Desktop(home) as desktop:
+    with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
         desktop.start_tray()
         program = desktop.start([args.program], desktop.env())
         icon = wait_docked(desktop, program)
@@ -729,6 +731,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--rates-url", required=True, help="the address built into the program")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert"):

@@ -1,6 +1,6 @@
 #pragma once
-// An engine on the real back ends of this machine, with a fixed clock and a throw-away
-// application-data folder.
+// An engine on the build's files, profile and XML back ends, with a fixed clock and the
+// application-data folder in a throw-away folder.
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,15 @@ namespace pelivar::test {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture()
-    {
-        clock = &InstallFakeClock(platform);
-        engine = std::make_unique<RatesEngine>(platform);
-    }
+    EngineFixture() { engine = std::make_unique<RatesEngine>(platform); }
+
+    // The separator the engine joins its paths with.
+    std::string Separator() const { return std::string(1, fakes.folders.PathSeparator()); }
 
     TempFolder home;
-    ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
-    Platform platform = MakePlatform();
-    FakeClock* clock = nullptr;
+    FakePlatform fakes{home.Path()};
+    Platform& platform = fakes.platform;
+    FakeClock* clock = &fakes.clock;
     std::unique_ptr<RatesEngine> engine;
 };
 

@@ -50,12 +50,9 @@ class HistoryRead : public test::EngineFixture {
 protected:
     HistoryRead()
     {
-        clock->now = EncodeDate(2026, 12, 15) + EncodeTime(14, 0, 0);
-        // On Windows the program folder is the real application-data one: start from nothing.
-        std::filesystem::remove_all(store.Folder());
+        clock->now = test::Today() + EncodeTime(14, 0, 0);
         std::filesystem::create_directories(store.Folder());
     }
-    ~HistoryRead() override { std::filesystem::remove_all(store.Folder()); }
 
     void StoreYear(int year, const std::string& bytes) { WriteBytes(store.YearFile(year), bytes); }
     void StoreYearFixture(int year) { StoreYear(year, ReadBytes(FixturePath("year-" + std::to_string(year) + ".xml"))); }

@@ -119,18 +119,9 @@ TEST_F(RatesReader, NeverExpandsEntitiesOrReadsOtherFiles)
     const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet [<!ENTITY xxe SYSTEM \"file://" + secret +
                                  "\">]>\n<DataSet><Header/><Body><a/><b/><Cube date=\"2026-12-14\">"
                                  "<Rate currency=\"EUR\">&xxe;</Rate></Cube></Body></DataSet>";
-    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet [<!ENTITY a0 \"hahahahahahahahahaha\">";
-    for (int i = 1; i < 10; ++i)
-        bomb += "<!ENTITY a" + std::to_string(i) + " \"" + std::string(10, '&') + "\">";
-    for (int i = 1; i < 10; ++i) {
-        std::string refs;
-        for (int k = 0; k < 10; ++k)
-            refs += "&a" + std::to_string(i - 1) + ";";
-        const std::string placeholder = "\"" + std::string(10, '&') + "\"";
-        bomb.replace(bomb.find(placeholder), placeholder.size(), "\"" + refs + "\"");
-    }
-    bomb += "]>\n<DataSet><Header/><Body><a/><b/><Cube date=\"2026-12-14\"><Rate currency=\"EUR\">&a9;</Rate>"
-            "</Cube></Body></DataSet>";
+    const std::string bomb = "<?xml version=\"1.0\"?>\n" + test::EntityBombDoctype("DataSet") +
+                             "\n<DataSet><Header/><Body><a/><b/><Cube date=\"2026-12-14\"><Rate currency=\"EUR\">" +
+                             test::EntityBombReference + "</Rate></Cube></Body></DataSet>";
     for (const std::string& document : {external, bomb}) {
         const std::string caption = CaptionOf(document, "EUR");
         EXPECT_EQ(caption.find("TOP-SECRET-MARKER"), std::string::npos);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(engine->PrepareProgramFolder()); }
 
     std::string Ini() const { return engine->SettingsPath(); }
-    std::string DefaultRatesFile() const { return engine->ProgramFolder() + "/exrate.xml"; }
+    std::string RatesFileIn(const std::string& folder) const { return folder + Separator() + "exrate.xml"; }
 };
 
 long Ms(int h, int m, int s)
@@ -27,7 +27,7 @@ long Ms(int h, int m, int s)
 
 TEST_F(Settings, NewEngineHasTheStartValues)
 {
-    clock->now = EncodeDate(2026, 12, 15) + EncodeTime(9, 15, 0);
+    clock->now = test::Today() + EncodeTime(9, 15, 0);
     RatesEngine fresh(platform);
     EXPECT_EQ(fresh.Currencies, "EUR,USD,HUF");
     EXPECT_EQ(fresh.RefreshTime, clock->now);
@@ -37,9 +37,10 @@ TEST_F(Settings, NewEngineHasTheStartValues)
 
 TEST_F(Settings, ProgramFolderLivesInTheApplicationDataFolder)
 {
-    EXPECT_EQ(engine->GetAppDataFolder(), home.Path());
-    EXPECT_EQ(engine->SettingsPath(), home.Path() + "/Pelivar/exval.ini");
-    EXPECT_TRUE(test::Exists(home.Path() + "/Pelivar"));
+    EXPECT_EQ(engine->GetAppDataFolder(), fakes.folders.appData);
+    const std::string programFolder = fakes.folders.appData + Separator() + "Pelivar";
+    EXPECT_EQ(engine->SettingsPath(), programFolder + Separator() + "exval.ini");
+    EXPECT_TRUE(test::Exists(home / "Pelivar"));
 }
 
 TEST_F(Settings, StartupMakesTheProgramFolderAndReadsTheSettingsInIt)
@@ -97,7 +98,7 @@ TEST_F(Settings, KeysReadAsTheProfileRulesSay)
         std::string file;  // "-": no file at all
         std::string currencies;
         long refreshMs;
-        std::string ratesFile;  // "": the program folder's exrate.xml
+        std::string ratesFolder;  // "": the program folder
         bool autoRefresh;
     };
     const std::string big(3000, 'X');
@@ -106,7 +107,7 @@ TEST_F(Settings, KeysReadAsTheProfileRulesSay)
         {"empty file", "", "EUR,USD", Ms(13, 30, 2), "", false},
         {"binary file", std::string("\0\xff\xfe[\x01=\x02\n\x80\x81", 10), "EUR,USD", Ms(13, 30, 2), "", false},
         {"all keys", "[options]\ncurrency=CHF,GBP\nrefreshtime=07:05:09\npath=/srv/rates\nrefreshtype=auto\n",
-         "CHF,GBP", Ms(7, 5, 9), "/srv/rates/exrate.xml", true},
+         "CHF,GBP", Ms(7, 5, 9), "/srv/rates", true},
         {"currency kept in its case", "[options]\ncurrency=eur,usd\n", "eur,usd", Ms(13, 30, 2), "", false},
         {"section and keys in other cases", "[OPTIONS]\nCurrency=HUF\nREFRESHTYPE=Auto\n", "HUF", Ms(13, 30, 2), "",
          true},
@@ -118,8 +119,8 @@ TEST_F(Settings, KeysReadAsTheProfileRulesSay)
         {"refreshtime abc", "[options]\nrefreshtime=abc\n", "EUR,USD", Ms(13, 30, 2), "", false},
         {"refreshtime H:MM", "[options]\nrefreshtime=8:45\n", "EUR,USD", Ms(8, 45, 0), "", false},
         {"refreshtime 12-hour", "[options]\nrefreshtime=1:30:02 PM\n", "EUR,USD", Ms(13, 30, 2), "", false},
-        {"path with trailing separator", "[options]\npath=/srv/rates/\n", "EUR,USD", Ms(13, 30, 2),
-         "/srv/rates//exrate.xml", false},
+        {"path with trailing separator", "[options]\npath=/srv/rates/\n", "EUR,USD", Ms(13, 30, 2), "/srv/rates/",
+         false},
         {"other section only", "[other]\ncurrency=GBP\n", "EUR,USD", Ms(13, 30, 2), "", false},
         {"first match wins", "[options]\ncurrency=GBP\ncurrency=CHF\n", "GBP", Ms(13, 30, 2), "", false},
         {"value cut to 2047", "[options]\ncurrency=" + big + "\n", big.substr(0, 2047), Ms(13, 30, 2), "", false},
@@ -134,7 +135,8 @@ TEST_F(Settings, KeysReadAsTheProfileRulesSay)
         engine->LoadSettings(Ini());
         EXPECT_EQ(engine->Currencies, c.currencies);
         EXPECT_EQ(MillisecondOfDay(engine->RefreshTime), c.refreshMs);
-        EXPECT_EQ(engine->RatesFile, c.ratesFile.empty() ? DefaultRatesFile() : c.ratesFile);
+        const std::string ratesFolder = c.ratesFolder.empty() ? engine->ProgramFolder() : c.ratesFolder;
+        EXPECT_EQ(engine->RatesFile, RatesFileIn(ratesFolder));
         EXPECT_EQ(engine->AutoRefresh, c.autoRefresh);
         EXPECT_EQ(ReadBytes(Ini()), before) << "reading must not change the file";
         EXPECT_EQ(test::Exists(Ini()), c.file != "-");
@@ -173,7 +175,7 @@ TEST_F(Settings, SavingWritesTwoKeysAndKeepsEverythingElse)
     reloaded.LoadSettings(Ini());
     EXPECT_EQ(reloaded.Currencies, "CHF, GBP");
     EXPECT_EQ(MillisecondOfDay(reloaded.RefreshTime), Ms(6, 7, 8));
-    EXPECT_EQ(reloaded.RatesFile, "/srv/rates/exrate.xml");
+    EXPECT_EQ(reloaded.RatesFile, RatesFileIn("/srv/rates"));
     EXPECT_TRUE(reloaded.AutoRefresh);
 }
 
@@ -195,7 +197,7 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndChangesNothing)
         const char* name;
         std::string path;
     };
-    const std::string directory = home / "Pelivar/exval.ini";
+    const std::string directory = engine->SettingsPath();
     test::TempFolder other;
     const Case cases[] = {
         {"program folder missing", other / "Pelivar/exval.ini"},

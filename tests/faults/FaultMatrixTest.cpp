@@ -4,7 +4,7 @@
 // bytes, the user is told in the program's words, no temporary file stays behind, and once the
 // fault is gone the next click fetches and shows today's rates.
 //
-// The test build's address names 127.0.0.1:47311, so the loopback server runs on that port.
+// The loopback server runs on the port of the test build's built-in address.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,7 +18,6 @@
 #include <optional>
 #include <thread>
 
-#include "CurlHttpClient.h"
 #include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
@@ -32,11 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int RatesPort = 47311;
-// The engine's client here gives up after this many seconds of silence (the program waits 30),
-// and on a whole fetch after WholeFetchSeconds (the program allows a minute, the test build's
-// pelivar-rates 6 s).
-constexpr long PatienceSeconds = 2;
+// The engine's client here gives up on a whole fetch after this many seconds (the program allows
+// a minute, the test build's pelivar-rates 6 s).
 constexpr long WholeFetchSeconds = 4;
 // A document of about 5 MB on a disk of 1 MiB runs the disk full mid-write.
 constexpr const char* SmallDiskSize = "1m";
@@ -61,7 +57,7 @@ struct World {
 };
 
 struct Fault {
-    const char* name;
+    std::string name;
     std::string answer;                    // the server's answer for /nbrfxrates.xml meanwhile
     std::function<void(World&)> arrange;   // puts the fault in place before the settings are written
     std::function<void(World&)> repair;    // takes it away again before the next click
@@ -72,37 +68,28 @@ class FaultMatrix : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.emplace(RatesPort);
+        server.emplace(RatesPort());
         if (!server->Running())
-            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort();
     }
 
     // Every fetch fault; the stored rates are dated yesterday and the refresh time is midnight,
     // so each click is due to fetch.
     std::vector<Fault> Faults()
     {
-        std::vector<Fault> faults{
-            {"404 page", "status?code=404", {}, {}},
-            {"500 page", "status?code=500", {}, {}},
-            {"HTML page with status 200", "html", {}, {}},
-            {"redirect to an HTML page", "redirect?to=/mode/html", {}, {}},
-            {"empty body", "empty", {}, {}},
-            {"body cut off mid-way", "cut", {}, {}},
+        std::vector<Fault> faults;
+        for (const BadServerAnswer& bad : BadServerAnswers(LocalDate(2)))
+            faults.push_back({bad.name, bad.answer, {}, {}});
+        faults.insert(faults.end(), {
             // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
             {"server stalls mid-body", "stall", {}, {}, false},
             // Never a stall, yet the whole document would take days. The server sends the rest
             // after 30 s, so a fetch without an end of its own ends, and stores it.
             {"server trickles two bytes a second", "trickle?seconds=30", {}, {}},
-            // Stored, these would stop the automatic refresh for good: the check refuses a date
-            // that does not exist, and never finds a far one out of date.
-            {"document dated a day that does not exist", "doc?date=2026-02-30", {}, {}},
-            {"document dated 9999-12-31", "doc?date=9999-12-31", {}, {}},
-            {"document dated the day after tomorrow", "doc?date=" + LocalDate(2), {}, {}},
+            // The program's address is built in: the server itself goes away.
             {"connection refused", "doc",
              [this](World&) { server.reset(); },
-             [this](World&) { server.emplace(RatesPort); }},
-            {"host name that does not resolve",
-             std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml", {}, {}},
+             [this](World&) { server.emplace(RatesPort()); }},
             {"missing target folder", "doc",
              [](World& w) { w.ratesFolder = w.home / "missing/rates"; },
              [](World& w) { fs::create_directories(w.ratesFolder); }},
@@ -129,7 +116,7 @@ protected:
                      w.fileSizeLimit = SmallDiskBytes;
              },
              [](World& w) { w.fileSizeLimit = 0; }},  // today's document is small: it fits
-        };
+        });
         // The bank's address sends the program on to a server whose certificate no one trusts.
         tls.emplace(0, LoopbackServer::Scheme::Https);
         if (tls->Running())
@@ -145,7 +132,7 @@ protected:
     {
         fs::create_directories(world.programFolder);
         if (!server)
-            server.emplace(RatesPort);  // an earlier row that stopped it ended early
+            server.emplace(RatesPort());  // an earlier row that stopped it ended early
         if (fault.arrange)
             fault.arrange(world);
         std::string settings = "; set by hand\n[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n";
@@ -179,11 +166,7 @@ protected:
         ScopedEnv config{"XDG_CONFIG_HOME", world.home / "config"};
         Platform platform = MakePlatform();
         InstallFakeClock(platform, LocalToday() + EncodeTime(12, 0, 0));
-        CurlHttpClient::Options options;
-        options.connectTimeoutSeconds = PatienceSeconds;
-        options.stallTimeoutSeconds = PatienceSeconds;
-        options.totalTimeoutSeconds = WholeFetchSeconds;
-        platform.http = std::make_unique<CurlHttpClient>(options);
+        platform.http = ImpatientHttpClient(WholeFetchSeconds);
         RatesEngine engine(platform);
         std::vector<RefreshOutcome> outcomes;
         engine.OnRefresh = [&outcomes](RefreshOutcome outcome) { outcomes.push_back(outcome); };

@@ -26,18 +26,6 @@ std::string Document(const std::string& doctype, const std::string& entries)
     return declaration + doctype + "\n" + document.substr(declaration.size());
 }
 
-std::string EntityBomb()
-{
-    std::string doctype = "<!DOCTYPE DataSet [<!ENTITY e0 \"haha\">";
-    for (int i = 1; i <= 9; ++i) {
-        std::string value;
-        for (int k = 0; k < 10; ++k)
-            value += "&e" + std::to_string(i - 1) + ";";
-        doctype += "<!ENTITY e" + std::to_string(i) + " \"" + value + "\">";
-    }
-    return doctype + "]>";
-}
-
 class HostileDocuments : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,7 +86,9 @@ TEST_F(HostileDocuments, EntitiesAreNeverFollowedAndMarkupIsShownAsText)
          Document("", "<Rate currency=\"EUR\"><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" + file +
                           "\" parse=\"text\"/></Rate>"),
          ""},
-        {"entity bomb", Document(EntityBomb(), "<Rate currency=\"EUR\">&e9;</Rate>"), ""},
+        {"entity bomb",
+         Document(EntityBombDoctype("DataSet"), std::string("<Rate currency=\"EUR\">") + EntityBombReference + "</Rate>"),
+         ""},
         {"markup in a rate",
          Document("", "<Rate currency=\"EUR\">&lt;b&gt;4.9771&lt;/b&gt;</Rate>"
                       "<Rate currency=\"USD\"><![CDATA[<img src=\"" + web + "\">]]></Rate>"),

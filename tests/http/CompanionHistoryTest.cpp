@@ -10,8 +10,6 @@
 namespace pelivar::test {
 namespace {
 
-constexpr int RatesPort = 47311;
-
 // libfaketime's library, "" when it is not installed.
 std::string FakeTimeLibrary()
 {
@@ -35,7 +33,7 @@ protected:
         if (fakeTime.empty())
             GTEST_SKIP() << "libfaketime is not installed";
         if (!server->Running())
-            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort();
         std::filesystem::create_directories(programFolder);
         WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD,HUF\nrefreshtime=13:00:00\n");
     }
@@ -58,7 +56,7 @@ protected:
 
     NoProxy noProxy;
     const std::string fakeTime = FakeTimeLibrary();
-    std::optional<LoopbackServer> server{std::in_place, RatesPort};
+    std::optional<LoopbackServer> server{std::in_place, RatesPort()};
     TempFolder home;
     const std::string programFolder = home.Path() + "/config/Pelivar";
 };

@@ -50,49 +50,39 @@ TEST_F(DownloadTest, UsableDocumentsReplaceTheStoredOneByteForByte)
     }
 }
 
-struct BadAnswer {
+struct BadBody {
     const char* name;
-    std::string path;
-    std::string body = "";  // served for /nbrfxrates.xml when path is empty
+    std::string body;
     int status = 200;
 };
 
 TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
 {
-    const BadAnswer answers[] = {
-        {"404 with an HTML page", "/mode/status?code=404"},
-        {"500 with an HTML page", "/mode/status?code=500"},
-        {"HTML page with status 200", "/mode/html"},
-        {"empty body", "/mode/empty"},
-        {"body cut off mid-way", "/mode/cut"},
-        {"redirect to an HTML page", "/mode/redirect?to=/mode/html"},
-        {"six redirects in a row", "/mode/hops?n=6"},
-        {"body over 8 MiB", "/mode/huge"},
-        {"connection refused", "http://127.0.0.1:1/nbrfxrates.xml"},
-        {"host name that does not resolve", std::string("http://") + test::UnresolvableHost + "/nbrfxrates.xml"},
-        {"well-formed XML that is not a rates document", "", "<?xml version=\"1.0\"?><html><body/></html>"},
-        {"DataSet whose rates node has no date", "", "<DataSet><Header/><Body><a/><b/><Cube/></Body></DataSet>"},
-        {"DataSet without a rates node", "", "<DataSet><Header/></DataSet>"},
-        {"rates document truncated", "", StoredDocument(TodayText).substr(0, 200)},
-        {"rates document with status 500", "", StoredDocument(TodayText), 500},
-        // Dates that would stop the refresh for good: one the check refuses, one never stale.
-        {"dated a day that does not exist", "/mode/doc?date=2026-02-30"},
-        {"dated in month 13", "/mode/doc?date=2026-13-01"},
-        {"dated 9999-12-31", "/mode/doc?date=9999-12-31"},
-        {"dated the day after tomorrow", "/mode/doc?date=2026-12-17"},
-        {"dated in another format", "/mode/doc?date=15.12.2026"},
-        {"dated with an empty text", "", StoredDocument("")},
-    };
-    for (const BadAnswer& answer : answers) {
-        SCOPED_TRACE(answer.name);
-        std::string url = answer.path.rfind("http", 0) == 0 ? answer.path : server.Url(answer.path);
-        if (answer.path.empty()) {
-            server.SetBody(answer.body, answer.status);
-            url = server.Url("/nbrfxrates.xml");
-        }
+    const auto expectKept = [&](const std::string& url) {
         EXPECT_FALSE(engine->DownloadFile(url, target));
         EXPECT_TRUE(ReadBytes(target) == previous);
         EXPECT_EQ(folder.Listing(), "exrate.xml");
+    };
+    for (const BadServerAnswer& answer : BadServerAnswers("2026-12-17")) {
+        SCOPED_TRACE(answer.name);
+        expectKept(server.Url("/mode/" + answer.answer));
+    }
+    {
+        SCOPED_TRACE("connection refused");
+        expectKept(RefusedUrl());
+    }
+    const BadBody bodies[] = {
+        {"well-formed XML that is not a rates document", "<?xml version=\"1.0\"?><html><body/></html>"},
+        {"DataSet whose rates node has no date", "<DataSet><Header/><Body><a/><b/><Cube/></Body></DataSet>"},
+        {"DataSet without a rates node", "<DataSet><Header/></DataSet>"},
+        {"rates document truncated", StoredDocument(TodayText).substr(0, 200)},
+        {"rates document with status 500", StoredDocument(TodayText), 500},
+        {"dated with an empty text", StoredDocument("")},
+    };
+    for (const BadBody& body : bodies) {
+        SCOPED_TRACE(body.name);
+        server.SetBody(body.body, body.status);
+        expectKept(server.Url("/nbrfxrates.xml"));
     }
 }
 

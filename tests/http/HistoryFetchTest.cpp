@@ -146,7 +146,7 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
 
 TEST_F(HistoryFetch, ServerThatIsDownFailsEveryDueYear)
 {
-    engine->Url = "http://127.0.0.1:1/nbrfxrates.xml";
+    engine->Url = RefusedUrl();
     StoreYear(2026, ReadBytes(FixturePath("year-2026.xml")));
     const pelivar::HistoryFetch fetch = Store().FetchDue(Day(2025, 12, 20), Today());
     EXPECT_EQ(fetch.fetched, (std::vector<int>{}));

@@ -50,7 +50,7 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         {"redirect followed", "/mode/redirect?to=/mode/html", true, 200, true},
         {"five redirects", "/mode/hops?n=5", true, 200, true},
         {"six redirects", "/mode/hops?n=6", true, 302, false},
-        {"refused", "http://127.0.0.1:1/", false, 0, false},
+        {"refused", RefusedUrl(), false, 0, false},
         // Never a stall, yet the whole document would take days: the fetch has an end of its own.
         {"trickles two bytes a second", "/mode/trickle?seconds=30", true, 200, false},
         {"unresolvable", std::string("http://") + test::UnresolvableHost + "/", false, 0, false},

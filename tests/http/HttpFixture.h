@@ -21,17 +21,6 @@
 
 namespace pelivar::test {
 
-// Seconds after which the tests' client gives up on a connect or a stalled transfer (the
-// program waits 30), and on a whole fetch (the program allows a minute).
-constexpr long TestPatienceSeconds = 2;
-constexpr long TestFetchLimitSeconds = 6;
-
-// The days the tests live on: "today" is 15 December 2026.
-inline double Today() { return EncodeDate(2026, 12, 15); }
-constexpr const char* TodayText = "2026-12-15";
-constexpr const char* YesterdayText = "2026-12-14";
-constexpr const char* TomorrowText = "2026-12-16";
-
 inline std::string StoredDocument(const std::string& date)
 {
     return RatesDocument(date, "      <Rate currency=\"EUR\">4.9771</Rate>\n"
@@ -43,14 +32,8 @@ protected:
     HttpFixture()
     {
         clock = &InstallFakeClock(platform, Today() + EncodeTime(14, 0, 0));
-#ifdef PELIVAR_CURL_CLIENT
-        // Same client, only a shorter patience, so a dead server costs seconds, not half a minute.
-        CurlHttpClient::Options options;
-        options.connectTimeoutSeconds = TestPatienceSeconds;
-        options.stallTimeoutSeconds = TestPatienceSeconds;
-        options.totalTimeoutSeconds = TestFetchLimitSeconds;
-        platform.http = std::make_unique<CurlHttpClient>(options);
-#endif
+        if (std::unique_ptr<HttpClient> impatient = ImpatientHttpClient())
+            platform.http = std::move(impatient);
         engine = std::make_unique<RatesEngine>(platform);
         engine->RatesFile = target;
         engine->RefreshTime = EncodeTime(13, 30, 2);

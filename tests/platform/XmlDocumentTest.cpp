@@ -234,14 +234,6 @@ TEST_F(XmlDocumentTest, DoctypeAndEntitiesAreInert)
     WriteBytes(folder / "evil.dtd", "<!ENTITY leak '" + secret + "'>");
     const std::string secretUrl = "file://" + folder.Path() + "/secret.txt";
     const std::string dtdUrl = "file://" + folder.Path() + "/evil.dtd";
-    std::string laughs = "<!ENTITY lol0 'lol'>";
-    for (int i = 1; i <= 9; ++i) {
-        std::string previous = "&lol" + std::to_string(i - 1) + ";";
-        std::string value;
-        for (int k = 0; k < 10; ++k)
-            value += previous;
-        laughs += "<!ENTITY lol" + std::to_string(i) + " '" + value + "'>";
-    }
     struct Case {
         const char* name;
         std::string document;
@@ -251,7 +243,8 @@ TEST_F(XmlDocumentTest, DoctypeAndEntitiesAreInert)
         {"external DTD", "<!DOCTYPE r SYSTEM '" + dtdUrl + "'><r><e a='1'>&leak;</e></r>"},
         {"parameter entity", "<!DOCTYPE r [<!ENTITY % p SYSTEM '" + dtdUrl + "'> %p;]><r><e a='1'>&leak;</e></r>"},
         {"entity in an attribute", "<!DOCTYPE r [<!ENTITY in 'inside'>]><r><e a='&in;'>x</e></r>"},
-        {"billion laughs", "<!DOCTYPE r [" + laughs + "]><r><e a='&lol9;'>&lol9;</e></r>"},
+        {"billion laughs", test::EntityBombDoctype("r") + "<r><e a='" + test::EntityBombReference + "'>" +
+                               test::EntityBombReference + "</e></r>"},
         {"unknown entity", "<r><e a='1'>&nbsp;&unknown;</e></r>"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "RatesUrl.h"
 #include "TestSupport.h"
 
 #ifdef _WIN32
@@ -23,6 +24,15 @@
 #endif
 
 namespace pelivar::test {
+
+int RatesPort()
+{
+    const std::string url = pelivar::RatesUrl;
+    const std::string loopback = "http://127.0.0.1:";
+    if (url.rfind(loopback, 0) != 0)
+        return 0;
+    return std::atoi(url.c_str() + loopback.size());
+}
 
 namespace {
 
@@ -89,6 +99,45 @@ int PortFromEnvironment(const char* name)
 }
 
 }  // namespace
+
+std::vector<BadServerAnswer> BadServerAnswers(const std::string& dayAfterTomorrow)
+{
+    return {
+        {"404 page", "status?code=404"},
+        {"500 page", "status?code=500"},
+        {"HTML page with status 200", "html"},
+        {"redirect to an HTML page", "redirect?to=/mode/html"},
+        {"six redirects in a row", "hops?n=6"},
+        {"empty body", "empty"},
+        {"body cut off mid-way", "cut"},
+        {"body over 8 MiB", "huge"},
+        {"host name that does not resolve",
+         std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml"},
+        // The refresh check refuses a date that does not exist, and never finds a far one out of date.
+        {"document dated a day that does not exist", "doc?date=2026-02-30"},
+        {"document dated in month 13", "doc?date=2026-13-01"},
+        {"document dated 9999-12-31", "doc?date=9999-12-31"},
+        {"document dated the day after tomorrow", "doc?date=" + dayAfterTomorrow},
+        {"document dated in another format", "doc?date=15.12.2026"},
+    };
+}
+
+std::string RefusedUrl()
+{
+#ifdef _WIN32
+    static WinsockStart winsock;
+#endif
+    // A port the system just gave out and took back: nothing else listens there for a good while.
+    Socket s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    CloseSocket(s);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/nbrfxrates.xml";
+}
 
 LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
 {

@@ -6,6 +6,24 @@
 
 namespace pelivar::test {
 
+// The port of the address built into the test build's programs (PELIVAR_RATES_URL, for example
+// http://127.0.0.1:47311/nbrfxrates.xml): a server there is what they fetch from. 0 when the
+// built-in address is not on loopback.
+int RatesPort();
+
+// An address on 127.0.0.1 where nothing listens: a fetch from it is refused at once.
+std::string RefusedUrl();
+
+// An answer of the server (in SetAnswer's form) that a fetch must never store.
+struct BadServerAnswer {
+    std::string name;
+    std::string answer;
+};
+// Every such answer: error pages, broken bodies, redirects that never end or lead to a host that
+// does not resolve, and documents dated so that, stored, they would stop the refresh for good.
+// dayAfterTomorrow is that day of the fetching program's clock, yyyy-mm-dd.
+std::vector<BadServerAnswer> BadServerAnswers(const std::string& dayAfterTomorrow);
+
 class LoopbackServer {
 public:
     enum class Scheme { Http, Https };

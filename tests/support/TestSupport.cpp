@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if __has_include("CurlHttpClient.h")
+#include "CurlHttpClient.h"
+#endif
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -105,17 +109,22 @@ ScopedEnv::~ScopedEnv()
     SetEnv(m_name, m_previous);
 }
 
+std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds)
+{
+#if __has_include("CurlHttpClient.h")
+    CurlHttpClient::Options options;
+    options.connectTimeoutSeconds = TestPatienceSeconds;
+    options.stallTimeoutSeconds = TestPatienceSeconds;
+    options.totalTimeoutSeconds = wholeFetchSeconds;
+    return std::make_unique<CurlHttpClient>(options);
+#else
+    (void)wholeFetchSeconds;
+    return nullptr;
+#endif
+}
+
 const char* const UnresolvableHost =
     "no-such-host-with-a-label-longer-than-sixty-three-characters-is-ever-sent-out.invalid";
-
-FakeClock& InstallFakeClock(Platform& platform, double now)
-{
-    auto clock = std::make_unique<FakeClock>();
-    clock->now = now;
-    FakeClock& installed = *clock;
-    platform.clock = std::move(clock);
-    return installed;
-}
 
 const std::vector<std::string>& NoProxy::Variables()
 {
@@ -256,6 +265,18 @@ std::string RatesDocument(const std::string& date, const std::string& entries)
            "    <Cube date=\"" + date + "\">\n" + entries + "\n    </Cube>\n"
            "  </Body>\n"
            "</DataSet>\n";
+}
+
+std::string EntityBombDoctype(const std::string& root)
+{
+    std::string doctype = "<!DOCTYPE " + root + " [<!ENTITY lol0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        std::string value;
+        for (int k = 0; k < 10; ++k)
+            value += "&lol" + std::to_string(i - 1) + ";";
+        doctype += "<!ENTITY lol" + std::to_string(i) + " \"" + value + "\">";
+    }
+    return doctype + "]>";
 }
 
 }  // namespace pelivar::test

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the tests: throw-away folders, file bytes, fixture paths, a fixed clock.
+// Helpers shared by the tests: throw-away folders, file bytes, fixture paths, the fixed day.
 
 #include <functional>
 #include <memory>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "DateTime.h"
+#include "FakePlatform.h"
 #include "Platform.h"
 
 namespace pelivar::test {
@@ -34,6 +36,20 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
+// The day the tests with a fixed clock live on: "today" is 15 December 2026.
+inline double Today() { return EncodeDate(2026, 12, 15); }
+constexpr const char* TodayText = "2026-12-15";
+constexpr const char* YesterdayText = "2026-12-14";
+constexpr const char* TomorrowText = "2026-12-16";
+
+// Seconds after which the tests' client gives up on a connect or a stalled transfer (the
+// program waits 30), and on a whole fetch (the program allows a minute).
+constexpr long TestPatienceSeconds = 2;
+constexpr long TestFetchLimitSeconds = 6;
+// The build's HTTP client with the patience above, so that a dead server costs seconds, not half
+// a minute; nullptr when this build's client cannot be made shorter.
+std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds = TestFetchLimitSeconds);
+
 // A host name that never resolves and is never asked about: a label over 63 characters is
 // refused by the resolver itself, so no query leaves this machine.
 extern const char* const UnresolvableHost;
@@ -47,6 +63,11 @@ std::string SourcePath(const std::string& relative);
 
 // A small rates document with the bank's layout; entries are ready-made <Rate> elements.
 std::string RatesDocument(const std::string& date, const std::string& entries);
+
+// An entity bomb: the DOCTYPE of a document whose root is root, declaring entities that expand
+// EntityBombReference to a thousand million bytes in a parser that follows them.
+std::string EntityBombDoctype(const std::string& root);
+constexpr const char* EntityBombReference = "&lol9;";
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
@@ -73,16 +94,6 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
                       const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {});
 // Path of a program of the build.
 std::string ProgramPath(const std::string& name);
-
-// A clock that says what the test sets.
-class FakeClock : public Clock {
-public:
-    double now = 0;
-    double Now() const override { return now; }
-};
-
-// Puts a fake clock, set to now, in the platform's place of the real one; the platform owns it.
-FakeClock& InstallFakeClock(Platform& platform, double now = 0);
 
 // Removes the proxy variables for the life of the object: fetches go to the loopback server,
 // never through a proxy (child processes inherit this too).

@@ -1,72 +1,54 @@
 #pragma once
-// The tray program's forms on the fake toolkit, with the real files, XML and HTTP back ends,
-// a fixed clock and a throw-away application-data folder.
+// The tray program's forms on the fake toolkit and the fake services: a fixed clock, the
+// application-data folder in a throw-away folder, and web answers by address (any address the
+// test names no answer for is dead). Files, profiles and XML are the build's own back ends.
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "AboutBox.h"
-#include "TrayProgram.h"
 #include "DateTime.h"
+#include "FakePlatform.h"
 #include "FakeToolkit.h"
 #include "OptionsDialog.h"
 #include "TestSupport.h"
+#include "TrayProgram.h"
 
 namespace pelivar::test {
 
-// An address on loopback where nothing listens: fetches from it fail at once.
-inline std::string ClosedPortUrl()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/nbrfxrates.xml";
-}
-
 class FormsFixture : public ::testing::Test {
 protected:
-    static constexpr double Today = 46371;  // 2026-12-15
-
-    FormsFixture()
-    {
-        // Before the default refresh time of day: clicks fetch nothing.
-        clock = &InstallFakeClock(platform, Today + EncodeTime(10, 0, 0));
-        toolkit.SetTitle("Pelivar");
-    }
+    FormsFixture() { toolkit.SetTitle("Pelivar"); }
 
     // Creates the tray program (Start runs) and hands it the dialogs.
     void Start()
     {
         form = std::make_unique<TrayProgram>(toolkit, platform);
         form->AttachDialogs(optionDlg, aboutBox);
-        form->Engine().Url = ClosedPortUrl();
+        form->Engine().Url = RatesUrl;
     }
 
     // Past the refresh time of day: a click fetches unless the stored document is from today.
-    void AfterRefreshTime() { clock->now = Today + EncodeTime(14, 0, 0); }
+    void AfterRefreshTime() { fakes.clock.now = Today() + EncodeTime(14, 0, 0); }
+    // The bank's answer to the next fetches.
+    void Serve(const std::string& body, int status = 200) { fakes.http.answers[RatesUrl] = {status, body}; }
 
-    std::string ProgramFolder() const { return home / "Pelivar"; }
-    std::string SettingsFile() const { return home / "Pelivar/exval.ini"; }
-    std::string RatesFile() const { return home / "Pelivar/exrate.xml"; }
+    std::string InProgramFolder(const std::string& name) const
+    {
+        return ProgramFolder() + fakes.folders.PathSeparator() + name;
+    }
+    std::string ProgramFolder() const { return fakes.folders.appData + fakes.folders.PathSeparator() + "Pelivar"; }
+    std::string SettingsFile() const { return InProgramFolder("exval.ini"); }
+    std::string RatesFile() const { return InProgramFolder("exrate.xml"); }
     void WriteSettings(const std::string& text)
     {
         CreateProgramFolder();
         WriteBytes(SettingsFile(), text);
     }
-    void CreateProgramFolder() { platform.folders->CreateFolder(ProgramFolder()); }
+    void CreateProgramFolder() { fakes.folders.CreateFolder(ProgramFolder()); }
 
     RatesEngine& Engine() { return form->Engine(); }
     FakePopupForm& Popup() { return toolkit.Form(); }
@@ -82,10 +64,11 @@ protected:
                            [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
 
+    static constexpr const char* RatesUrl = "http://rates.test/nbrfxrates.xml";
     TempFolder home;
-    ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
-    Platform platform = MakePlatform();
-    FakeClock* clock = nullptr;
+    // Before the default refresh time of day: clicks fetch nothing.
+    FakePlatform fakes{home.Path(), Today() + EncodeTime(10, 0, 0)};
+    Platform& platform = fakes.platform;
     FakeToolkit toolkit;
     OptionsDialog optionDlg{toolkit};
     AboutBox aboutBox{toolkit};

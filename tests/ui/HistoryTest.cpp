@@ -398,8 +398,8 @@ class HistoryMenuTest : public FormsFixture {};
 TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSaysSo)
 {
     CreateProgramFolder();
-    platform.folders->CreateFolder(ProgramFolder() + "/history");
-    WriteBytes(ProgramFolder() + "/history/nbrfxrates2026.xml",
+    fakes.folders.CreateFolder(InProgramFolder("history"));
+    WriteBytes(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates2026.xml",
                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
                "<PublishingDate>2026-12-14</PublishingDate><MessageType>DR</MessageType></Header><Body>"
@@ -409,7 +409,7 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
                "</Body></DataSet>\n");
     WriteSettings("[options]\ncurrency=EUR\n");
     Start();
-    AfterRefreshTime();  // the year is due again: its fetch fails on the closed port
+    AfterRefreshTime();  // the year is due again: its fetch finds no answer
     toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
     ASSERT_TRUE(toolkit.Menu().Choose("&History"));
     ASSERT_EQ(toolkit.drawnWindows.size(), 1u);

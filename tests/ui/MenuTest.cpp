@@ -1,10 +1,10 @@
 // The tray menu's commands: Refresh, Options (OK and Cancel), About.
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "AboutTexts.h"
+#include "DialogFit.h"
 #include "FormsFixture.h"
-#include "LoopbackServer.h"
 
 namespace pelivar::test {
 namespace {
@@ -37,23 +37,19 @@ TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
 
 TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
 {
-    LoopbackServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no loopback server";
-    const std::string fresh = RatesDocument("2026-12-15", "<Rate currency=\"USD\">4.3012</Rate>");
-    server.SetBody(fresh);
+    const std::string fresh = RatesDocument(TodayText, "<Rate currency=\"USD\">4.3012</Rate>");
+    Serve(fresh);
     CreateProgramFolder();
     // Already today's: only the menu command fetches it again.
-    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
-    Engine().Url = server.Url("/nbrfxrates.xml");
     toolkit.log.clear();
 
     Choose("&Refresh");
     EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
     EXPECT_EQ(ReadBytes(RatesFile()), fresh);
     EXPECT_FALSE(Logged("tray.tip"));
-    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
 }
 
 TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
@@ -115,16 +111,19 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
     EXPECT_EQ(args.timeLabel.text, "Refresh schedule (daily):");
     EXPECT_EQ(args.okButton.text, "OK");
     EXPECT_EQ(args.cancelButton.text, "Cancel");
-    // The written layout grown to the fake's text metric: the time label is 150 pixels wide and
-    // keeps the written 4 pixels from the picker.
-    EXPECT_EQ(ToString(args.currenciesEdit), "120,22,153x21");
-    EXPECT_EQ(ToString(args.timePicker), "178,56,90x21");
+    // The written layout as the fitting grows it to the toolkit's texts.
+    const OptionsDialogArgs fitted = FitOptionsDialog(OptionsDialogLayout(args.currencies, args.timeOfDay), toolkit);
+    EXPECT_EQ(args.clientSize.width, fitted.clientSize.width);
+    EXPECT_EQ(args.clientSize.height, fitted.clientSize.height);
+    EXPECT_EQ(ToString(args.currenciesEdit), ToString(fitted.currenciesEdit));
+    EXPECT_EQ(ToString(args.timePicker), ToString(fitted.timePicker));
+    EXPECT_EQ(ToString(args.timeLabel.bounds), ToString(fitted.timeLabel.bounds));
 }
 
 TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
 {
     CreateProgramFolder();
-    ASSERT_EQ(mkdir(SettingsFile().c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsFile()));
     Start();
     toolkit.AnswerOptions(Ok("huf", EncodeTime(7, 0, 0)));
     Choose("&Options");
@@ -169,9 +168,9 @@ TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
     ASSERT_EQ(toolkit.aboutShown.size(), 1u);
     const AboutBoxArgs& args = toolkit.aboutShown[0];
     EXPECT_EQ(args.caption, "About");
-    EXPECT_EQ(args.productName.text, "Pelivar");
-    EXPECT_EQ(args.version.text, "Version 1.0");
-    EXPECT_NE(args.copyright.text.find("Dunmarel"), std::string::npos);
+    EXPECT_EQ(args.productName.text, ProductNameText);
+    EXPECT_EQ(args.version.text, VersionText);
+    EXPECT_EQ(args.copyright.text, CopyrightText);
     EXPECT_EQ(args.linkHint, MakerAddress);
     EXPECT_EQ(args.okButton.text, "OK");
     EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});

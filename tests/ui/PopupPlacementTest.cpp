@@ -1,6 +1,6 @@
 // Where the rates pop-up appears and where its slide ends, on screens with a panel at each
 // edge, on two screens side by side, and for clicks whose position the tray does not tell.
-// Runs in the Windows test build too: it needs nothing from the system but a folder.
+// Runs on the fake services, so in the Windows test build too.
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,12 @@ class PopupPlacementTest : public ::testing::Test {
 protected:
     PopupPlacementTest()
     {
-        // Before the refresh time of day: clicks fetch nothing.
-        InstallFakeClock(platform, 46371 + EncodeTime(10, 0, 0));
-        form = std::make_unique<TrayProgram>(toolkit, platform);
+        form = std::make_unique<TrayProgram>(toolkit, fakes.platform);
     }
 
     TempFolder home;
-    ScopedEnv config{"XDG_CONFIG_HOME", home.Path()};
-    Platform platform = MakePlatform();
+    // Before the refresh time of day: clicks fetch nothing.
+    FakePlatform fakes{home.Path(), Today() + EncodeTime(10, 0, 0)};
     FakeToolkit toolkit;
     std::unique_ptr<TrayProgram> form;
 };

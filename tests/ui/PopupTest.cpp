@@ -1,5 +1,7 @@
 // The rates pop-up: the show sequence, its geometry, the hold and the slide.
 
+#include <cmath>
+
 #include "AboutTexts.h"
 #include "FormsFixture.h"
 
@@ -44,7 +46,7 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
 TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
 {
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"
                                                         "<Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
                                                         "<Rate currency=\"USD\">4.3012</Rate>"));
     Start();
@@ -164,13 +166,17 @@ TEST_F(PopupTest, ClickOnTheTextStartsTheSlide)
 TEST_F(PopupTest, LinkOpensMakersPageAndPopupStays)
 {
     Start();
-    EXPECT_EQ(MakerLink().caption, "Dunmarel");
+    EXPECT_EQ(MakerLink().caption, MakerName);
     EXPECT_EQ(MakerLink().hint, MakerAddress);
     EXPECT_TRUE(MakerLink().handCursor);
     EXPECT_TRUE(MakerLink().font.underline);
     EXPECT_EQ(MakerLink().alignment, Alignment::Center);
     EXPECT_TRUE(RatesLabel().font.bold);
-    EXPECT_EQ(RatesLabel().background.red, 128);
+    // The text stands out from its panel, and the link lies on the same panel.
+    const auto brightness = [](Color c) { return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue; };
+    EXPECT_GT(std::abs(brightness(RatesLabel().textColor) - brightness(RatesLabel().background)), 100);
+    EXPECT_EQ(brightness(MakerLink().background), brightness(RatesLabel().background));
+    EXPECT_EQ(brightness(MakerLink().textColor), brightness(RatesLabel().textColor));
 
     ShowAt({500, 700});
     toolkit.AdvanceTime(1000);

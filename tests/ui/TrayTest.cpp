@@ -1,6 +1,6 @@
 // The tray program's life and the tray icon: start, click dispatch, errors, the auto-refresh timer, exit.
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "FormsFixture.h"
 #include "Program.h"
@@ -39,13 +39,11 @@ TEST_F(TrayTest, StartAddsIconWithTitleAndShowsNothing)
     EXPECT_FALSE(RefreshTimer().Enabled());
     EXPECT_FALSE(Logged("menu"));
 
-    // Defaults of a missing settings file; the program folder now exists, private to the user.
+    // Defaults of a missing settings file; the program folder now exists (that the back end makes
+    // it private to the user, the companion's test sees on the real folders).
     EXPECT_EQ(Engine().Currencies, "EUR,USD");
     EXPECT_EQ(Engine().RatesFile, RatesFile());
-    struct stat st {};
-    ASSERT_EQ(stat(ProgramFolder().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_directory(ProgramFolder()));
     EXPECT_FALSE(Exists(SettingsFile()));
 }
 
@@ -80,8 +78,7 @@ TEST_F(TrayTest, RefreshOutcomesShowInTheTip)
 
 TEST_F(TrayTest, WithoutApplicationDataFolderNothingIsReadOrSaved)
 {
-    ScopedEnv noConfig{"XDG_CONFIG_HOME", std::nullopt};
-    ScopedEnv noHome{"HOME", std::nullopt};
+    fakes.folders.appData.clear();
     Start();
     EXPECT_TRUE(Engine().RatesFile.empty());
     EXPECT_FALSE(RefreshTimer().Enabled());
@@ -205,7 +202,7 @@ TEST_F(TrayTest, MalformedStoredDateEndsTheClickInTheErrorReport)
         EXPECT_FALSE(SlideTimer().Enabled());
     }
     // The program goes on: with a good document the next click shows the pop-up.
-    WriteBytes(RatesFile(), RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
     EXPECT_TRUE(Popup().visible);
 }
@@ -230,7 +227,7 @@ TEST_F(TrayTest, ExitEndsTheLoopSavesSettingsAndRemovesIcon)
     EXPECT_NE(saved.find("currency=EUR,USD"), std::string::npos) << saved;
     EXPECT_NE(saved.find("path=" + ProgramFolder()), std::string::npos) << saved;
     EXPECT_NE(saved.find("refreshtype=click"), std::string::npos) << saved;
-    EXPECT_EQ(saved.rfind("; kept\n", 0), 0u) << saved;
+    EXPECT_EQ(saved.rfind("; kept", 0), 0u) << saved;
     RatesEngine reader(platform);
     reader.LoadSettings(SettingsFile());
     EXPECT_EQ(reader.Currencies, "EUR,USD");
@@ -240,7 +237,7 @@ TEST_F(TrayTest, ExitEndsTheLoopSavesSettingsAndRemovesIcon)
 TEST_F(TrayTest, SettingsThatCannotBeSavedAtExitAreReportedAndIconStillGoes)
 {
     CreateProgramFolder();
-    ASSERT_EQ(mkdir(SettingsFile().c_str(), 0700), 0);  // a folder in the file's place refuses writes
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsFile()));  // a folder in the file's place refuses writes
     Start();
     form.reset();
     EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"Unable to write to " + SettingsFile() + "."});

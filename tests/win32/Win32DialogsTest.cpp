@@ -194,19 +194,9 @@ TEST_F(Win32Dialogs, OptionsDialogClosesByKeysAndButtons)
 
 TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
 {
-    AboutBoxArgs args;
-    args.caption = "About";
-    args.clientSize = {219, 153};
-    args.panel = {8, 8, 201, 105};
-    args.productName = {"Pelivar", {51, 8, 99, 16}, {"Arial", 13, true, false}};
-    args.version = {"Version 1.0", {69, 32, 62, 14}, {"Arial", 11, true, false}};
-    args.copyright = {"Copyright Dunmarel", {34, 56, 132, 13}, {"MS Sans Serif", 11, false, false}};
-    args.link = {"Visit dunmarel.example", {16, 80, 169, 13}, {"MS Sans Serif", 11, false, false}};
-    args.linkHint = "https://dunmarel.example/pelivar";
+    AboutBoxArgs args = AboutBoxLayout();
     int linkClicks = 0;
     args.onLinkClick = [&] { ++linkClicks; };
-    args.okButton = {"OK", {71, 124, 75, 25}};
-    args.font = {"MS Sans Serif", 11, false, false};
 
     bool seen = false;
     WithUser(
@@ -214,8 +204,8 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
             seen = true;
             RECT client{};
             GetClientRect(dialog, &client);
-            EXPECT_EQ(client.right, 219);
-            EXPECT_EQ(client.bottom, 153);
+            EXPECT_EQ(client.right, args.clientSize.width);
+            EXPECT_EQ(client.bottom, args.clientSize.height);
             ExpectBounds(ClientBounds(dialog, IDC_PANEL), args.panel, "panel");
             // Label bounds count from the panel's corner.
             const struct {
@@ -225,7 +215,8 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
                           {IDC_COPYRIGHT, args.copyright}, {IDC_LINK, args.link}};
             for (const auto& entry : labels) {
                 const Rect& b = entry.label.bounds;
-                ExpectLabel(dialog, entry.id, {8 + b.left, 8 + b.top, b.width, b.height}, entry.label.text);
+                ExpectLabel(dialog, entry.id, {args.panel.left + b.left, args.panel.top + b.top, b.width, b.height},
+                            entry.label.text);
             }
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKButton");
             // A click on the link (STN_CLICKED) runs the handler; the box stays.

@@ -16,7 +16,7 @@ using test::ReadBytes;
 using test::RunProgram;
 using test::WriteBytes;
 
-class Companion : public ::testing::Test {
+class CompanionOnFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
 };
 
 // Without a fetch, the no-data text comes with a line on standard error that says why.
-TEST_F(Companion, OfflinePrintsThePopUpText)
+TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
 {
     struct Case {
         const char* name;
@@ -77,7 +77,7 @@ TEST_F(Companion, OfflinePrintsThePopUpText)
 }
 
 // A first run before the refresh time: nothing is fetched, and the user is told when it will be.
-TEST_F(Companion, FirstRunBeforeTheRefreshTimeSaysWhatToDo)
+TEST_F(CompanionOnFiles, FirstRunBeforeTheRefreshTimeSaysWhatToDo)
 {
     Store("", "[options]\nrefreshtime=23:59:59\n");
     std::filesystem::remove(ProgramFolder() + "/exrate.xml");
@@ -91,7 +91,7 @@ TEST_F(Companion, FirstRunBeforeTheRefreshTimeSaysWhatToDo)
 
 // The bank's documents in every form the project knows, and the bank's real ones when they are
 // checked out beside the project.
-TEST_F(Companion, OfflineReadsTheBanksDocuments)
+TEST_F(CompanionOnFiles, OfflineReadsTheBanksDocuments)
 {
     Store(ReadBytes(test::FixturePath("bank-2026-https-namespace.xml")), "");
     test::ProgramRun run = Run({"--offline"});
@@ -106,7 +106,7 @@ TEST_F(Companion, OfflineReadsTheBanksDocuments)
     EXPECT_EQ(run.out, "Exchange rates (RON):\n   1 EUR= 5.2473\n   1 USD= 4.5595\n\nDate: 2026-07-31\n");
 }
 
-TEST_F(Companion, CreatesItsPrivateFolderButNeverWritesTheSettings)
+TEST_F(CompanionOnFiles, CreatesItsPrivateFolderButNeverWritesTheSettings)
 {
     test::ProgramRun run = Run({"--offline"});
     EXPECT_EQ(run.exitCode, 0);
@@ -123,7 +123,7 @@ TEST_F(Companion, CreatesItsPrivateFolderButNeverWritesTheSettings)
     EXPECT_EQ(ReadBytes(ProgramFolder() + "/exval.ini"), settings);
 }
 
-TEST_F(Companion, WithoutAHomeItStillAnswers)
+TEST_F(CompanionOnFiles, WithoutAHomeItStillAnswers)
 {
     const test::ProgramRun run = RunProgram("pelivar-rates", {"--offline"}, {"XDG_CONFIG_HOME", "HOME"});
     EXPECT_EQ(run.exitCode, 0);
@@ -132,7 +132,7 @@ TEST_F(Companion, WithoutAHomeItStillAnswers)
 
 // Text from a hostile document reaches the terminal as plain text: escape sequences that would
 // retitle or clear it, or steer it through C1 codes, arrive defused.
-TEST_F(Companion, ControlCharactersNeverReachTheTerminal)
+TEST_F(CompanionOnFiles, ControlCharactersNeverReachTheTerminal)
 {
     struct Case {
         const char* name;
@@ -170,7 +170,7 @@ TEST_F(Companion, ControlCharactersNeverReachTheTerminal)
 
 // Printing the rates is the companion's whole job: when standard output refuses them, the run
 // failed and says so.
-TEST_F(Companion, AnAnswerThatCannotBeWrittenIsAnError)
+TEST_F(CompanionOnFiles, AnAnswerThatCannotBeWrittenIsAnError)
 {
     struct Case {
         const char* name;
@@ -199,7 +199,7 @@ TEST_F(Companion, AnAnswerThatCannotBeWrittenIsAnError)
     }
 }
 
-TEST_F(Companion, OptionsAsUsersExpect)
+TEST_F(CompanionOnFiles, OptionsAsUsersExpect)
 {
     struct Case {
         std::vector<std::string> args;

@@ -9,14 +9,12 @@
 namespace pelivar::test {
 namespace {
 
-constexpr int RatesPort = 47311;
-
-class CompanionTest : public ::testing::Test {
+class CompanionFetch : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!server.Running())
-            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort;
+            GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort();
         std::filesystem::create_directories(programFolder);
         WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n");
     }
@@ -30,12 +28,12 @@ protected:
     void Store(const std::string& bytes) { WriteBytes(programFolder + "/exrate.xml", bytes); }
 
     NoProxy noProxy;
-    LoopbackServer server{RatesPort};
+    LoopbackServer server{RatesPort()};
     TempFolder home;
     const std::string programFolder = home.Path() + "/config/Pelivar";
 };
 
-TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
+TEST_F(CompanionFetch, StaleDocumentIsFetchedThenShown)
 {
     Store(StoredDocument(LocalDate(-1)));
     server.SetAnswer("doc?date=" + LocalDate(0));
@@ -50,7 +48,7 @@ TEST_F(CompanionTest, StaleDocumentIsFetchedThenShown)
     EXPECT_EQ(Stored(), server.Fetch("/mode/doc?date=" + LocalDate(0)));
 }
 
-TEST_F(CompanionTest, CurrentDocumentIsShownWithoutAFetch)
+TEST_F(CompanionFetch, CurrentDocumentIsShownWithoutAFetch)
 {
     Store(StoredDocument(LocalDate(0)));
     const ProgramRun run = Companion();
@@ -60,7 +58,7 @@ TEST_F(CompanionTest, CurrentDocumentIsShownWithoutAFetch)
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(CompanionTest, FailedFetchKeepsTheOldRatesAndExitsWithOne)
+TEST_F(CompanionFetch, FailedFetchKeepsTheOldRatesAndExitsWithOne)
 {
     const std::string old = StoredDocument(LocalDate(-1));
     Store(old);
@@ -81,7 +79,7 @@ struct RefreshCase {
     bool replaced;
 };
 
-TEST_F(CompanionTest, RefreshFetchesWhateverTheDates)
+TEST_F(CompanionFetch, RefreshFetchesWhateverTheDates)
 {
     const RefreshCase cases[] = {
         {"good document", "doc?date=" + LocalDate(0), 0, "Successfully refreshed!\n", true},
@@ -108,7 +106,7 @@ TEST_F(CompanionTest, RefreshFetchesWhateverTheDates)
     }
 }
 
-TEST_F(CompanionTest, MalformedStoredDateIsReportedAndNothingFetched)
+TEST_F(CompanionFetch, MalformedStoredDateIsReportedAndNothingFetched)
 {
     Store(StoredDocument("02.12.2009"));
     const ProgramRun run = Companion();
@@ -118,7 +116,7 @@ TEST_F(CompanionTest, MalformedStoredDateIsReportedAndNothingFetched)
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(CompanionTest, UnknownOptionIsAUsageError)
+TEST_F(CompanionFetch, UnknownOptionIsAUsageError)
 {
     const ProgramRun run = Companion({"--fetch-harder"});
     EXPECT_EQ(run.exitCode, 2);
