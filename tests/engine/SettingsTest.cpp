@@ -67,12 +67,12 @@ TEST_F(Settings, StartupMakesTheProgramFolderAndReadsTheSettingsInIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder fresh;
-        test::ScopedEnv config{"XDG_CONFIG_HOME", fresh.Path()};
+        fakes.folders.appData = fresh.Path();
         c.arrange(fresh);
         RatesEngine started(platform);
         EXPECT_EQ(started.LoadStartupSettings(), c.loaded);
         EXPECT_EQ(started.Currencies, c.currencies);
-        EXPECT_EQ(started.RatesFile, fresh / "Pelivar/exrate.xml");
+        EXPECT_EQ(started.RatesFile, RatesFileIn(fresh.Path() + Separator() + "Pelivar"));
         EXPECT_EQ(fresh.Listing(), "Pelivar");
         if (c.listing != "-") {
             EXPECT_EQ(test::TempFolder::ListingOf(fresh / "Pelivar"), c.listing);
@@ -82,8 +82,7 @@ TEST_F(Settings, StartupMakesTheProgramFolderAndReadsTheSettingsInIt)
 
 TEST_F(Settings, StartupWithoutAnApplicationDataFolderKeepsTheStartValues)
 {
-    test::ScopedEnv noConfig{"XDG_CONFIG_HOME", std::nullopt};
-    test::ScopedEnv noHome{"HOME", std::nullopt};
+    fakes.folders.appData.clear();
     RatesEngine started(platform);
     EXPECT_FALSE(started.LoadStartupSettings());
     EXPECT_EQ(started.Currencies, "EUR,USD,HUF");
