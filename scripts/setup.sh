@@ -13,11 +13,12 @@ tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils 
 fuzz=(clang libclang-rt-14-dev)
 # StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small.
 tray_hosts=(xfce4-panel)
-# The Windows cross-build and Wine; installed without recommends (never wine32).
-windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix wine64)
-# Packing the release (scripts/package.sh): the Debian package tools, ImageMagick for the
-# Windows icon, and the MSI builder (without recommends). The Windows programs are built with
-# the compilers of the Windows list; Wine is not needed.
+# The Windows cross-build (icoutils packs the program's icon) and Wine; installed without
+# recommends (never wine32).
+windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix icoutils wine64)
+# Packing the release (scripts/package.sh): the Debian package tools, ImageMagick, and the MSI
+# builder (without recommends). The Windows programs are built with the compilers of the
+# Windows list; Wine is not needed.
 packaging=(dpkg-dev file lintian imagemagick)
 packaging_norec=(msitools wixl)
 cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))

@@ -1,7 +1,10 @@
 #include "AboutBox.h"
 
+#include <exception>
+
 #include "AboutTexts.h"
 #include "DialogFit.h"
+#include "Errors.h"
 
 namespace pelivar {
 
@@ -42,7 +45,12 @@ ModalResult AboutBox::ShowModal()
 
 void AboutBox::LinkClick()
 {
-    m_toolkit.OpenAddress(MakerAddress);
+    // What a callback throws ends in the forms, never in the toolkit.
+    try {
+        m_toolkit.OpenAddress(MakerAddress);
+    } catch (const std::exception& error) {
+        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
+    }
 }
 
 }  // namespace pelivar

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "DateTime.h"
+#include "FixedDecimal.h"
 
 namespace pelivar {
 
@@ -52,6 +52,25 @@ int DecimalsOf(const std::string& text)
 {
     const std::size_t point = text.find('.');
     return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// 10^exponent, exact up to 10^22 and correctly rounded down to 10^-22, as std::pow gives it
+// (which would bring the C library's pow into the Windows program).
+double PowerOfTen(int exponent)
+{
+    double power = 1;
+    for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i)
+        power *= 10;
+    return exponent < 0 ? 1 / power : power;
+}
+
+// At least `width` digits, zeros in front.
+std::string ZeroPadded(int value, std::size_t width)
+{
+    std::string text = std::to_string(value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
 }
 
 std::string SignedNumber(double value, int decimals)
@@ -394,12 +413,12 @@ Ticks RoundTicks(double low, double high, int maxTicks)
 {
     if (!(high > low)) {
         // One value: a small round span around it.
-        const double around = low == 0 ? 1 : std::pow(10.0, std::floor(std::log10(std::fabs(low)))) / 100;
+        const double around = low == 0 ? 1 : PowerOfTen(static_cast<int>(std::floor(std::log10(std::fabs(low))))) / 100;
         low -= around;
         high += around;
     }
     const double rough = (high - low) / std::max(1, maxTicks);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double power = PowerOfTen(static_cast<int>(std::floor(std::log10(rough))));
     double step = 10 * power;
     for (double factor : {1.0, 2.0, 5.0})
         if (factor * power >= rough * (1 - 1e-9)) {
@@ -418,9 +437,7 @@ Ticks RoundTicks(double low, double high, int maxTicks)
 
 std::string FormatNumber(double value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
+    std::string result = FixedDecimal(value, decimals);
     // No "-0.00".
     if (result[0] == '-' && result.find_first_not_of("-0.") == std::string::npos)
         result.erase(0, 1);
@@ -430,9 +447,7 @@ std::string FormatNumber(double value, int decimals)
 std::string FormatIsoDate(double day)
 {
     const CalendarDate date = DecodeDate(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
 }
 
 Size PreferredClientSize(std::size_t chartCount)

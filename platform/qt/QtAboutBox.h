@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 class QWidget;
 

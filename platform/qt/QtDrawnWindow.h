@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

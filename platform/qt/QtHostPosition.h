@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

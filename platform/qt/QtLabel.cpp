@@ -4,22 +4,9 @@
 #include <QMouseEvent>
 
 #include "QtConvert.h"
+#include "toolkit/CaptionLines.h"
 
 namespace pelivar {
-
-namespace {
-
-// "\r\n" and "\n" break lines; a break at the very end starts no further line.
-QString DisplayText(const std::string& caption)
-{
-    QString text = ToQString(caption);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text;
-}
-
-}  // namespace
 
 QtLabel::QtLabel(QWidget* parent, const int* offset) : QLabel(parent), m_offset(offset)
 {
@@ -37,18 +24,20 @@ QtLabel::QtLabel(QWidget* parent, const int* offset) : QLabel(parent), m_offset(
 
 void QtLabel::SetCaption(const std::string& caption)
 {
-    setText(DisplayText(caption));
+    m_lines.clear();
+    for (const std::string_view line : CaptionLines(caption))
+        m_lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    setText(m_lines.join(QLatin1Char('\n')));
 }
 
 Size QtLabel::NaturalSize() const
 {
-    const QStringList lines = text().split(QLatin1Char('\n'));
     const QFontMetrics metrics(font());
     int widest = 0;
-    for (const QString& line : lines)
+    for (const QString& line : m_lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     // QLabel lays out plain text with the font's line spacing; the last line needs only its height.
-    const int height = metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing();
+    const int height = metrics.height() + (static_cast<int>(m_lines.size()) - 1) * metrics.lineSpacing();
     return {widest, height};
 }
 

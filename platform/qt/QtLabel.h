@@ -2,10 +2,11 @@
 // A plain-text label on a pop-up form or a dialog.
 
 #include <QLabel>
+#include <QStringList>
 
 #include <functional>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 
@@ -31,6 +32,8 @@ protected:
 
 private:
     const int* m_offset;
+    // The caption's lines, as shown (joined by "\n").
+    QStringList m_lines{QString()};
     bool m_pressed = false;
     std::function<void()> m_onClick;
 };

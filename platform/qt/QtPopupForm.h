@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

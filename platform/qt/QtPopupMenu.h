@@ -3,7 +3,7 @@
 
 #include <QMenu>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

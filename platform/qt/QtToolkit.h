@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 #include "QtWorkerThreads.h"
 
 namespace pelivar {

@@ -13,7 +13,7 @@
 #include "QtDBusMenu.h"
 #include "QtPopupMenu.h"
 #include "QtStatusNotifierItem.h"
-#include "Toolkit.h"
+#include "toolkit/Toolkit.h"
 
 namespace pelivar {
 

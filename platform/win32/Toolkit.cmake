@@ -14,28 +14,29 @@ add_library(pelivar_toolkit STATIC
     Win32AboutBox.cpp
     Win32DialogLayout.cpp
     Win32DrawnWindow.cpp)
-target_include_directories(pelivar_toolkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/ui)
+target_include_directories(pelivar_toolkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
-target_link_libraries(pelivar_toolkit PUBLIC pelivar_engine comctl32 shell32 gdi32 user32 winmm)
+target_link_libraries(pelivar_toolkit PUBLIC pelivar_toolkit_contract comctl32 shell32 gdi32 user32 winmm)
 
 # The icon: the same drawing as on Linux, rendered at the sizes the shell asks for.
 find_program(PELIVAR_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(PELIVAR_IM_CONVERT convert REQUIRED)
+find_program(PELIVAR_ICOTOOL icotool REQUIRED)
 set(icon_folder ${CMAKE_CURRENT_BINARY_DIR}/icon)
 set(icon ${icon_folder}/pelivar.ico)
 set(svg ${CMAKE_SOURCE_DIR}/resources/pelivar.svg)
-set(icon_pngs)
+set(icon_images)
 set(render_commands)
-# 16 and 32 for the tray and the dialogs, 24 and 48 for the shell's other views.
+# 16 and 32 for the tray and the dialogs, 24 and 48 for the shell's other views. Each kept
+# as PNG in the .ico (Windows Vista and later read it): half the size of bitmaps.
 foreach(size 16 24 32 48)
-    list(APPEND icon_pngs ${icon_folder}/pelivar-${size}.png)
+    list(APPEND icon_images --raw=${icon_folder}/pelivar-${size}.png)
     list(APPEND render_commands
         COMMAND ${PELIVAR_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon_folder}/pelivar-${size}.png ${svg})
 endforeach()
 add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
     ${render_commands}
-    COMMAND ${PELIVAR_IM_CONVERT} ${icon_pngs} ${icon}
+    COMMAND ${PELIVAR_ICOTOOL} --create --output=${icon} ${icon_images}
     DEPENDS ${svg}
     COMMENT "Rendering the Windows icon"
     VERBATIM)

@@ -1,9 +1,6 @@
 #include "Win32AppWindow.h"
 
-#include <exception>
 #include <memory>
-
-#include "Errors.h"
 
 namespace pelivar {
 
@@ -18,7 +15,7 @@ Win32AppWindow::Win32AppWindow()
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = OwnedWindowProc<Win32AppWindow>;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconA(instance, "MAINICON");
     windowClass.lpszClassName = ClassName;
@@ -73,14 +70,8 @@ void Win32AppWindow::SetTrayHandlers(std::function<void(LPARAM)> onMessage, std:
 
 void Win32AppWindow::Call(const std::function<void()>& callback) const
 {
-    try {
-        if (callback)
-            callback();
-    } catch (const std::exception& error) {
-        ShowErrorReport(ErrorReportText(error.what()));
-    } catch (...) {
-        ShowErrorReport("Unexpected error.");
-    }
+    if (callback)
+        callback();
 }
 
 void Win32AppWindow::PostCall(std::function<void()> callback) const
@@ -124,18 +115,6 @@ bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     }
     return false;
-}
-
-LRESULT CALLBACK Win32AppWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32AppWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self && self->Dispatch(message, wParam, lParam))
-        return 0;
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace pelivar

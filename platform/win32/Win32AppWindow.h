@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "Win32OwnedWindow.h"
+
 namespace pelivar {
 
 // The program's hidden top-level window: owner of the pop-up, the dialogs and the menu, and
@@ -33,15 +35,16 @@ public:
     // The tray icon's messages (their lParam), and a restarted shell that lost the icons.
     void SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart);
 
-    // Runs a callback from a window procedure. What it throws is shown as an error report
-    // here: an exception must never unwind through the system's frames.
+    // Runs a callback from a window procedure, when one is set. The forms catch what their
+    // callbacks throw, so nothing unwinds through the system's frames.
     void Call(const std::function<void()>& callback) const;
     // Queues a callback for this window's thread; safe from any thread.
     void PostCall(std::function<void()> callback) const;
     void ShowErrorReport(const std::string& text) const;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Owner>
+    friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_window = nullptr;

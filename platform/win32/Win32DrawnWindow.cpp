@@ -73,7 +73,7 @@ Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = OwnedWindowProc<Win32DrawnWindow>;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconA(instance, "MAINICON");
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
@@ -228,18 +228,6 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM, LPARAM lParam)
     default:
         return false;
     }
-}
-
-LRESULT CALLBACK Win32DrawnWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self && self->m_window == window && self->Dispatch(message, wParam, lParam))
-        return 0;
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace pelivar

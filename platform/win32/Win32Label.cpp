@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Win32PopupForm.h"
+#include "toolkit/CaptionLines.h"
 
 namespace pelivar {
 
@@ -52,24 +53,6 @@ void Win32Label::SetCaption(const std::string& caption)
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-std::vector<std::string> Win32Label::Lines() const
-{
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start <= m_caption.size()) {
-        std::string::size_type end = m_caption.find('\n', start);
-        if (end == std::string::npos) {
-            if (start < m_caption.size() || lines.empty())
-                lines.push_back(m_caption.substr(start));
-            break;
-        }
-        std::string::size_type cut = end > start && m_caption[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back(m_caption.substr(start, cut - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 Size Win32Label::NaturalSize() const
 {
     HDC dc = GetDC(m_window);
@@ -77,10 +60,10 @@ Size Win32Label::NaturalSize() const
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     Size size;
-    const std::vector<std::string> lines = Lines();
-    for (const std::string& line : lines) {
+    const std::vector<std::string_view> lines = CaptionLines(m_caption);
+    for (const std::string_view line : lines) {
         SIZE extent{};
-        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &extent);
         size.width = std::max(size.width, static_cast<int>(extent.cx));
     }
     size.height = static_cast<int>(lines.size()) * metrics.tmHeight;
@@ -151,13 +134,13 @@ void Win32Label::Paint()
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int top = 0;
-    for (const std::string& line : Lines()) {
+    for (const std::string_view line : CaptionLines(m_caption)) {
         SIZE extent{};
-        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &extent);
         int left = m_alignment == Alignment::Left     ? 0
                    : m_alignment == Alignment::Center ? (client.right - extent.cx) / 2
                                                       : client.right - extent.cx;
-        TextOutA(dc, left, top, line.c_str(), static_cast<int>(line.size()));
+        TextOutA(dc, left, top, line.data(), static_cast<int>(line.size()));
         top += metrics.tmHeight;
     }
     SelectObject(dc, previous);

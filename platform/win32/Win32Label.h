@@ -32,8 +32,6 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
-    // The caption's lines: "\r\n" or "\n" ends a line; a break at the very end starts none.
-    std::vector<std::string> Lines() const;
 
     Win32PopupForm& m_form;
     HWND m_window = nullptr;

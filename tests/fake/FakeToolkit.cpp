@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/CaptionLines.h"
+
 namespace pelivar::test {
 
 namespace {
@@ -41,22 +43,11 @@ Size FakeToolkit::TextSize(const std::string& caption) const
 {
     if (textMetric)
         return textMetric(caption);
-    // Lines end at "\r\n" or "\n"; a break at the very end starts no further line.
-    int lines = 0;
-    int widest = 0;
-    std::size_t start = 0;
-    while (start < caption.size()) {
-        std::size_t end = caption.find('\n', start);
-        if (end == std::string::npos)
-            end = caption.size();
-        std::size_t length = end - start;
-        if (length > 0 && caption[end - 1] == '\r')
-            --length;
-        widest = std::max(widest, static_cast<int>(length));
-        ++lines;
-        start = end + 1;
-    }
-    return {widest * charWidth, lines * lineHeight};
+    const std::vector<std::string_view> lines = CaptionLines(caption);
+    std::size_t widest = 0;
+    for (const std::string_view line : lines)
+        widest = std::max(widest, line.size());
+    return {static_cast<int>(widest) * charWidth, static_cast<int>(lines.size()) * lineHeight};
 }
 
 void FakeLabel::SetColors(Color text, Color background)

@@ -19,6 +19,35 @@
 namespace pelivar {
 namespace {
 
+// The program's icon, kept as PNG images in the resources, loads and draws at the sizes the
+// tray and the dialogs ask for.
+TEST(Win32Toolkit, ProgramIconDrawsAtTheTrayAndDialogSizes)
+{
+    for (const int size : {16, 32, 48}) {
+        SCOPED_TRACE(size);
+        HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, size, size};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL));
+        int drawn = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        // The drawing covers a good part of the square, not a pixel or two.
+        EXPECT_GT(drawn, size * size / 4);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        DestroyIcon(icon);
+    }
+}
+
 TEST(Win32TrayIcon, IconDataIsTheFirstNotifyIconDataForm)
 {
     Win32AppWindow app;
