@@ -13,13 +13,7 @@ const char* const ClassName = "PelivarApplication";
 Win32AppWindow::Win32AppWindow()
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = OwnedWindowProc<Win32AppWindow>;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "MAINICON");
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExA(&windowClass);
+    RegisterOwnedWindowClass<Win32AppWindow>(ClassName);
     // A zero-size tool window that is never shown: no task-bar button.
     m_window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
                                this);

@@ -71,14 +71,7 @@ private:
 Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = OwnedWindowProc<Win32DrawnWindow>;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "MAINICON");
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExA(&windowClass);
+    RegisterOwnedWindowClass<Win32DrawnWindow>(ClassName, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
     // No owner: a window of its own with a task-bar button, unlike the hidden application window.
     m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr,
                                nullptr, instance, this);

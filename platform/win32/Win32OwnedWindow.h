@@ -1,5 +1,5 @@
 #pragma once
-// The window procedure of a window that a C++ object owns.
+// The window procedure, and the window class, of a window that a C++ object owns.
 
 #include <windows.h>
 
@@ -20,6 +20,21 @@ LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (owner && owner->Handle() == window && owner->Dispatch(message, wParam, lParam))
         return 0;
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Registers the class of Owner's windows, with the program's icon and the given cursor (none:
+// the class leaves the cursor to the window). Registering a class twice changes nothing.
+template <typename Owner>
+void RegisterOwnedWindowClass(const char* className, HCURSOR cursor = nullptr)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = OwnedWindowProc<Owner>;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, "MAINICON");
+    windowClass.hCursor = cursor;
+    windowClass.lpszClassName = className;
+    RegisterClassExA(&windowClass);
 }
 
 }  // namespace pelivar
