@@ -3,11 +3,13 @@
 // Pure interfaces: each back end (platform/posix, platform/win32) implements them
 // and defines MakePlatform() once; the build picks the back end by linking.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pelivar {
 
@@ -17,6 +19,10 @@ public:
     virtual ~Clock() = default;
     // Now as days since 1899-12-30 00:00 local time; the fraction is the time of day.
     virtual double Now() const = 0;
+    // Now as the bank counts it, Europe/Bucharest time, in the same form. Back ends compute it
+    // from the system's UTC time (BucharestFromUtc); a clock that knows no UTC takes the local
+    // time for Bucharest's.
+    virtual double BankNow() const { return Now(); }
 };
 
 // Where the program keeps its files.
@@ -99,10 +105,24 @@ public:
     virtual std::optional<std::string> SingleText(XmlNode node) const = 0;
 };
 
+// Why a Get ended without a complete answer, as far as the HTTP client can tell.
+enum class HttpFailure {
+    None,       // complete, or the sink refused a piece (the caller knows why)
+    Connect,    // the name could not be resolved or no connection could be made
+    Timeout,    // a connect, a stall or the whole fetch ran out of time
+    Cancelled,  // Cancel() or the cancel flag ended it
+    Protocol,   // a broken answer: bad headers, TLS failure, too many redirects, a cut transfer
+};
+
 struct HttpAnswer {
     bool opened = false;    // the server answered; status is valid
     int status = 0;         // final HTTP status after redirects
     bool complete = false;  // the whole body went to the sink, which never refused a piece
+    HttpFailure failure = HttpFailure::None;
+    // The system's or the HTTP library's own words for the failure ("Connection refused"); may be "".
+    std::string detail;
+    // With Timeout: the limit that ran out, in seconds (0 when unknown).
+    long timeoutSeconds = 0;
 };
 
 class HttpClient {
@@ -117,6 +137,16 @@ public:
     // Makes a running Get give up within about a second, and every later one at once. Safe to
     // call from a signal handler.
     virtual void Cancel() = 0;
+    // A flag another thread may set to the same effect as Cancel(): a worker's client shares
+    // its owner's flag, so that one store ends every fetch the owner started.
+    void ShareCancelFlag(std::shared_ptr<const std::atomic<bool>> flag) { m_sharedCancel = std::move(flag); }
+
+protected:
+    // True once the shared flag was set.
+    bool SharedCancelSet() const { return m_sharedCancel && m_sharedCancel->load(); }
+
+private:
+    std::shared_ptr<const std::atomic<bool>> m_sharedCancel;
 };
 
 // The user's long time format.
