@@ -86,7 +86,7 @@ int main(int argc, char** argv)
 
     // The whole DownloadFile: transfer, then the check that the body is a usable rates document
     // (which parses it), then the swap.
-    const std::vector<double> download = Measure("fetch", count, [&] { return engine.DownloadFile(url, target); });
+    const std::vector<double> download = Measure("fetch", count, [&] { return engine.DownloadFile(url, target).Ok(); });
     const long afterDownload = PeakResidentKiB();
 
     std::printf("body: %ld bytes\n", FileSize(target));

@@ -35,7 +35,7 @@ void PrintHelp()
                  "Prints the National Bank of Romania's exchange rates for the currencies chosen in\n"
                  "Pelivar, from the document the tray program keeps.\n\n"
                  "  (no option)  fetch a new document when one is due (after the daily refresh time,\n"
-                 "               when the stored one is older than today), then print the rates\n"
+                 "               when the bank can have published newer rates), then print them\n"
                  "  --refresh    fetch the document now, then print the rates\n"
                  "  --offline    print the stored rates without fetching\n"
                  "  --history [DAYS]\n"
@@ -126,6 +126,16 @@ void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& pla
 }
 
 
+// One line on standard error: why the fetch failed, and what is shown instead.
+void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult& result)
+{
+    std::string date;
+    const bool stored = engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Found;
+    Print(stderr, pelivar::TerminalText("pelivar-rates: " + pelivar::FetchFailureText(result) + "; " +
+                                        (stored ? "showing the stored rates of " + date : "no rates stored")) +
+                      "\n");
+}
+
 enum class Mode { Check, Refresh, Offline, History };
 
 int UsageError(const std::string& message)
@@ -160,13 +170,6 @@ std::string CellText(const std::string& text)
     return pelivar::TerminalText(cell);
 }
 
-std::string DateText(double day)
-{
-    const pelivar::CalendarDate date = pelivar::DecodeDate(day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
 
 std::string YearList(const std::vector<int>& years)
 {
@@ -195,7 +198,8 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     }
     if (!fetch.failed.empty()) {
         Print(stderr, "pelivar-rates: the bank's rates of " + YearList(fetch.failed) +
-                          " could not be fetched; what was stored is shown\n");
+                          " could not be fetched (" + pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front())) +
+                          "); what was stored is shown\n");
     }
 
     const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
@@ -210,7 +214,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         table += "\t" + CellText(column.header);
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
-        table += DateText(history.dates[row]);
+        table += pelivar::IsoDateText(history.dates[row]);
         for (const pelivar::HistoryColumn& column : history.columns) {
             table += "\t";
             if (const std::optional<pelivar::HistoryCell>& cell = column.cells[row])
@@ -272,14 +276,16 @@ int main(int argc, char** argv)
     bool fetched = mode == Mode::Refresh;
     if (mode == Mode::Check) {
         SignalsStopTheFetch signals(*platform.http);
-        engine.OnRefresh = [&status, &fetched](pelivar::RefreshOutcome outcome) {
-            fetched = true;
-            Print(stderr, std::string(pelivar::RefreshOutcomeText(outcome)) + "\n");
-            if (outcome == pelivar::RefreshOutcome::Failed)
-                status = 1;
-        };
         try {
-            engine.CheckRefresh();
+            // A terminal hears nothing of a fetch that went well; a failed one says why.
+            if (const std::optional<pelivar::FetchResult> result = engine.CheckRefresh()) {
+                fetched = true;
+                if (!result->Ok()) {
+                    PrintFetchFailure(engine, *result);
+                    Print(stderr, std::string(pelivar::RefreshOutcomeText(pelivar::RefreshOutcome::Failed)) + "\n");
+                    status = 1;
+                }
+            }
         } catch (const std::exception& error) {
             // The message may quote the stored document.
             Print(stderr, pelivar::TerminalText(pelivar::ErrorReportText(error.what())) + "\n");
@@ -287,9 +293,11 @@ int main(int argc, char** argv)
         }
     } else if (mode == Mode::Refresh) {
         SignalsStopTheFetch signals(*platform.http);
-        const bool ok = engine.DownloadFile(engine.Url, engine.RatesFile);
-        Print(stderr, std::string(pelivar::ManualRefreshText(ok)) + "\n");
-        status = ok ? 0 : 1;
+        const pelivar::FetchResult result = engine.DownloadFile(engine.Url, engine.RatesFile);
+        if (!result.Ok())
+            PrintFetchFailure(engine, result);
+        Print(stderr, std::string(pelivar::ManualRefreshText(result.Ok())) + "\n");
+        status = result.Ok() ? 0 : 1;
     }
     const std::string caption = engine.RatesCaption();
     PrintCaption(caption);

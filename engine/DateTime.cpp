@@ -1,6 +1,7 @@
 #include "DateTime.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace pelivar {
 
@@ -108,6 +109,14 @@ std::optional<double> ParseIsoDate(const std::string& text)
     if (day < 0 || pos != trimmed.size() || !IsValidDate(year, month, day))
         return std::nullopt;
     return EncodeDate(year, month, day);
+}
+
+std::string IsoDateText(double dateTime)
+{
+    const CalendarDate date = DecodeDate(dateTime);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
 }
 
 }  // namespace pelivar

@@ -24,6 +24,8 @@ long WholeDay(double dateTime);
 double TimeOfDay(double dateTime);
 // Time-of-day part in whole milliseconds, so that times of day compare exactly.
 long MillisecondOfDay(double dateTime);
+// The date part as "yyyy-mm-dd".
+std::string IsoDateText(double dateTime);
 // "yyyy-mm-dd" (year up to 4 digits, month and day 1 or 2, blanks around allowed) as a day number.
 std::optional<double> ParseIsoDate(const std::string& text);
 

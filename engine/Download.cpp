@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include "DateTime.h"
 #include "Engine.h"
 #include "SafeDownload.h"
@@ -6,47 +9,133 @@ namespace pelivar {
 
 namespace {
 
-// A date the refresh check can live with: a real calendar date, and no later than tomorrow (the
-// bank's today can be the user's tomorrow across time zones). A date that does not exist would
-// stop every later check with an error, and a far one would never count as out of date.
-bool IsUsableDate(const std::string& date, double now)
+// The system's words for the last failed file call, when it left any.
+std::string SystemErrorText()
 {
-    const std::optional<double> day = ParseIsoDate(date);
-    return day && WholeDay(*day) <= WholeDay(now) + 1;
+    return errno != 0 ? std::string(std::strerror(errno)) : std::string();
+}
+
+FetchResult Failed(FetchFailure failure)
+{
+    FetchResult result;
+    result.failure = failure;
+    return result;
+}
+
+// What the HTTP client's answer says went wrong, in the engine's causes.
+FetchResult FromAnswer(const HttpAnswer& answer, bool tooLarge, bool writeFailed)
+{
+    FetchResult result;
+    if (tooLarge)
+        return Failed(FetchFailure::TooLarge);
+    if (writeFailed)
+        return Failed(FetchFailure::WriteFailed);
+    switch (answer.failure) {
+    case HttpFailure::Connect:
+        result.failure = FetchFailure::Connect;
+        break;
+    case HttpFailure::Timeout:
+        result.failure = FetchFailure::Timeout;
+        result.seconds = answer.timeoutSeconds;
+        break;
+    case HttpFailure::Cancelled:
+        result.failure = FetchFailure::Cancelled;
+        break;
+    case HttpFailure::None:
+    case HttpFailure::Protocol:
+        result.failure = answer.opened && answer.complete ? FetchFailure::Status : FetchFailure::Broken;
+        break;
+    }
+    // A 4xx or 5xx page is the server's answer, whether or not its body came whole.
+    if (answer.opened && (answer.status < 200 || answer.status > 299) && result.failure == FetchFailure::Broken)
+        result.failure = FetchFailure::Status;
+    result.status = answer.status;
+    result.detail = answer.detail;
+    return result;
 }
 
 }  // namespace
 
-bool DownloadChecked(Platform& platform, const std::string& url, const std::string& fileName,
-                     const std::function<bool(const std::string& fetchedPath)>& usable)
+bool IsUsableDate(const std::string& date, double now)
 {
+    // A date that does not exist would stop every later check with an error, and a far one
+    // would never count as out of date.
+    const std::optional<double> day = ParseIsoDate(date);
+    return day && WholeDay(*day) <= WholeDay(now) + 1;
+}
+
+FetchResult DownloadChecked(Platform& platform, const std::string& url, const std::string& fileName,
+                            const DocumentCheck& check)
+{
+    FetchResult result;
+    result.host = HostOfUrl(url);
+    result.file = fileName;
+    auto failed = [&result](FetchFailure failure, std::string detail = {}) {
+        result.failure = failure;
+        result.detail = std::move(detail);
+        return result;
+    };
     if (fileName.empty())
-        return false;
+        return failed(FetchFailure::WriteFailed, "no folder for the rates");
     // The answer goes to a file beside the stored document; the stored document is replaced only
     // by a complete, usable rates document, so an error page or a broken transfer costs nothing.
+    errno = 0;
     std::unique_ptr<ReplacementFile> file = platform.files->StartReplacing(fileName);
     if (!file)
-        return false;
+        return failed(FetchFailure::WriteFailed, SystemErrorText());
 
     std::size_t received = 0;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    int writeErrno = 0;
     const HttpAnswer answer = platform.http->Get(
         url, platform.folders->ExecutableName(), [&](const char* data, std::size_t size) {
             received += size;
-            return received <= MaxDocumentSize && file->Write(data, size);
+            if (received > MaxDocumentSize) {
+                tooLarge = true;
+                return false;
+            }
+            errno = 0;
+            if (!file->Write(data, size)) {
+                writeFailed = true;
+                writeErrno = errno;
+                return false;
+            }
+            return true;
         });
-    if (!answer.complete || answer.status < 200 || answer.status > 299)
-        return false;
-    if (!file->Finish() || !usable(file->TempPath()))
-        return false;
-    return file->Commit();
+    if (!answer.complete || answer.status < 200 || answer.status > 299) {
+        FetchResult why = FromAnswer(answer, tooLarge, writeFailed);
+        errno = writeErrno;
+        why.detail = writeFailed ? SystemErrorText() : why.detail;
+        why.host = result.host;
+        why.file = result.file;
+        return why;
+    }
+    errno = 0;
+    if (!file->Finish())
+        return failed(FetchFailure::WriteFailed, SystemErrorText());
+    std::string detail;
+    const FetchFailure usable = check(file->TempPath(), detail);
+    if (usable != FetchFailure::None)
+        return failed(usable, detail);
+    errno = 0;
+    if (!file->Commit())
+        return failed(FetchFailure::WriteFailed, SystemErrorText());
+    result.status = answer.status;
+    return result;
 }
 
-bool RatesEngine::DownloadFile(const std::string& url, const std::string& fileName)
+FetchResult RatesEngine::DownloadFile(const std::string& url, const std::string& fileName)
 {
-    return DownloadChecked(m_platform, url, fileName, [this](const std::string& fetched) {
+    return DownloadChecked(m_platform, url, fileName, [this](const std::string& fetched, std::string& detail) {
         std::string date;
-        return ReadDocumentDate(fetched, date) == DateLookup::Found &&
-               IsUsableDate(date, m_platform.clock->Now());
+        if (ReadDocumentDate(fetched, date) != DateLookup::Found)
+            return FetchFailure::NotRatesDocument;
+        if (!IsUsableDate(date, m_platform.clock->Now())) {
+            detail = date.substr(0, 40);  // it came from the network
+            return FetchFailure::BadDate;
+        }
+        return FetchFailure::None;
     });
 }
 

@@ -4,10 +4,13 @@
 // companion) own one engine each and call it on their one thread.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "FetchResult.h"
 #include "Platform.h"
 #include "RefreshOutcome.h"
+#include "RefreshSchedule.h"
 
 namespace pelivar {
 
@@ -61,12 +64,28 @@ public:
     // The pop-up caption for the stored document and the chosen currencies (CR LF line ends).
     std::string RatesCaption();
 
-    // Fetches the document when the refresh time of day has come and the stored one is older
-    // than today; reports through OnRefresh. Throws DateError for a malformed stored date.
-    void CheckRefresh();
-    // Fetches url into fileName; true only when a usable rates document (dated with a real
-    // calendar date no later than tomorrow) replaced the file.
-    bool DownloadFile(const std::string& url, const std::string& fileName);
+    // Makes the services a worker thread fetches with: its own, as an XML document or an HTTP
+    // client serves one thread at a time. MakePlatform unless a test says otherwise.
+    std::function<Platform()> MakeWorkerPlatform = MakePlatform;
+
+    // Whether an automatic fetch is due now (RefreshSchedule.h says when): reads the stored
+    // document's date and the last automatic attempt, fetches nothing. Throws DateError for a
+    // malformed stored date once the refresh time has come.
+    bool RefreshDue();
+    // Keeps what an automatic fetch brought, for the next RefreshDue here and in the other
+    // front end; storedBefore is the stored document's day before the fetch.
+    void RecordAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore);
+    // The stored document's day, when it has a real one.
+    std::optional<long> StoredDay();
+    // Fetches the document when RefreshDue says so, on this thread; reports through OnRefresh
+    // and returns what the fetch came to (nothing when none was due). Throws DateError as
+    // RefreshDue does.
+    std::optional<FetchResult> CheckRefresh();
+    // Fetches url into fileName; Ok only when a usable rates document (dated with a real
+    // calendar date no later than tomorrow) replaced the file, else it says why.
+    FetchResult DownloadFile(const std::string& url, const std::string& fileName);
+    // Where the last automatic attempt is kept: <program folder>/refresh.ini, "" when unknown.
+    std::string AttemptsPath() const;
 
     // The "date" attribute of the rates node, found by the reader's path.
     enum class DateLookup { Found, Unreadable, NoDataSet };
@@ -74,6 +93,8 @@ public:
 
 private:
     Platform& m_platform;
+    // The last automatic attempt of this process, for when the program folder cannot keep it.
+    std::optional<RefreshAttempt> m_lastAttempt;
 };
 
 }  // namespace pelivar

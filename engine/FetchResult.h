@@ -27,7 +27,11 @@ struct FetchResult {
     std::string file;      // with WriteFailed: the file that could not be written
 
     bool Ok() const { return failure == FetchFailure::None; }
+    explicit operator bool() const { return Ok(); }
 };
+
+// The server's name in an address ("curs.bnr.ro" of "https://curs.bnr.ro/nbrfxrates.xml").
+std::string HostOfUrl(const std::string& url);
 
 // One line, for a person: "HTTP 503", "could not connect to curs.bnr.ro: Connection refused",
 // "no answer within 60 s", "not a rates document", ... "" for a success.

@@ -1,5 +1,8 @@
 #include "RatesHistory.h"
 
+#include <algorithm>
+
+#include "BankCalendar.h"
 #include "DateTime.h"
 #include "Engine.h"
 #include "HistoryDocument.h"
@@ -13,6 +16,8 @@ namespace {
 // year was over: the bank fixes rates on at least one of the last five days of every year.
 constexpr int LastDaysOfTheYear = 27;
 
+const char* const AttemptsSection = "history";
+
 }  // namespace
 
 HistoryStore::HistoryStore(Platform& platform, const RatesEngine& engine)
@@ -25,6 +30,7 @@ HistoryStore::HistoryStore(Platform& platform, const RatesEngine& engine)
     const std::string programFolder = engine.ProgramFolder();
     if (!programFolder.empty())
         m_folder = programFolder + m_separator + "history";
+    m_attemptsFile = engine.AttemptsPath();
 }
 
 std::string HistoryStore::YearFile(int year) const
@@ -45,13 +51,15 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
 {
     std::vector<int> due;
     const double now = m_platform.clock->Now();
+    const double bankNow = m_platform.clock->BankNow();
     const long today = WholeDay(now);
-    const long first = WholeDay(firstDay);
+    const long first = std::max(WholeDay(firstDay), WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
     const long last = std::min(WholeDay(lastDay), today);
     if (m_folder.empty() || first > last)
         return due;
 
     const bool refreshTimeHasCome = MillisecondOfDay(m_refreshTime) <= MillisecondOfDay(now);
+    const long newestPublished = NewestPublishedFixing(bankNow);
     const int currentYear = DecodeDate(today).year;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
@@ -67,29 +75,59 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
         }
         const bool complete =
             year < currentYear && newest && *newest >= WholeDay(EncodeDate(year, 12, LastDaysOfTheYear));
-        if (!complete && refreshTimeHasCome && (!newest || *newest < today))
+        // Asked for again only when the bank can have published a newer fixing of that year, and
+        // once per publication at most: a late fixing shows through the daily document meanwhile.
+        const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
+        const bool newerPublished = !newest || *newest < std::min(newestPublished, yearEnd);
+        if (!complete && refreshTimeHasCome && newerPublished && !AttemptedSince(year, newestPublished))
             due.push_back(year);
     }
     return due;
 }
 
-bool HistoryStore::FetchYear(int year)
+bool HistoryStore::AttemptedSince(int year, long newestPublished) const
 {
-    if (m_folder.empty() || !m_platform.folders->CreateFolder(m_folder))
+    // The value is the newest fixing the bank had published when the year was last fetched.
+    if (m_attemptsFile.empty())
         return false;
+    const std::string day = m_platform.profile->ReadString(m_attemptsFile, AttemptsSection, std::to_string(year), "");
+    const std::optional<double> published = ParseIsoDate(day);
+    return published && WholeDay(*published) >= newestPublished;
+}
+
+FetchResult HistoryStore::FetchYear(int year)
+{
+    if (m_folder.empty() || !m_platform.folders->CreateFolder(m_folder)) {
+        FetchResult result;
+        result.failure = FetchFailure::WriteFailed;
+        result.file = m_folder.empty() ? std::string("history") : m_folder;
+        return result;
+    }
     // A year with no fixings yet (early January) is a rates document all the same.
-    return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this](const std::string& fetched) {
+    return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this](const std::string& fetched, std::string&) {
         const bool usable = ForEachFixing(*m_platform.xml, fetched, [](long, XmlNode) {});
         m_platform.xml->Close();
-        return usable;
+        return usable ? FetchFailure::None : FetchFailure::NotRatesDocument;
     });
 }
 
 HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
 {
     HistoryFetch result;
-    for (const int year : DueYears(firstDay, lastDay))
-        (FetchYear(year) ? result.fetched : result.failed).push_back(year);
+    for (const int year : DueYears(firstDay, lastDay)) {
+        FetchResult fetched = FetchYear(year);
+        if (fetched.Ok()) {
+            result.fetched.push_back(year);
+            if (!m_attemptsFile.empty()) {
+                const long published = NewestPublishedFixing(m_platform.clock->BankNow());
+                m_platform.profile->WriteString(m_attemptsFile, AttemptsSection, std::to_string(year),
+                                                IsoDateText(static_cast<double>(published)));
+            }
+        } else {
+            result.failed.push_back(year);
+            result.failures.push_back(std::move(fetched));
+        }
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FetchResult.h"
 #include "Platform.h"
 
 namespace pelivar {
@@ -37,6 +38,7 @@ struct RatesHistory {
 struct HistoryFetch {
     std::vector<int> fetched;  // years whose new document replaced the stored one
     std::vector<int> failed;   // years whose fetch failed; what was stored stays
+    std::vector<FetchResult> failures;  // why, in the order of failed
 };
 
 // The yearly documents of one program folder. Copies what it needs from the engine when made, so
@@ -53,14 +55,15 @@ public:
     // The year's address beside the daily document's: <...>/files/xml/years/nbrfxratesYYYY.xml.
     std::string YearUrl(int year) const;
 
-    // The years of firstDay..lastDay (whole days; none after today) whose document must be
-    // fetched now: one not stored yet; the current year's (or one fetched before its year
-    // ended) once the refresh time of day has come and its newest fixing is older than today.
+    // The years of firstDay..lastDay (whole days; none after today, none before the bank's first
+    // yearly document) whose document must be fetched now: one not stored yet; the current
+    // year's (or one fetched before its year ended) once the refresh time of day has come, when
+    // the bank can have published a fixing newer than its newest, once per publication.
     std::vector<int> DueYears(double firstDay, double lastDay) const;
     // Fetches the due years' documents; a year whose fetch fails keeps what was stored.
     HistoryFetch FetchDue(double firstDay, double lastDay);
-    // Fetches one year's document; true when a usable one replaced the stored one.
-    bool FetchYear(int year);
+    // Fetches one year's document; Ok when a usable one replaced the stored one.
+    FetchResult FetchYear(int year);
 
     // The chosen currencies (the pop-up's rule: the codes that are substrings of currencies,
     // byte for byte) for the fixing days firstDay..lastDay (whole days, both included), from
@@ -69,7 +72,11 @@ public:
     RatesHistory Read(const std::string& currencies, double firstDay, double lastDay) const;
 
 private:
+    // A year's document was fetched once the bank had published newestPublished already.
+    bool AttemptedSince(int year, long newestPublished) const;
+
     Platform& m_platform;
+    std::string m_attemptsFile;
     std::string m_folder;
     std::string m_dailyUrl;
     std::string m_dailyFile;

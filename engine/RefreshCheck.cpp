@@ -4,34 +4,79 @@
 
 namespace pelivar {
 
-void RatesEngine::CheckRefresh()
+std::string RatesEngine::AttemptsPath() const
 {
-    const double now = m_platform.clock->Now();
-    // Compared in whole milliseconds, so a refresh time of 13:30:02 is reached at 13:30:02 exactly.
-    if (MillisecondOfDay(RefreshTime) > MillisecondOfDay(now))
-        return;
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? folder : folder + m_platform.folders->PathSeparator() + "refresh.ini";
+}
+
+std::optional<long> RatesEngine::StoredDay()
+{
+    std::string date;
+    if (ReadDocumentDate(RatesFile, date) != DateLookup::Found)
+        return std::nullopt;
+    const std::optional<double> day = ParseIsoDate(date);
+    return day ? std::optional<long>(WholeDay(*day)) : std::nullopt;
+}
+
+bool RatesEngine::RefreshDue()
+{
+    RefreshSituation situation;
+    situation.now = m_platform.clock->Now();
+    situation.bankNow = m_platform.clock->BankNow();
+    situation.refreshTime = RefreshTime;
 
     std::string date;
     switch (ReadDocumentDate(RatesFile, date)) {
     case DateLookup::NoDataSet:
-        return;  // a document, but not ours: the user can still fetch by hand
+        return false;  // a document, but not ours: the user can still fetch by hand
     case DateLookup::Unreadable:
-        date = FallbackDate;
-        break;
+        break;  // nothing usable stored: situation.storedDay stays empty
     case DateLookup::Found:
+        // Before the refresh time the date is not even looked at.
+        if (MillisecondOfDay(RefreshTime) > MillisecondOfDay(situation.now))
+            return false;
+        const std::optional<double> day = ParseIsoDate(date);
+        if (!day)
+            throw DateError(date);
+        situation.storedDay = WholeDay(*day);
         break;
     }
-    const std::optional<double> day = ParseIsoDate(date);
-    if (!day)
-        throw DateError(date);
-    if (WholeDay(*day) >= WholeDay(now))
-        return;
 
+    // The newer of what this process and the program folder know.
+    situation.last = m_lastAttempt;
+    const std::optional<RefreshAttempt> kept = ReadLastAttempt(*m_platform.profile, AttemptsPath());
+    if (kept && (!situation.last || kept->bankTime >= situation.last->bankTime))
+        situation.last = kept;
+    return AutomaticFetchDue(situation);
+}
+
+void RatesEngine::RecordAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore)
+{
+    RefreshAttempt attempt;
+    attempt.bankTime = m_platform.clock->BankNow();
+    attempt.failed = !result.Ok();
+    const std::optional<long> storedNow = StoredDay();
+    attempt.broughtNewer = result.Ok() && storedNow && (!storedBefore || *storedNow > *storedBefore);
+    m_lastAttempt = attempt;
+    // Only what the bank answered is worth sharing: a failed or cancelled fetch may be tried
+    // again at once, which is what no record says too, and leaves the program folder untouched.
+    if (result.Ok())
+        WriteLastAttempt(*m_platform.profile, AttemptsPath(), attempt);
+}
+
+std::optional<FetchResult> RatesEngine::CheckRefresh()
+{
+    if (!RefreshDue())
+        return std::nullopt;
+    const std::optional<long> before = StoredDay();
     if (OnRefresh)
         OnRefresh(RefreshOutcome::Refreshing);
-    const bool ok = DownloadFile(Url, RatesFile);
+    const FetchResult result = DownloadFile(Url, RatesFile);
+    RecordAutomaticFetch(result, before);
     if (OnRefresh)
-        OnRefresh(ok ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+        OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+    return result;
 }
 
 }  // namespace pelivar

@@ -5,14 +5,23 @@
 #include <functional>
 #include <string>
 
+#include "FetchResult.h"
 #include "Platform.h"
 
 namespace pelivar {
 
-// Fetches url into fileName. True only when the answer came whole with a 2xx status, within
-// MaxDocumentSize, and usable(path of the fetched copy) said yes; then the copy replaced
-// fileName atomically. Otherwise fileName stays as it was.
-bool DownloadChecked(Platform& platform, const std::string& url, const std::string& fileName,
-                     const std::function<bool(const std::string& fetchedPath)>& usable);
+// Says whether the fetched copy at fetchedPath may replace the stored document: None, or
+// NotRatesDocument or BadDate with what was found in detail.
+using DocumentCheck = std::function<FetchFailure(const std::string& fetchedPath, std::string& detail)>;
+
+// Fetches url into fileName. Ok only when the answer came whole with a 2xx status, within
+// MaxDocumentSize, and check passed the fetched copy; then the copy replaced fileName
+// atomically. Otherwise fileName stays as it was and the result says why.
+FetchResult DownloadChecked(Platform& platform, const std::string& url, const std::string& fileName,
+                            const DocumentCheck& check);
+
+// A date the refresh check can live with: a real calendar date, and no later than tomorrow
+// (the bank's today can be the user's tomorrow across time zones).
+bool IsUsableDate(const std::string& date, double now);
 
 }  // namespace pelivar

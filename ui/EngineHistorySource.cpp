@@ -14,17 +14,20 @@ namespace {
 // what is due by the same clock as the window.
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(double now) : m_now(now) {}
+    FixedClock(double now, double bankNow) : m_now(now), m_bankNow(bankNow) {}
     double Now() const override { return m_now; }
+    double BankNow() const override { return m_bankNow; }
 
 private:
     double m_now;
+    double m_bankNow;
 };
 
 }  // namespace
 
-EngineHistorySource::EngineHistorySource(Platform& platform, const RatesEngine& engine)
-    : m_platform(platform), m_engine(engine)
+EngineHistorySource::EngineHistorySource(Platform& platform, const RatesEngine& engine,
+                                         std::shared_ptr<const std::atomic<bool>> cancel)
+    : m_platform(platform), m_engine(engine), m_cancel(std::move(cancel))
 {
 }
 
@@ -44,14 +47,18 @@ std::function<bool()> EngineHistorySource::FetchJob(double firstDay, double last
     // or an HTTP client serves one thread, and COM starts per thread).
     struct Settings {
         double now;
+        double bankNow;
         std::string url;
         std::string ratesFile;
         double refreshTime;
     };
-    const Settings settings{m_platform.clock->Now(), m_engine.Url, m_engine.RatesFile, m_engine.RefreshTime};
-    return [settings, firstDay, lastDay] {
-        Platform platform = MakePlatform();
-        platform.clock = std::make_unique<FixedClock>(settings.now);
+    const Settings settings{m_platform.clock->Now(), m_platform.clock->BankNow(), m_engine.Url, m_engine.RatesFile,
+                            m_engine.RefreshTime};
+    return [settings, firstDay, lastDay, makePlatform = m_engine.MakeWorkerPlatform, cancel = m_cancel] {
+        Platform platform = makePlatform();
+        if (cancel)
+            platform.http->ShareCancelFlag(cancel);
+        platform.clock = std::make_unique<FixedClock>(settings.now, settings.bankNow);
         RatesEngine engine(platform);
         engine.Url = settings.url;
         engine.RatesFile = settings.ratesFile;

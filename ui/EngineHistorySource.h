@@ -2,6 +2,9 @@
 // The History window's rates from the engine's program folder: the stored yearly documents and
 // the daily one, and fetches of the due years with a platform of the worker's own.
 
+#include <atomic>
+#include <memory>
+
 #include "Engine.h"
 #include "HistorySource.h"
 
@@ -10,7 +13,9 @@ namespace pelivar {
 class EngineHistorySource : public HistorySource {
 public:
     // Both must outlive the source; the chosen currencies are read from the engine at each call.
-    EngineHistorySource(Platform& platform, const RatesEngine& engine);
+    // Setting cancel ends the fetches the jobs are running.
+    EngineHistorySource(Platform& platform, const RatesEngine& engine,
+                        std::shared_ptr<const std::atomic<bool>> cancel = nullptr);
 
     double Today() override;
     RatesHistory Stored(double firstDay, double lastDay) override;
@@ -19,6 +24,7 @@ public:
 private:
     Platform& m_platform;
     const RatesEngine& m_engine;
+    std::shared_ptr<const std::atomic<bool>> m_cancel;
 };
 
 }  // namespace pelivar

@@ -96,7 +96,7 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     // Tray hosts that draw the menu themselves need it before the first click.
     m_trayIcon->SetContextMenu(*m_trayMenu);
 
-    m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine);
+    m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine, m_cancelFetches);
     m_engine.OnRefresh = [this](RefreshOutcome outcome) {
         m_trayIcon->SetTip(TrayTipText(RefreshOutcomeText(outcome)));
     };
@@ -140,6 +140,8 @@ void TrayProgram::Shutdown()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    m_cancelFetches->store(true);
+    *m_alive = false;
     // The icon goes whatever the save does.
     struct RemoveIcon {
         TrayIcon& icon;
@@ -189,8 +191,19 @@ void TrayProgram::ShowPopup(std::optional<Point> at)
     if (m_form->Visible())
         m_form->Hide();
     const Point click = ClickPoint(at);
-    m_engine.CheckRefresh();
+    // Decided before anything shows, so a broken stored date ends the click in the error
+    // report; the fetch itself never holds up the pop-up.
+    const bool due = m_engine.RefreshDue();
+    m_popupClick = click;
+    LayoutPopup(click);
+    m_form->Show();
+    PopupShown();
+    if (due)
+        StartFetch(false);
+}
 
+void TrayProgram::LayoutPopup(Point click)
+{
     // Sized for the screen it shows on.
     const ScreenArea screen = m_toolkit.ScreenAt(click);
     m_ratesLabel->SetFont(ScaledForDpi(RatesFont, screen.dpi));
@@ -208,8 +221,6 @@ void TrayProgram::ShowPopup(std::optional<Point> at)
     const Size size{m_ratesLabelBounds.width, m_ratesLabelBounds.height + m_makerLinkBounds.height};
     const PopupPlacement placement = PlacePopup(size, click, screen, ScaledForDpi(PointerGap, screen.dpi));
     SetFormBounds(placement.bounds);
-    m_form->Show();
-    PopupShown();
 
     // Switched off first so that a click during the hold starts a fresh five seconds.
     m_slideEnd = placement.slideEnd;
@@ -219,13 +230,66 @@ void TrayProgram::ShowPopup(std::optional<Point> at)
     m_slideTimer->SetEnabled(true);
 }
 
+void TrayProgram::StartDueFetch()
+{
+    if (!m_fetching && m_engine.RefreshDue())
+        StartFetch(false);
+}
+
+void TrayProgram::StartFetch(bool manual)
+{
+    if (m_fetching) {
+        m_manualFetchWaiting = m_manualFetchWaiting || manual;
+        return;
+    }
+    m_fetching = true;
+    const std::optional<long> storedBefore = m_engine.StoredDay();
+    if (!manual && m_engine.OnRefresh)
+        m_engine.OnRefresh(RefreshOutcome::Refreshing);
+
+    // The worker gets copies and services of its own; only the result comes back.
+    auto result = std::make_shared<FetchResult>();
+    auto work = [result, url = m_engine.Url, file = m_engine.RatesFile, makePlatform = m_engine.MakeWorkerPlatform,
+                 cancel = m_cancelFetches] {
+        Platform platform = makePlatform();
+        platform.http->ShareCancelFlag(cancel);
+        RatesEngine worker(platform);
+        *result = worker.DownloadFile(url, file);
+    };
+    auto done = [this, alive = std::weak_ptr<bool>(m_alive), result, manual, storedBefore] {
+        if (const std::shared_ptr<bool> living = alive.lock(); living && *living)
+            Handle([&] { FetchDone(manual, *result, storedBefore); });
+    };
+    m_toolkit.RunInBackground(std::move(work), std::move(done));
+}
+
+void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optional<long> storedBefore)
+{
+    m_fetching = false;
+    if (!manual) {
+        m_engine.RecordAutomaticFetch(result, storedBefore);
+        if (m_engine.OnRefresh)
+            m_engine.OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+    }
+    // New rates reach a pop-up that is up: new text, new size, the same place, a fresh hold.
+    if (result.Ok() && m_form->Visible())
+        LayoutPopup(m_popupClick);
+    if (m_manualFetchWaiting) {
+        m_manualFetchWaiting = false;
+        StartFetch(true);
+    }
+    if (manual)
+        m_toolkit.ShowMessage(ManualRefreshText(result.Ok()));
+}
+
 void TrayProgram::OpenMenu(std::optional<Point> at)
 {
     if (m_form->Visible())
         m_form->Hide();
     m_form->BringToFront();
     const Point click = ClickPoint(at);
-    m_engine.CheckRefresh();
+    // Started before the menu opens, as a menu may hold the thread until it closes.
+    StartDueFetch();
     m_trayMenu->Popup(click);
 }
 
@@ -253,7 +317,7 @@ void TrayProgram::SlideTimerTick()
 
 void TrayProgram::RefreshTimerTick()
 {
-    m_engine.CheckRefresh();
+    StartDueFetch();
 }
 
 void TrayProgram::RatesLabelClick()
@@ -270,8 +334,7 @@ void TrayProgram::MakerLinkClick()
 
 void TrayProgram::RefreshClick()
 {
-    const bool ok = m_engine.DownloadFile(m_engine.Url, m_engine.RatesFile);
-    m_toolkit.ShowMessage(ManualRefreshText(ok));
+    StartFetch(true);
 }
 
 void TrayProgram::HistoryClick()
@@ -305,6 +368,8 @@ void TrayProgram::AboutClick()
 
 void TrayProgram::ExitClick()
 {
+    // What the workers fetch ends within a second, so the process ends with its icon.
+    m_cancelFetches->store(true);
     m_toolkit.Terminate();
 }
 

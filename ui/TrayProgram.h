@@ -2,6 +2,7 @@
 // TrayProgram: the tray program's main object. It owns the rates engine and the tray icon, dispatches the
 // icon's clicks, shows the sliding rates pop-up and runs the tray menu's commands.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,8 +63,19 @@ public:
     void ExitClick();
     void UpdateRatesText();
 
+    // True while a fetch of the daily document runs on a worker thread.
+    bool Fetching() const { return m_fetching; }
+
 private:
     void ShowPopup(std::optional<Point> at);
+    // Sizes the labels for the screen at click and places the pop-up there, held still.
+    void LayoutPopup(Point click);
+    // Starts the automatic fetch when one is due and none runs; DateError goes to the caller.
+    void StartDueFetch();
+    // Fetches the daily document on a worker thread; a manual fetch asked for while one runs
+    // follows it.
+    void StartFetch(bool manual);
+    void FetchDone(bool manual, const FetchResult& result, std::optional<long> storedBefore);
     void OpenMenu(std::optional<Point> at);
     // The click's position, or the tray's corner of the screen under the pointer.
     Point ClickPoint(std::optional<Point> at) const;
@@ -92,6 +104,15 @@ private:
     int m_slideEnd = 0;
     bool m_slidesUp = false;
     bool m_destroyed = false;
+
+    // Where the shown pop-up was placed from, so that new rates can re-place it there.
+    Point m_popupClick;
+    bool m_fetching = false;
+    bool m_manualFetchWaiting = false;
+    // Set at Exit: ends the fetches the workers are running (daily and yearly documents).
+    std::shared_ptr<std::atomic<bool>> m_cancelFetches = std::make_shared<std::atomic<bool>>(false);
+    // Cleared when the program is destroyed: a fetch's end that comes later finds nobody.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     // The History window, made at its first opening.
     std::unique_ptr<EngineHistorySource> m_historySource;

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <strings.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 
@@ -16,6 +18,7 @@ constexpr std::size_t PieceSize = 1024;
 struct Transfer {
     const std::function<bool(const char*, std::size_t)>* sink;
     const std::atomic<bool>* cancelled;
+    const CurlHttpClient* client;
     bool refused = false;
 };
 
@@ -38,7 +41,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 // Called at least once a second, also while nothing arrives: anything but 0 ends the transfer.
 int CheckCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<Transfer*>(user)->cancelled->load() ? 1 : 0;
+    const Transfer& transfer = *static_cast<Transfer*>(user);
+    return transfer.cancelled->load() || transfer.client->SharedCancelled() ? 1 : 0;
 }
 
 bool StartsWithHttps(const std::string& url)
@@ -55,6 +59,7 @@ struct CurlLibrary {
     decltype(&curl_easy_setopt) easySetopt = nullptr;
     decltype(&curl_easy_perform) easyPerform = nullptr;
     decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
 };
 
 template <typename Function>
@@ -76,7 +81,8 @@ const CurlLibrary* LoadCurl()
                        Find(library, "curl_easy_cleanup", curl.easyCleanup) &&
                        Find(library, "curl_easy_setopt", curl.easySetopt) &&
                        Find(library, "curl_easy_perform", curl.easyPerform) &&
-                       Find(library, "curl_easy_getinfo", curl.easyGetinfo);
+                       Find(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                       Find(library, "curl_easy_strerror", curl.easyStrerror);
     if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return nullptr;
     return &curl;  // never unloaded: libcurl keeps global state
@@ -87,6 +93,28 @@ const CurlLibrary* Curl()
 {
     static const CurlLibrary* const loaded = LoadCurl();
     return loaded;
+}
+
+// Why libcurl gave up, in the failure causes the engine words, with libcurl's own text.
+void Explain(const CurlLibrary& lib, CURLcode result, const char* errorText, HttpAnswer& answer)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        answer.failure = HttpFailure::Connect;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        answer.failure = HttpFailure::Timeout;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        answer.failure = HttpFailure::Cancelled;
+        return;
+    default:
+        answer.failure = HttpFailure::Protocol;
+        break;
+    }
+    answer.detail = *errorText ? errorText : lib.easyStrerror(result);
 }
 
 }  // namespace
@@ -106,10 +134,13 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
         return answer;
     const CurlLibrary& lib = *library;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib.easyInit(), lib.easyCleanup);
-    if (!curl || m_cancelled)
+    if (!curl || m_cancelled || SharedCancelSet()) {
+        answer.failure = HttpFailure::Cancelled;
         return answer;
+    }
 
-    Transfer transfer{&sink, &m_cancelled};
+    Transfer transfer{&sink, &m_cancelled, this};
+    char errorText[CURL_ERROR_SIZE] = "";
     CURL* handle = curl.get();
     lib.easySetopt(handle, CURLOPT_URL, url.c_str());
     lib.easySetopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
@@ -130,17 +161,40 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
     lib.easySetopt(handle, CURLOPT_XFERINFODATA, &transfer);
     lib.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
     lib.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(handle, CURLOPT_ERRORBUFFER, errorText);
     if (!m_options.caFile.empty())
         lib.easySetopt(handle, CURLOPT_CAINFO, m_options.caFile.c_str());
 
     const CURLcode result = lib.easyPerform(handle);
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        answer.timeoutSeconds = TimeoutThatRanOut(errorText);
 
     long status = 0;
     lib.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     answer.opened = status != 0;
     answer.status = static_cast<int>(status);
     answer.complete = result == CURLE_OK && !transfer.refused && answer.opened;
+    if (result != CURLE_OK && !transfer.refused) {
+        Explain(lib, result, errorText, answer);
+        long osError = 0;
+        // "Connection refused" says more to a person than libcurl's whole sentence.
+        if (answer.failure == HttpFailure::Connect && lib.easyGetinfo(handle, CURLINFO_OS_ERRNO, &osError) == CURLE_OK &&
+            osError != 0)
+            answer.detail = std::strerror(static_cast<int>(osError));
+    }
     return answer;
+}
+
+long CurlHttpClient::TimeoutThatRanOut(const std::string& errorText) const
+{
+    // libcurl says which of its limits it was: "Connection timed out after ...", "Operation too
+    // slow. ...", or "Operation timed out after ..." for the whole fetch.
+    if (errorText.find("too slow") != std::string::npos)
+        return m_options.stallTimeoutSeconds;
+    if (errorText.find("Connection timed out") != std::string::npos ||
+        errorText.find("Resolving timed out") != std::string::npos)
+        return std::min(m_options.connectTimeoutSeconds, m_options.totalTimeoutSeconds);
+    return m_options.totalTimeoutSeconds;
 }
 
 void CurlHttpClient::Cancel()

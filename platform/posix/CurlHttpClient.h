@@ -27,8 +27,13 @@ public:
     HttpAnswer Get(const std::string& url, const std::string& userAgent,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
     void Cancel() override;
+    // The shared cancel flag, for the transfer's progress callback.
+    bool SharedCancelled() const { return SharedCancelSet(); }
 
 private:
+    // The limit a CURLE_OPERATION_TIMEDOUT with libcurl's errorText ran into, in seconds.
+    long TimeoutThatRanOut(const std::string& errorText) const;
+
     Options m_options;
     std::atomic<bool> m_cancelled{false};
     static_assert(std::atomic<bool>::is_always_lock_free, "Cancel is called from signal handlers");

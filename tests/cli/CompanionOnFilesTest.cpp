@@ -76,17 +76,17 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
     }
 }
 
-// A first run before the refresh time: nothing is fetched, and the user is told when it will be.
-TEST_F(CompanionOnFiles, FirstRunBeforeTheRefreshTimeSaysWhatToDo)
+// A first run before the refresh time fetches at once, as any rates beat none; when that fails
+// the user is told why and what to do.
+TEST_F(CompanionOnFiles, FirstRunFetchesAtOnceAndSaysWhyWhenThatFails)
 {
     Store("", "[options]\nrefreshtime=23:59:59\n");
     std::filesystem::remove(ProgramFolder() + "/exrate.xml");
     const test::ProgramRun run = Run({});
-    if (run.err.find("Refreshing") != std::string::npos)
-        GTEST_SKIP() << "ran in the day's last second";
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n");
-    EXPECT_EQ(run.err, "No rates stored yet: they are fetched from 23:59:59 each day, or now with --refresh.\n");
+    EXPECT_NE(run.err.find("pelivar-rates: could not connect to"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; no rates stored\nRefresh error\n"), std::string::npos) << run.err;
 }
 
 // The bank's documents in every form the project knows, and the bank's real ones when they are

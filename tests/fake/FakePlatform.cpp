@@ -69,6 +69,48 @@ HttpAnswer FakeHttp::Get(const std::string& url, const std::string& userAgent,
     return answer;
 }
 
+namespace {
+
+class ForwardingClock : public Clock {
+public:
+    explicit ForwardingClock(const Clock& clock) : m_clock(clock) {}
+    double Now() const override { return m_clock.Now(); }
+    double BankNow() const override { return m_clock.BankNow(); }
+
+private:
+    const Clock& m_clock;
+};
+
+class ForwardingHttp : public HttpClient {
+public:
+    explicit ForwardingHttp(HttpClient& http) : m_http(http) {}
+    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+                   const std::function<bool(const char*, std::size_t)>& sink) override
+    {
+        if (SharedCancelSet()) {
+            HttpAnswer cancelled;
+            cancelled.failure = HttpFailure::Cancelled;
+            return cancelled;
+        }
+        return m_http.Get(url, userAgent, sink);
+    }
+    void Cancel() override { m_http.Cancel(); }
+
+private:
+    HttpClient& m_http;
+};
+
+}  // namespace
+
+Platform FakePlatform::Worker()
+{
+    Platform worker = MakePlatform();
+    worker.clock = std::make_unique<ForwardingClock>(clock);
+    worker.folders = std::make_unique<FakeFolders>(folders.appData);
+    worker.http = std::make_unique<ForwardingHttp>(http);
+    return worker;
+}
+
 FakePlatform::FakePlatform(const std::string& appData, double now)
     : platform(MakePlatform()),
       clock(InstallFakeClock(platform, now)),

@@ -57,6 +57,9 @@ public:
 // The build's real services with the clock, the folders and the web replaced by the fakes above.
 struct FakePlatform {
     explicit FakePlatform(const std::string& appData, double now = 0);
+    // A worker thread's own services, as the engine's MakeWorkerPlatform makes them: the same
+    // clock, folders and web as these (the web honours the worker's shared cancel flag).
+    Platform Worker();
     Platform platform;
     FakeClock& clock;
     FakeFolders& folders;

@@ -50,9 +50,10 @@ struct World {
     std::string Rates() const { return ratesFolder + "/exrate.xml"; }
     bool HasStoredRates() const { return fs::is_regular_file(Rates()); }
     // What a folder holding the stored rates should list after a good fetch.
+    // After a fetch that went well: the program folder also keeps when it was made.
     std::string ExpectedListing() const
     {
-        return ratesFolder == programFolder ? "exrate.xml exval.ini" : "exrate.xml";
+        return ratesFolder == programFolder ? "exrate.xml exval.ini refresh.ini" : "exrate.xml";
     }
 };
 
@@ -165,7 +166,8 @@ protected:
         Arrange(world, fault);
         ScopedEnv config{"XDG_CONFIG_HOME", world.home / "config"};
         Platform platform = MakePlatform();
-        InstallFakeClock(platform, LocalToday() + EncodeTime(12, 0, 0));
+        // After 13:00, when the bank has published the day's fixing.
+        InstallFakeClock(platform, LocalToday() + EncodeTime(14, 0, 0));
         platform.http = ImpatientHttpClient(WholeFetchSeconds);
         RatesEngine engine(platform);
         std::vector<RefreshOutcome> outcomes;
@@ -179,7 +181,7 @@ protected:
         {
             FileSizeLimit limit(world.fileSizeLimit);
             engine.CheckRefresh();                                       // a click
-            refreshed = engine.DownloadFile(engine.Url, engine.RatesFile);  // the menu's Refresh
+            refreshed = engine.DownloadFile(engine.Url, engine.RatesFile).Ok();  // the menu's Refresh
         }
         EXPECT_EQ(outcomes, FailedRefresh);
         EXPECT_FALSE(refreshed);
@@ -209,7 +211,7 @@ protected:
 
         const ProgramRun check = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
         EXPECT_EQ(check.exitCode, 1);
-        EXPECT_EQ(check.err, CompanionFailedLines);
+        EXPECT_TRUE(IsCompanionFailure(check.err)) << check.err;
         EXPECT_EQ(check.out.rfind("Exchange rates (RON):\n", 0), 0u) << check.out;
         EXPECT_NE(check.out.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
             << check.out;
@@ -218,7 +220,7 @@ protected:
 
         const ProgramRun refresh = RunCompanion(world.home.Path(), {"--refresh"}, world.fileSizeLimit);
         EXPECT_EQ(refresh.exitCode, 1);
-        EXPECT_EQ(refresh.err, "Error! Tray again to refresh!\n");
+        EXPECT_TRUE(IsCompanionFailure(refresh.err, "Error! Tray again to refresh!\n")) << refresh.err;
         after = Snapshot(world.home.Path());
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
 
@@ -314,7 +316,8 @@ TEST_F(FaultMatrix, LeftoverOfAKilledFetchGoesAtALaterFetch)
     server->Reset();
     const ProgramRun next = RunCompanion(world.home.Path(), {});
     EXPECT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(TempFolder::ListingOf(world.programFolder), "exrate.xml exval.ini");
+    // The fetch's one trace beside the document: when it was made, for pacing the next one.
+    EXPECT_EQ(TempFolder::ListingOf(world.programFolder), "exrate.xml exval.ini refresh.ini");
 }
 
 TEST_F(FaultMatrix, EveryFetchFaultThroughTheCompanion)

@@ -66,7 +66,7 @@ TEST_F(CompanionFetch, FailedFetchKeepsTheOldRatesAndExitsWithOne)
 
     const ProgramRun run = Companion();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, CompanionFailedLines);
+    EXPECT_EQ(run.err, "pelivar-rates: HTTP 500; showing the stored rates of " + LocalDate(-1) + "\nRefresh error\n");
     EXPECT_NE(run.out.find("Date: " + LocalDate(-1)), std::string::npos) << run.out;
     EXPECT_TRUE(Stored() == old);
 }
@@ -83,8 +83,15 @@ TEST_F(CompanionFetch, RefreshFetchesWhateverTheDates)
 {
     const RefreshCase cases[] = {
         {"good document", "doc?date=" + LocalDate(0), 0, "Successfully refreshed!\n", true},
-        {"HTML page", "html", 1, "Error! Tray again to refresh!\n", false},
-        {"cut off", "cut", 1, "Error! Tray again to refresh!\n", false},
+        {"HTML page", "html", 1,
+         "pelivar-rates: the answer is not a rates document; showing the stored rates of " + LocalDate(0) +
+             "\nError! Tray again to refresh!\n",
+         false},
+        {"cut off", "cut", 1,
+         "pelivar-rates: a broken answer from 127.0.0.1:" + std::to_string(RatesPort()) +
+             ": transfer closed with 1034 bytes remaining to read; showing the stored rates of " + LocalDate(0) +
+             "\nError! Tray again to refresh!\n",
+         false},
     };
     for (const RefreshCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,7 +140,7 @@ TEST_F(CompanionHistory, NothingToBeHadExitsWithOne)
     run = CompanionAt("2026-12-15 14:00:00", {"--history", "10"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026 could not be fetched; what was stored is shown\n"
+    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026 could not be fetched (HTTP 404); what was stored is shown\n"
                        "pelivar-rates: no rates to be had for the last 10 days\n");
     EXPECT_FALSE(Exists(HistoryFile(2026)));
 }
@@ -153,7 +153,8 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
 
     const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "400"});
     EXPECT_EQ(run.exitCode, 0) << "what was stored is shown";
-    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched; what was stored is shown\n");
+    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched (could not connect to "
+                       "127.0.0.1:" + std::to_string(RatesPort()) + ": Connection refused); what was stored is shown\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
 }

@@ -100,12 +100,13 @@ TEST_F(HistoryFetch, DueYearsAreFetchedIntoTheHistoryFolder)
     const RatesHistory history = store.Read("EUR", Day(2024, 12, 1), Today());
     EXPECT_EQ(history.dates.size(), 6u);
 
-    // Later the same day: the missing year is asked for again, and the current one, whose newest
-    // fixing (yesterday's) is older than today, once more.
+    // Later the same day: the missing year is asked for again; the current one, fetched today
+    // already, waits for tomorrow (today's fixing shows through the daily document meanwhile).
     server.Reset();
     const pelivar::HistoryFetch second = store.FetchDue(Day(2024, 12, 1), Today());
     EXPECT_EQ(second.fetched, (std::vector<int>{}));  // Reset: no year is served now
-    EXPECT_EQ(server.RequestedPaths(), Paths({2026, 2024}));
+    EXPECT_EQ(server.RequestedPaths(), Paths({2024}));
+    EXPECT_EQ(FetchFailureText(second.failures.at(0)), "HTTP 404");
     EXPECT_TRUE(ReadBytes(YearFile(2026)) == year2026) << "a failed fetch keeps what was stored";
 }
 
@@ -138,7 +139,7 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
             server.SetYearBody(2026, c.body, c.status);
         else
             server.SetYearAnswer(2026, c.answer);
-        EXPECT_EQ(Store().FetchYear(2026), c.replaced);
+        EXPECT_EQ(Store().FetchYear(2026).Ok(), c.replaced);
         EXPECT_EQ(ReadBytes(YearFile(2026)) == (c.replaced ? c.body : stored), true);
         EXPECT_EQ(TempFolder::ListingOf(Store().Folder()), "nbrfxrates2026.xml") << "no temporary file stays";
     }

@@ -106,20 +106,61 @@ TEST_F(RefreshCheckTest, MalformedStoredDateRaisesAndFetchesNothing)
     EXPECT_TRUE(ReadBytes(target) == stored);
 }
 
-TEST_F(RefreshCheckTest, DocumentStaysStaleUntilTheServerHasTodaysOne)
+TEST_F(RefreshCheckTest, ALateFixingIsAskedForAgainEveryTenMinutesAtMost)
 {
-    // The server still offers yesterday's rates: every check fetches again, as the document's
-    // own date is all the program goes by.
+    // The server still offers yesterday's rates: the next automatic look waits ten minutes.
     WriteBytes(target, StoredDocument(YesterdayText));
     server.SetAnswer("doc?date=" + std::string(YesterdayText));
+    const double start = Today() + EncodeTime(13, 35, 0);
+    for (const int minutes : {0, 1, 9}) {
+        clock->now = start + EncodeTime(0, minutes, 0);
+        engine->CheckRefresh();
+    }
+    EXPECT_EQ(server.RequestCount(), 1);
+
+    server.SetAnswer("doc?date=" + std::string(TodayText));
+    clock->now = start + EncodeTime(0, 10, 0);
     engine->CheckRefresh();
+    clock->now = start + EncodeTime(0, 30, 0);
     engine->CheckRefresh();
     EXPECT_EQ(server.RequestCount(), 2);
 
-    server.SetAnswer("doc?date=" + std::string(TodayText));
-    engine->CheckRefresh();
-    engine->CheckRefresh();
+    // What was learnt is kept in the program folder: another process paces the same way.
+    ASSERT_TRUE(engine->PrepareProgramFolder());
+    RatesEngine other(platform);
+    other.RatesFile = target;
+    other.RefreshTime = engine->RefreshTime;
+    other.Url = engine->Url;
+    WriteBytes(target, StoredDocument(YesterdayText));
+    clock->now = Today() + EncodeTime(16, 0, 0);
+    server.SetAnswer("doc?date=" + std::string(YesterdayText));
+    ASSERT_TRUE(other.CheckRefresh());
+    EXPECT_FALSE(engine->CheckRefresh());
     EXPECT_EQ(server.RequestCount(), 3);
+}
+
+TEST_F(RefreshCheckTest, AFailedFetchSaysWhy)
+{
+    WriteBytes(target, StoredDocument(YesterdayText));
+    struct Case {
+        const char* answer;
+        FetchFailure failure;
+        const char* text;
+    } cases[] = {
+        {"status?code=503", FetchFailure::Status, "HTTP 503"},
+        {"html", FetchFailure::NotRatesDocument, "the answer is not a rates document"},
+        {"doc?date=2026-02-30", FetchFailure::BadDate, "the rates document has an impossible or future date (2026-02-30)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        server.SetAnswer(c.answer);
+        const FetchResult result = engine->DownloadFile(engine->Url, target);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(FetchFailureText(result), c.text);
+    }
+    const FetchResult refused = engine->DownloadFile(RefusedUrl(), target);
+    EXPECT_EQ(refused.failure, FetchFailure::Connect);
+    EXPECT_EQ(FetchFailureText(refused).rfind("could not connect to 127.0.0.1:", 0), 0u) << FetchFailureText(refused);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // lines the companion writes on standard error.
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "RefreshOutcome.h"
@@ -20,7 +21,12 @@ inline const std::vector<RefreshOutcome> NoRefresh;
 inline const std::vector<RefreshOutcome> Refreshed{RefreshOutcome::Refreshing, RefreshOutcome::Refreshed};
 inline const std::vector<RefreshOutcome> FailedRefresh{RefreshOutcome::Refreshing, RefreshOutcome::Failed};
 
-constexpr const char* CompanionRefreshedLines = "Refreshing....\nPelivar\n";
-constexpr const char* CompanionFailedLines = "Refreshing....\nRefresh error\n";
+// A fetch that went well says nothing; a failed one says why, then the tray's word for it.
+constexpr const char* CompanionRefreshedLines = "";
+inline bool IsCompanionFailure(const std::string& err, const char* ending = "Refresh error\n")
+{
+    const std::size_t cause = err.find('\n');
+    return err.rfind("pelivar-rates: ", 0) == 0 && cause != std::string::npos && err.substr(cause + 1) == ending;
+}
 
 }  // namespace pelivar::test

@@ -29,6 +29,7 @@ protected:
         form = std::make_unique<TrayProgram>(toolkit, platform);
         form->AttachDialogs(optionDlg, aboutBox);
         form->Engine().Url = RatesUrl;
+        form->Engine().MakeWorkerPlatform = [this] { return fakes.Worker(); };
     }
 
     // Past the refresh time of day: a click fetches unless the stored document is from today.

@@ -423,7 +423,7 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
     };
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(shows("+0.0021 (+0.04%)"));
-    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the daily document (none is stored) and the year
     EXPECT_TRUE(shows(HistoryFetchFailedText));
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(toolkit.errorReports.empty());

@@ -30,6 +30,8 @@ TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
     Start();
     toolkit.log.clear();
     Choose("&Refresh");
+    EXPECT_TRUE(toolkit.messages.empty());  // the answer comes when the fetch ends
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Error! Tray again to refresh!"});
     EXPECT_EQ(ReadBytes(RatesFile()), stored);
     EXPECT_FALSE(Logged("tray.tip"));
@@ -46,10 +48,29 @@ TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
     toolkit.log.clear();
 
     Choose("&Refresh");
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
     EXPECT_EQ(ReadBytes(RatesFile()), fresh);
     EXPECT_FALSE(Logged("tray.tip"));
     EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
+}
+
+TEST_F(MenuTest, RefreshAskedForDuringAFetchFollowsIt)
+{
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    Start();
+    AfterRefreshTime();
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});  // starts the due fetch
+    Choose("&Refresh");
+    Choose("&Refresh");
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);  // never two at a time
+    EXPECT_TRUE(toolkit.messages.empty());
+
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the automatic one, then the one asked for
+    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
+    EXPECT_EQ(fakes.http.requested.size(), 2u);
 }
 
 TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)

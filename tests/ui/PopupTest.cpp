@@ -60,10 +60,11 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 63, 700 - 65 - 25 - 10, 126, 65 + 25}));
 }
 
-TEST_F(PopupTest, ShowSequenceHidesChecksThenShows)
+TEST_F(PopupTest, ShowSequenceHidesShowsThenStartsTheFetch)
 {
     Start();
     ShowAt({100, 200});
+    toolkit.RunBackgroundWork();  // the first run's fetch, which finds no answer
     AfterRefreshTime();
     toolkit.log.clear();
 
@@ -71,10 +72,10 @@ TEST_F(PopupTest, ShowSequenceHidesChecksThenShows)
 
     const std::vector<std::string> expected = {
         "form.hide",
-        "tray.tip Refreshing....",
-        "tray.tip Refresh error",
         "form.bounds 425,545,150x145",
         "form.show",
+        "tray.tip Refreshing....",
+        "background",
     };
     EXPECT_EQ(toolkit.log, expected);
 }

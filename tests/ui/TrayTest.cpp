@@ -119,8 +119,9 @@ TEST_F(TrayTest, RefreshTimerTickRunsTheCheckAndErrorsDoNotStopIt)
     toolkit.AdvanceTime(599999);
     EXPECT_FALSE(Logged("tray.tip"));
     toolkit.AdvanceTime(1);
+    EXPECT_EQ(toolkit.Tray().tip, "Refreshing....");
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
-    EXPECT_TRUE(Logged("tray.tip Refreshing...."));
 
     WriteBytes(RatesFile(), RatesDocument("02.12.2009", "<Rate currency=\"EUR\">4.9771</Rate>"));
     toolkit.AdvanceTime(600000);
@@ -128,8 +129,10 @@ TEST_F(TrayTest, RefreshTimerTickRunsTheCheckAndErrorsDoNotStopIt)
     EXPECT_TRUE(RefreshTimer().Enabled());
 }
 
-TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
+TEST_F(TrayTest, RightClickStartsTheCheckThenOpensMenuAtTheClick)
 {
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
     AfterRefreshTime();
@@ -141,16 +144,20 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
         "form.hide",
         "form.front",
         "tray.tip Refreshing....",
-        "tray.tip Refresh error",
+        "background",
         "menu 600,800",
     };
     EXPECT_EQ(toolkit.log, expected);
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
     const std::vector<std::string> captions = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
     EXPECT_EQ(toolkit.Menu().Captions(), captions);
 }
 
 TEST_F(TrayTest, HostDrawnMenuRunsTheCheckFirstAndTheProgramOpensNoMenuOfItsOwn)
 {
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
     ASSERT_NE(toolkit.Tray().contextMenu, nullptr);
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
@@ -169,6 +176,70 @@ TEST_F(TrayTest, HostDrawnMenuRunsTheCheckFirstAndTheProgramOpensNoMenuOfItsOwn)
     // A right click after the host menu opens the program's own menu again.
     toolkit.ClickTray(TrayMouse::RightButtonDown, {600, 800});
     EXPECT_TRUE(Logged("menu "));
+}
+
+TEST_F(TrayTest, ClickShowsTheStoredRatesAtOnceAndTheNewOnesWhenTheFetchEnds)
+{
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate><Rate currency=\"USD\">4.3800</Rate>"));
+    Start();
+    AfterRefreshTime();
+
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_TRUE(Popup().visible);
+    EXPECT_NE(RatesLabel().caption.find(std::string("Date: ") + YesterdayText), std::string::npos);
+    EXPECT_EQ(toolkit.Tray().tip, "Refreshing....");
+    const Rect before = Popup().bounds;
+
+    // A click while the fetch runs starts no second one, and still gives a fresh hold.
+    toolkit.AdvanceTime(3000);
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);
+    toolkit.AdvanceTime(4000);
+
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_EQ(toolkit.Tray().tip, "Pelivar");
+    EXPECT_TRUE(Popup().visible);
+    EXPECT_NE(RatesLabel().caption.find(std::string("Date: ") + TodayText), std::string::npos);
+    EXPECT_NE(RatesLabel().caption.find("USD"), std::string::npos);
+    // One line more, in the same place above the click, and the person gets a whole hold.
+    EXPECT_GT(Popup().bounds.height, before.height);
+    EXPECT_EQ(Popup().bounds.top + Popup().bounds.height, before.top + before.height);
+    EXPECT_EQ(SlideTimer().Interval(), TrayProgram::HoldInterval);
+    EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
+
+    // Today's rates are stored: later clicks fetch nothing.
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 0u);
+}
+
+TEST_F(TrayTest, ExitDuringAFetchCancelsItAndKeepsTheStoredRates)
+{
+    CreateProgramFolder();
+    const std::string stored = RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>");
+    WriteBytes(RatesFile(), stored);
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    Start();
+    AfterRefreshTime();
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&Exit"));
+    EXPECT_TRUE(toolkit.terminated);
+
+    toolkit.RunBackgroundWork();  // the worker finds its fetch cancelled
+    EXPECT_TRUE(fakes.http.requested.empty());
+    EXPECT_EQ(ReadBytes(RatesFile()), stored);
+}
+
+TEST_F(TrayTest, AFirstRunFetchesAtOnceWhateverTheTime)
+{
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    Start();  // nothing stored, 10:00, before the refresh time
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_NE(RatesLabel().caption.find(NoDataText), std::string::npos);
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_NE(RatesLabel().caption.find("5.0960"), std::string::npos);
 }
 
 TEST_F(TrayTest, OtherTrayEventsDoNothing)
