@@ -6,6 +6,7 @@ namespace pelivar {
 class PosixClock : public Clock {
 public:
     double Now() const override;
+    double BankNow() const override;
 };
 
 }  // namespace pelivar

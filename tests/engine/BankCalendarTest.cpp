@@ -1,9 +1,11 @@
 #include "BankCalendar.h"
 
 #include "DateTime.h"
+#include "Platform.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -244,6 +246,17 @@ TEST(BankCalendar, BucharestTimeAroundBothSwitches)
         EXPECT_EQ(WholeDay(local), WholeDay(c.bucharest));
         EXPECT_NEAR(local, c.bucharest, hour / 3600 / 10);
     }
+}
+
+// The back end's clock gives Bucharest's time whatever the machine's zone: two or three hours
+// after UTC.
+TEST(BankCalendar, TheSystemClockKeepsBucharestTime)
+{
+    const Platform platform = MakePlatform();
+    const double utc = 25569 + static_cast<double>(std::time(nullptr)) / 86400.0;
+    const double hoursAhead = (platform.clock->BankNow() - utc) * 24;
+    const double expected = BucharestFromUtc(utc) > utc + 2.5 / 24 ? 3 : 2;
+    EXPECT_NEAR(hoursAhead, expected, 0.05);
 }
 
 } // namespace
