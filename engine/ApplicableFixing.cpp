@@ -1,16 +1,16 @@
 #include "ApplicableFixing.h"
 
+#include <optional>
+
 #include "BankCalendar.h"
 #include "DateTime.h"
-
-#include <optional>
 
 namespace pelivar {
 
 ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday)
 {
-    std::optional<long> before; // the newest stored fixing before day
-    std::optional<long> after; // the first stored fixing after that one
+    std::optional<long> before;  // the newest stored fixing before day
+    std::optional<long> after;  // the first stored fixing after that one
     for (const long fixing : storedFixingDays) {
         if (fixing < day && (!before || fixing > *before))
             before = fixing;
@@ -56,4 +56,4 @@ ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedF
     return FindApplicableFixing(day, storedFixingDays, WholeDay(clock.BankNow()));
 }
 
-} // namespace pelivar
+}  // namespace pelivar

@@ -2,18 +2,18 @@
 // Which of the bank's fixings applies to a day, as invoices use them: the fixing of a banking
 // day applies to every day after it up to and including the next banking day.
 
-#include "Platform.h"
-
 #include <vector>
+
+#include "Platform.h"
 
 namespace pelivar {
 
 struct ApplicableFixing {
     enum class Answer {
-        Known, // fixingDay applies to firstDay..lastDay, and day is one of them
-        NotPublishedYet, // its fixing comes on fixingDay (Bucharest time, after 13:00)
-        NotStored, // the fixing of fixingDay should be out but is not stored
-        NoStoredFixing, // nothing stored before day (older than what is kept, or no data)
+        Known,  // fixingDay applies to firstDay..lastDay, and day is one of them
+        NotPublishedYet,  // its fixing comes on fixingDay (Bucharest time, after 13:00)
+        NotStored,  // the fixing of fixingDay should be out but is not stored
+        NoStoredFixing,  // nothing stored before day (older than what is kept, or no data)
     };
     Answer answer = Answer::NoStoredFixing;
     long fixingDay = 0;
@@ -28,7 +28,7 @@ struct ApplicableFixing {
 // is not published yet.
 ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday);
 // The same with today taken from the bank's clock (Clock::BankNow).
-ApplicableFixing FindApplicableFixing(
-    long day, const std::vector<long>& storedFixingDays, const Clock& clock);
+ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays,
+                                      const Clock& clock);
 
-} // namespace pelivar
+}  // namespace pelivar

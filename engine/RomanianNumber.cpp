@@ -12,7 +12,7 @@ constexpr int MaxAmountScale = 4;
 constexpr int MaxRateScale = 8;
 constexpr std::size_t MaxRateDigits = 12;
 // Divisors stay below this, so that a remainder times ten fits in 64 bits.
-constexpr std::uint64_t MaxDivisor = 100000000000000000ULL; // 10^17
+constexpr std::uint64_t MaxDivisor = 100000000000000000ULL;  // 10^17
 
 bool IsDigit(char c)
 {
@@ -36,7 +36,7 @@ std::string WithoutLeadingZeros(const std::string& digits)
 
 ExactDecimal Decimal(const std::string& integer, const std::string& fraction)
 {
-    return { WithoutLeadingZeros(integer + fraction), static_cast<int>(fraction.size()) };
+    return {WithoutLeadingZeros(integer + fraction), static_cast<int>(fraction.size())};
 }
 
 // Thousands grouped with dots: "1234567" gives "1.234.567".
@@ -58,8 +58,8 @@ bool IsGroupedInteger(const std::string& text)
     bool first = true;
     while (true) {
         const std::size_t dot = text.find('.', start);
-        const std::string group
-            = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string group =
+            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (!AllDigits(group) || group.empty() || (first ? group.size() > 3 : group.size() != 3))
             return false;
         if (dot == std::string::npos)
@@ -167,15 +167,15 @@ std::optional<std::string> HundredthsOf(std::string numerator, int numeratorScal
     return HundredthsText(RoundedQuotient(numerator.empty() ? "0" : numerator, divisor));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ExactDecimal> ParsePublishedValue(const std::string& text)
 {
     const std::size_t point = text.find('.');
     const std::string integer = text.substr(0, point);
     const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-    if (integer.empty() || !AllDigits(integer) || !AllDigits(fraction)
-        || (point != std::string::npos && fraction.empty()))
+    if (integer.empty() || !AllDigits(integer) || !AllDigits(fraction) ||
+        (point != std::string::npos && fraction.empty()))
         return std::nullopt;
     return Decimal(integer, fraction);
 }
@@ -234,17 +234,17 @@ std::string RomanianAmountText(const ExactDecimal& amount)
 
 std::optional<std::string> ToRonText(const ExactDecimal& amount, const ExactDecimal& rate, int multiplier)
 {
-    if (multiplier < 1 || rate.scale > MaxRateScale || rate.digits.size() > MaxRateDigits
-        || amount.scale > MaxAmountScale)
+    if (multiplier < 1 || rate.scale > MaxRateScale || rate.digits.size() > MaxRateDigits ||
+        amount.scale > MaxAmountScale)
         return std::nullopt;
     return HundredthsOf(Product(amount.digits, rate.digits), amount.scale + rate.scale,
-        static_cast<std::uint64_t>(multiplier));
+                        static_cast<std::uint64_t>(multiplier));
 }
 
 std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecimal& rate, int multiplier)
 {
-    if (multiplier < 1 || rate.digits.empty() || rate.scale > MaxRateScale
-        || rate.digits.size() > MaxRateDigits || ron.scale > MaxAmountScale)
+    if (multiplier < 1 || rate.digits.empty() || rate.scale > MaxRateScale ||
+        rate.digits.size() > MaxRateDigits || ron.scale > MaxAmountScale)
         return std::nullopt;
     // ron × multiplier / (rate.digits × 10^-rate.scale) = ron × multiplier × 10^rate.scale / rate.digits
     const std::optional<std::uint64_t> divisor = SmallNumber(rate.digits);
@@ -254,4 +254,4 @@ std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecim
     return HundredthsOf(numerator, ron.scale - rate.scale, *divisor);
 }
 
-} // namespace pelivar
+}  // namespace pelivar

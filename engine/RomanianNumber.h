@@ -40,4 +40,4 @@ std::optional<std::string> ToRonText(const ExactDecimal& amount, const ExactDeci
 // rate of zero or numbers beyond what can be worked out exactly.
 std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecimal& rate, int multiplier);
 
-} // namespace pelivar
+}  // namespace pelivar

@@ -1,31 +1,30 @@
 #include "PosixClock.h"
 
-#include "BankCalendar.h"
-#include "DateTime.h"
-
 #include <sys/time.h>
 #include <time.h>
+
+#include "BankCalendar.h"
+#include "DateTime.h"
 
 namespace pelivar {
 
 double PosixClock::Now() const
 {
-    timeval tv {};
+    timeval tv{};
     gettimeofday(&tv, nullptr);
-    tm local {};
+    tm local{};
     localtime_r(&tv.tv_sec, &local);
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
-        + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-            static_cast<int>(tv.tv_usec / 1000));
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                      static_cast<int>(tv.tv_usec / 1000));
 }
 
 double PosixClock::BankNow() const
 {
-    timeval tv {};
+    timeval tv{};
     gettimeofday(&tv, nullptr);
     constexpr double DaysTo1970 = 25569;
-    const double utc = DaysTo1970 + (static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6) / 86400.0;
-    return BucharestFromUtc(utc);
+    return BucharestFromUtc(DaysTo1970 + (static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6) / 86400.0);
 }
 
-} // namespace pelivar
+}  // namespace pelivar

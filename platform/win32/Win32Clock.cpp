@@ -1,26 +1,26 @@
 #include "Win32Clock.h"
 
+#include <windows.h>
+
 #include "BankCalendar.h"
 #include "DateTime.h"
-
-#include <windows.h>
 
 namespace pelivar {
 
 double Win32Clock::Now() const
 {
-    SYSTEMTIME now {};
+    SYSTEMTIME now{};
     GetLocalTime(&now);
-    return EncodeDate(now.wYear, now.wMonth, now.wDay)
-        + EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    return EncodeDate(now.wYear, now.wMonth, now.wDay) +
+           EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
 }
 
 double Win32Clock::BankNow() const
 {
-    SYSTEMTIME utc {};
+    SYSTEMTIME utc{};
     GetSystemTime(&utc);
-    return BucharestFromUtc(EncodeDate(utc.wYear, utc.wMonth, utc.wDay)
-        + EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds));
+    return BucharestFromUtc(EncodeDate(utc.wYear, utc.wMonth, utc.wDay) +
+                            EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds));
 }
 
-} // namespace pelivar
+}  // namespace pelivar
