@@ -12,12 +12,15 @@
 #include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "InvoiceRateCommand.h"
 #include "RatesHistory.h"
 #include "TerminalText.h"
 
 namespace {
 
-const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --history [DAYS] [--offline] | --help | --version]";
+const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --history [DAYS] [--offline] |\n"
+                          "                     --for DATE [--decimal-comma] [--offline] |\n"
+                          "                     --help | --version]";
 
 constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
@@ -42,12 +45,18 @@ void PrintHelp()
                  "               print the chosen currencies' rates of the last DAYS days (default\n"
                  "               30), newest first, as tab-separated values; fetches the bank's\n"
                  "               yearly documents that are due first, unless --offline is given\n"
+                 "  --for DATE   print the rates that apply to an invoice dated DATE (yyyy-mm-dd,\n"
+                 "               today or tomorrow): the bank's fixing of the banking day before\n"
+                 "               it; fetches the yearly documents that are due, unless --offline\n"
+                 "  --decimal-comma\n"
+                 "               with --for: write the rates as 5,0960\n"
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
                  "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
                  "fetch failed, the stored document has a bad date or the rates could not be\n"
-                 "written (with --history: when no rates at all could be had for the days), 2 for\n"
-                 "a usage error.\n");
+                 "written (with --history: when no rates at all could be had for the days; with\n"
+                 "--for: when the rates for the date are not published or not stored), 2 for a\n"
+                 "usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -136,7 +145,7 @@ void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult&
                       "\n");
 }
 
-enum class Mode { Check, Refresh, Offline, History };
+enum class Mode { Check, Refresh, Offline, History, ForDay };
 
 int UsageError(const std::string& message)
 {
@@ -235,6 +244,8 @@ int main(int argc, char** argv)
     Mode mode = Mode::Check;
     bool offline = false;
     long days = DefaultHistoryDays;
+    std::string forDate;
+    bool decimalComma = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintHelp();
@@ -254,7 +265,12 @@ int main(int argc, char** argv)
             mode = Mode::History;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && !ParseDays(args[++i], days))
                 return UsageError("DAYS must be a whole number from 1 to " + std::to_string(MaxHistoryDays));
-        } else if (option == "--offline" || option == "--refresh" || option == "--history" ||
+        } else if (option == "--for" && mode == Mode::Check && i + 1 < args.size()) {
+            mode = Mode::ForDay;
+            forDate = args[++i];
+        } else if (option == "--decimal-comma" && !decimalComma) {
+            decimalComma = true;
+        } else if (option == "--offline" || option == "--refresh" || option == "--history" || option == "--for" ||
                    option == "--help" || option == "-h" || option == "--version") {
             Print(stderr, std::string(Usage) + "\n");  // options that do not go together
             return 2;
@@ -262,6 +278,8 @@ int main(int argc, char** argv)
             return UsageError("unknown option '" + option + "'");
         }
     }
+    if (decimalComma && mode != Mode::ForDay)
+        return UsageError("--decimal-comma goes with --for");
     if (mode == Mode::Check && offline)
         mode = Mode::Offline;
 
@@ -271,6 +289,19 @@ int main(int argc, char** argv)
     engine.LoadStartupSettings();
     if (mode == Mode::History)
         return PrintHistory(platform, engine, days, offline);
+    if (mode == Mode::ForDay) {
+        const std::optional<long> day = pelivar::InvoiceDay(forDate, *platform.clock);
+        if (!day)
+            return UsageError("DATE must be a real date written yyyy-mm-dd, or today or tomorrow");
+        const pelivar::CommandOutput output = pelivar::InvoiceRateCommand(
+            platform, engine, {*day, offline, decimalComma}, [&platform](const std::function<void()>& fetch) {
+                SignalsStopTheFetch signals(*platform.http);
+                fetch();
+            });
+        Print(stderr, output.err);
+        Print(stdout, output.out);
+        return EndWith(output.status);
+    }
 
     int status = 0;
     bool fetched = mode == Mode::Refresh;

@@ -35,18 +35,8 @@ struct FixedHoliday {
 };
 
 constexpr FixedHoliday FixedHolidays[] = {
-    { 1, 1, 0 },
-    { 1, 2, 0 },
-    { 1, 6, 2024 },
-    { 1, 7, 2024 },
-    { 1, 24, 2017 },
-    { 5, 1, 0 },
-    { 6, 1, 2017 },
-    { 8, 15, 2009 },
-    { 11, 30, 2012 },
-    { 12, 1, 0 },
-    { 12, 25, 0 },
-    { 12, 26, 0 },
+    {1, 1, 0},    {1, 2, 0},     {1, 6, 2024},   {1, 7, 2024}, {1, 24, 2017}, {5, 1, 0},
+    {6, 1, 2017}, {8, 15, 2009}, {11, 30, 2012}, {12, 1, 0},   {12, 25, 0},   {12, 26, 0},
 };
 
 // A holiday counted from Orthodox Easter Sunday: the offset in days and the first year.
@@ -56,14 +46,14 @@ struct EasterHoliday {
 };
 
 constexpr EasterHoliday EasterHolidays[] = {
-    { -2, 2018 }, // Good Friday
-    { 0, 0 }, // Easter Sunday
-    { 1, 0 }, // Easter Monday
-    { 49, 2009 }, // Pentecost Sunday
-    { 50, 2009 }, // Whit Monday
+    {-2, 2018},  // Good Friday
+    {0, 0},  // Easter Sunday
+    {1, 0},  // Easter Monday
+    {49, 2009},  // Pentecost Sunday
+    {50, 2009},  // Whit Monday
 };
 
-} // namespace
+}  // namespace
 
 long OrthodoxEaster(int year)
 {
@@ -134,4 +124,4 @@ double BucharestFromUtc(double utc)
     return utc + (summer ? 3 : 2) * Hour;
 }
 
-} // namespace pelivar
+}  // namespace pelivar

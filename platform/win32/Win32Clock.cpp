@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "BankCalendar.h"
 #include "DateTime.h"
 
 namespace pelivar {
@@ -12,6 +13,14 @@ double Win32Clock::Now() const
     GetLocalTime(&now);
     return EncodeDate(now.wYear, now.wMonth, now.wDay) +
            EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+}
+
+double Win32Clock::BankNow() const
+{
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    return BucharestFromUtc(EncodeDate(utc.wYear, utc.wMonth, utc.wDay) +
+                            EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds));
 }
 
 }  // namespace pelivar

@@ -7,6 +7,8 @@ namespace pelivar {
 class Win32Clock : public Clock {
 public:
     double Now() const override;
+    // Bucharest's time from GetSystemTime's UTC.
+    double BankNow() const override;
 };
 
 }  // namespace pelivar

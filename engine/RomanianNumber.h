@@ -1,0 +1,43 @@
+#pragma once
+// Numbers as Romanian accountants write them: a decimal comma, and dots between the thousands
+// of an amount ("1.000,00"). Amounts are worked out in exact decimals, never in binary floating
+// point, so that a half cent rounds the way it is written: half away from zero.
+
+#include <optional>
+#include <string>
+
+namespace pelivar {
+
+// A non-negative decimal: digits × 10^-scale. digits has no leading zeros ("" is zero).
+struct ExactDecimal {
+    std::string digits;
+    int scale = 0;
+};
+
+// A rate as the bank published it ("5.0960") with a decimal comma ("5,0960"), every digit
+// kept; nullopt when the text is no plain decimal number.
+std::optional<std::string> RomanianRateText(const std::string& published);
+
+// A value the bank published, "5.0960" or "5": digits with an optional point. nullopt for
+// anything else, a sign included.
+std::optional<ExactDecimal> ParsePublishedValue(const std::string& text);
+
+// An amount a person typed, blanks around it allowed: "1.000,50", "1000,5", "1000.5", "1000". A comma is the
+// decimal mark and dots then group thousands; without a comma, dots that group thousands
+// ("1.000", "12.500.000") group them, and a single other dot ("12.75") is the decimal mark.
+// At most 15 digits before the mark and 4 after it. nullopt for a negative, empty or
+// malformed amount.
+std::optional<ExactDecimal> ParseAmount(const std::string& text);
+
+// A decimal rounded to two places, half away from zero, as "1.000,00".
+std::string RomanianAmountText(const ExactDecimal& amount);
+
+// The value in RON of amount units of a currency at a rate given per multiplier units
+// ("100 HUF = 1,3420"), to the ban, half away from zero: "5.096,00" for 1000 EUR at 5.0960.
+// nullopt when the numbers are beyond what can be worked out exactly.
+std::optional<std::string> ToRonText(const ExactDecimal& amount, const ExactDecimal& rate, int multiplier);
+// The reverse: what ron RON buy of the currency at that rate, to two places. nullopt for a
+// rate of zero or numbers beyond what can be worked out exactly.
+std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecimal& rate, int multiplier);
+
+}  // namespace pelivar

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ApplicableFixing.h"
+#include "BankCalendar.h"
+#include "DateTime.h"
+#include "FakePlatform.h"
+
+namespace pelivar {
+namespace {
+
+long Day(int year, int month, int day)
+{
+    return WholeDay(EncodeDate(year, month, day));
+}
+
+std::string Text(long day)
+{
+    const CalendarDate date = DecodeDate(static_cast<double>(day));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+// Every banking day of the calendar from first to last, as the bank's documents list them.
+std::vector<long> BankingDays(long first, long last)
+{
+    std::vector<long> days;
+    for (long day = first; day <= last; ++day) {
+        if (IsBankingDay(day))
+            days.push_back(day);
+    }
+    return days;
+}
+
+std::vector<long> Without(std::vector<long> days, long skipped)
+{
+    std::erase(days, skipped);
+    return days;
+}
+
+std::vector<long> With(std::vector<long> days, long added)
+{
+    days.push_back(added);
+    return days;
+}
+
+using Answer = ApplicableFixing::Answer;
+
+const char* AnswerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::Known:
+        return "known";
+    case Answer::NotPublishedYet:
+        return "not published yet";
+    case Answer::NotStored:
+        return "not stored";
+    case Answer::NoStoredFixing:
+        return "no stored fixing";
+    }
+    return "?";
+}
+
+TEST(ApplicableFixing, ForADayOnTheBanksClock)
+{
+    const double morning = EncodeTime(10, 0, 0);
+    const double afternoon = EncodeTime(15, 0, 0);
+    // Stored up to Thursday 16 April 2026, and up to Monday 14 or Tuesday 15 December 2026.
+    const std::vector<long> spring = BankingDays(Day(2025, 12, 1), Day(2026, 4, 16));
+    const std::vector<long> upToMonday = BankingDays(Day(2026, 11, 2), Day(2026, 12, 14));
+    const std::vector<long> upToTuesday = BankingDays(Day(2026, 11, 2), Day(2026, 12, 15));
+    const double tuesday = EncodeDate(2026, 12, 15);
+    const double friday = EncodeDate(2026, 12, 18);
+
+    struct Case {
+        const char* what;
+        long day;
+        std::vector<long> stored;
+        double bankNow;
+        Answer answer;
+        long fixing, first, last;  // first and last only when known
+    };
+    const Case cases[] = {
+        {"an ordinary Tuesday", Day(2026, 3, 17), spring, EncodeDate(2026, 4, 16) + afternoon, Answer::Known,
+         Day(2026, 3, 16), Day(2026, 3, 17), Day(2026, 3, 17)},
+        {"a Monday takes Friday's", Day(2026, 3, 16), spring, EncodeDate(2026, 4, 16) + afternoon,
+         Answer::Known, Day(2026, 3, 13), Day(2026, 3, 14), Day(2026, 3, 16)},
+        {"Good Friday", Day(2026, 4, 10), spring, EncodeDate(2026, 4, 16) + afternoon, Answer::Known,
+         Day(2026, 4, 9), Day(2026, 4, 10), Day(2026, 4, 14)},
+        {"the Tuesday after Easter Monday", Day(2026, 4, 14), spring, EncodeDate(2026, 4, 16) + afternoon,
+         Answer::Known, Day(2026, 4, 9), Day(2026, 4, 10), Day(2026, 4, 14)},
+        {"the day after that Tuesday", Day(2026, 4, 15), spring, EncodeDate(2026, 4, 16) + afternoon,
+         Answer::Known, Day(2026, 4, 14), Day(2026, 4, 15), Day(2026, 4, 15)},
+        {"1 January takes 31 December's", Day(2026, 1, 1), spring, EncodeDate(2026, 4, 16) + afternoon,
+         Answer::Known, Day(2025, 12, 31), Day(2026, 1, 1), Day(2026, 1, 5)},
+        // Tuesday's invoices take Monday's fixing, before and after Tuesday's comes out.
+        {"today before 13:00", Day(2026, 12, 15), upToMonday, tuesday + morning, Answer::Known,
+         Day(2026, 12, 14), Day(2026, 12, 15), Day(2026, 12, 15)},
+        {"today after 13:00", Day(2026, 12, 15), upToTuesday, tuesday + afternoon, Answer::Known,
+         Day(2026, 12, 14), Day(2026, 12, 15), Day(2026, 12, 15)},
+        {"tomorrow before 13:00", Day(2026, 12, 16), upToMonday, tuesday + morning, Answer::NotPublishedYet,
+         Day(2026, 12, 15), 0, 0},
+        {"tomorrow after 13:00", Day(2026, 12, 16), upToTuesday, tuesday + afternoon, Answer::Known,
+         Day(2026, 12, 15), Day(2026, 12, 16), Day(2026, 12, 16)},
+        {"tomorrow after 13:00, not stored yet", Day(2026, 12, 16), upToMonday, tuesday + afternoon,
+         Answer::NotPublishedYet, Day(2026, 12, 15), 0, 0},
+        {"beyond the next banking day", Day(2026, 12, 18), upToTuesday, tuesday + afternoon,
+         Answer::NotPublishedYet, Day(2026, 12, 17), 0, 0},
+        {"a weekend ahead", Day(2026, 12, 20), upToTuesday, tuesday + afternoon, Answer::NotPublishedYet,
+         Day(2026, 12, 18), 0, 0},
+        {"next year", Day(2027, 6, 1), upToTuesday, tuesday + afternoon, Answer::NotPublishedYet,
+         Day(2027, 5, 31), 0, 0},
+        {"Friday's fixing covers Monday", Day(2026, 12, 21), BankingDays(Day(2026, 12, 1), Day(2026, 12, 18)),
+         friday + afternoon, Answer::Known, Day(2026, 12, 18), Day(2026, 12, 19), Day(2026, 12, 21)},
+        {"before the first stored fixing", Day(2005, 1, 3), BankingDays(Day(2005, 1, 3), Day(2005, 3, 1)),
+         tuesday + afternoon, Answer::NoStoredFixing, 0, 0, 0},
+        {"the day after the first stored fixing", Day(2005, 1, 4),
+         BankingDays(Day(2005, 1, 3), Day(2005, 3, 1)), tuesday + afternoon, Answer::Known, Day(2005, 1, 3),
+         Day(2005, 1, 4), Day(2005, 1, 4)},
+        {"nothing stored, a past day",
+         Day(2026, 12, 1),
+         {},
+         tuesday + afternoon,
+         Answer::NoStoredFixing,
+         0,
+         0,
+         0},
+        {"nothing stored, a future day",
+         Day(2026, 12, 17),
+         {},
+         tuesday + afternoon,
+         Answer::NotPublishedYet,
+         Day(2026, 12, 16),
+         0,
+         0},
+        // The bank skipped Wednesday 9 December: Tuesday's fixing held through Thursday.
+        {"a skipped banking day", Day(2026, 12, 9), Without(upToTuesday, Day(2026, 12, 9)),
+         tuesday + afternoon, Answer::Known, Day(2026, 12, 8), Day(2026, 12, 9), Day(2026, 12, 10)},
+        {"the day after a skipped banking day", Day(2026, 12, 10), Without(upToTuesday, Day(2026, 12, 9)),
+         tuesday + afternoon, Answer::Known, Day(2026, 12, 8), Day(2026, 12, 9), Day(2026, 12, 10)},
+        // And one it published on a day the calendar calls a holiday.
+        {"a fixing on a holiday", Day(2026, 12, 2), With(upToTuesday, Day(2026, 12, 1)), tuesday + afternoon,
+         Answer::Known, Day(2026, 12, 1), Day(2026, 12, 2), Day(2026, 12, 2)},
+        {"that holiday itself", Day(2026, 12, 1), With(upToTuesday, Day(2026, 12, 1)), tuesday + afternoon,
+         Answer::Known, Day(2026, 11, 27), Day(2026, 11, 28), Day(2026, 12, 1)},
+        // Stored data that stop on Tuesday 8 December, a week ago.
+        {"stale, within what is stored", Day(2026, 12, 9), BankingDays(Day(2026, 11, 2), Day(2026, 12, 8)),
+         tuesday + afternoon, Answer::Known, Day(2026, 12, 8), Day(2026, 12, 9), Day(2026, 12, 9)},
+        {"stale, past what is stored", Day(2026, 12, 14), BankingDays(Day(2026, 11, 2), Day(2026, 12, 8)),
+         tuesday + afternoon, Answer::NotStored, Day(2026, 12, 9), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeClock clock;
+        clock.now = c.bankNow;
+        const ApplicableFixing found = FindApplicableFixing(c.day, c.stored, clock);
+        EXPECT_STREQ(AnswerName(found.answer), AnswerName(c.answer));
+        if (c.answer == Answer::NoStoredFixing)
+            continue;
+        EXPECT_EQ(Text(found.fixingDay), Text(c.fixing));
+        if (c.answer != Answer::Known)
+            continue;
+        EXPECT_EQ(Text(found.firstDay), Text(c.first));
+        EXPECT_EQ(Text(found.lastDay), Text(c.last));
+        EXPECT_LE(found.firstDay, c.day);
+        EXPECT_GE(found.lastDay, c.day);
+    }
+}
+
+}  // namespace
+}  // namespace pelivar

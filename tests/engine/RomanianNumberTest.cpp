@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RomanianNumber.h"
+
+namespace pelivar {
+namespace {
+
+const char* const Refused = "(refused)";
+
+std::string RateText(const char* published)
+{
+    return RomanianRateText(published).value_or(Refused);
+}
+
+TEST(RomanianNumber, RatesKeepTheBanksDigitsWithADecimalComma)
+{
+    EXPECT_EQ(RateText("5.0960"), "5,0960");
+    EXPECT_EQ(RateText("1.3420"), "1,3420");
+    EXPECT_EQ(RateText("0.0005"), "0,0005");
+    EXPECT_EQ(RateText("612.4563"), "612,4563");
+    EXPECT_EQ(RateText("5"), "5");
+    for (const char* bad : {"", "5,0960", "-5.0960", "5.", ".5", "5.09.60", "5.0960 ", "abc", "1e3"})
+        EXPECT_EQ(RateText(bad), Refused) << bad;
+}
+
+std::string AmountText(const char* typed)
+{
+    const std::optional<ExactDecimal> amount = ParseAmount(typed);
+    return amount ? RomanianAmountText(*amount) : Refused;
+}
+
+TEST(RomanianNumber, AmountsAsPeopleTypeThem)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1000", "1.000,00"},
+        {"1.000", "1.000,00"},  // dots that group thousands
+        {"1.000,5", "1.000,50"},
+        {"1000,5", "1.000,50"},
+        {"12.75", "12,75"},  // a lone point that groups nothing is the decimal mark
+        {"12.500.000", "12.500.000,00"},
+        {" 7 ", "7,00"},
+        {"0", "0,00"},
+        {"0,004", "0,00"},
+        {"0,005", "0,01"},  // half away from zero, exactly
+        {"2,675", "2,68"},  // 2.675 in binary floating point is below the half
+        {"1,0049", "1,00"},
+        {"999,995", "1.000,00"},
+        {"000123", "123,00"},
+        {"123456789012345", "123.456.789.012.345,00"},
+        {"1234567890123456", Refused},  // 16 digits
+        {"1,00001", Refused},  // 5 decimals
+        {"-5", Refused},
+        {"-0,5", Refused},
+        {"", Refused},
+        {"  ", Refused},
+        {"1,", Refused},
+        {",5", Refused},
+        {"1.", Refused},
+        {"1.00,5", Refused},
+        {"1,000,5", Refused},
+        {"1.2.3", Refused},
+        {"1 000", Refused},
+        {"5 EUR", Refused},
+        {"+5", Refused},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AmountText(c.typed), c.shown) << '"' << c.typed << '"';
+}
+
+TEST(RomanianNumber, ConvertsAtARatePerMultiplierUnits)
+{
+    struct Case {
+        const char* amount;
+        const char* rate;
+        int multiplier;
+        const char* toRon;
+        const char* fromRon;
+    };
+    const Case cases[] = {
+        {"1.000,00", "5.0960", 1, "5.096,00", "196,23"},
+        {"1", "5.0960", 1, "5,10", "0,20"},
+        {"100", "1.3420", 100, "1,34", "7.451,56"},  // 100 HUF = 1,3420 RON
+        {"250.000", "1.3420", 100, "3.355,00", "18.628.912,07"},
+        {"0,5", "4.3800", 1, "2,19", "0,11"},
+        {"0", "5.0960", 1, "0,00", "0,00"},
+        // Halves round away from zero: 0,25 × 0,1 = 0,025; 0,1 / 8 = 0,0125.
+        {"0,25", "0.1000", 1, "0,03", "2,50"},
+        {"0,1", "8", 1, "0,80", "0,01"},
+        {"123456789012345", "612.4563", 1, "75.611.888.208.381.473,02", "201.576.486.375,18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " at " + c.rate);
+        const std::optional<ExactDecimal> amount = ParseAmount(c.amount);
+        const std::optional<ExactDecimal> rate = ParsePublishedValue(c.rate);
+        ASSERT_TRUE(amount && rate);
+        EXPECT_EQ(ToRonText(*amount, *rate, c.multiplier).value_or(Refused), c.toRon);
+        EXPECT_EQ(FromRonText(*amount, *rate, c.multiplier).value_or(Refused), c.fromRon);
+    }
+    const ExactDecimal one = *ParseAmount("1");
+    EXPECT_FALSE(FromRonText(one, *ParsePublishedValue("0.0000"), 1)) << "a rate of zero";
+    EXPECT_FALSE(ToRonText(one, *ParsePublishedValue("5.0960"), 0)) << "no multiplier";
+}
+
+}  // namespace
+}  // namespace pelivar
