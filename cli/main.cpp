@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --history [DAYS] [--offline] | --help | --version]";
+const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
+                          "       pelivar-rates --history [DAYS] [--offline]";
 
 constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
@@ -29,25 +31,28 @@ void Print(std::FILE* stream, const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Every line within 79 columns, so that an 80-column terminal never wraps one.
 void PrintHelp()
 {
     Print(stdout, std::string(Usage) + "\n\n"
-                 "Prints the National Bank of Romania's exchange rates for the currencies chosen in\n"
-                 "Pelivar, from the document the tray program keeps.\n\n"
-                 "  (no option)  fetch a new document when one is due (after the daily refresh time,\n"
-                 "               when the stored one is older than today), then print the rates\n"
+                 "Prints the National Bank of Romania's exchange rates for the currencies\n"
+                 "chosen in Pelivar, from the document the tray program keeps.\n\n"
+                 "  (no option)  fetch a new document when one is due (after the daily\n"
+                 "               refresh time, when the stored one is older than today),\n"
+                 "               then print the rates\n"
                  "  --refresh    fetch the document now, then print the rates\n"
                  "  --offline    print the stored rates without fetching\n"
                  "  --history [DAYS]\n"
-                 "               print the chosen currencies' rates of the last DAYS days (default\n"
-                 "               30), newest first, as tab-separated values; fetches the bank's\n"
-                 "               yearly documents that are due first, unless --offline is given\n"
+                 "               print the chosen currencies' rates of the last DAYS days\n"
+                 "               (default 30), newest first, as tab-separated values, a\n"
+                 "               column per currency and multiplier; fetches the bank's\n"
+                 "               yearly documents that are due first, unless --offline\n"
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
-                 "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
-                 "fetch failed, the stored document has a bad date or the rates could not be\n"
-                 "written (with --history: when no rates at all could be had for the days), 2 for\n"
-                 "a usage error.\n");
+                 "Status lines and errors go to standard error. Exit status: 0 on success,\n"
+                 "1 when a fetch failed, the stored document has a bad date or the rates\n"
+                 "could not be written (with --history: when no rates at all could be had\n"
+                 "for the days), 2 for a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -176,6 +181,37 @@ std::string YearList(const std::vector<int>& years)
     return list;
 }
 
+// A column of the table: one currency at one multiplier, so that every value in it counts the
+// same amount of that currency.
+struct TableColumn {
+    const pelivar::HistoryColumn* source;
+    int multiplier;
+    std::string header;  // "HUF", "100 HUF"
+};
+
+// A column per currency and multiplier: where the bank changed a currency's multiplier inside
+// the range, the newest multiplier's column comes first and the older ones follow it, each value
+// as published.
+std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
+{
+    std::vector<TableColumn> columns;
+    for (const pelivar::HistoryColumn& column : history.columns) {
+        const std::size_t first = columns.size();
+        for (const std::optional<pelivar::HistoryCell>& cell : column.cells) {
+            if (!cell)
+                continue;
+            bool known = false;
+            for (std::size_t i = first; i < columns.size(); ++i)
+                known = known || columns[i].multiplier == cell->multiplier;
+            if (!known)
+                columns.push_back({&column, cell->multiplier,
+                                   cell->multiplier == 1 ? column.currency
+                                                         : std::to_string(cell->multiplier) + " " + column.currency});
+        }
+    }
+    return columns;
+}
+
 // The chosen currencies' rates of the last days days as tab-separated values: a header row,
 // then one row per fixing day, newest first.
 int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
@@ -205,15 +241,17 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
+    const std::vector<TableColumn> columns = TableColumns(history);
     std::string table = "date";
-    for (const pelivar::HistoryColumn& column : history.columns)
+    for (const TableColumn& column : columns)
         table += "\t" + CellText(column.header);
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
         table += DateText(history.dates[row]);
-        for (const pelivar::HistoryColumn& column : history.columns) {
+        for (const TableColumn& column : columns) {
             table += "\t";
-            if (const std::optional<pelivar::HistoryCell>& cell = column.cells[row])
+            const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
+            if (cell && cell->multiplier == column.multiplier)
                 table += CellText(cell->text);
         }
         table += "\n";

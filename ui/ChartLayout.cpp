@@ -38,6 +38,8 @@ constexpr int PreferredChartHeight = 150;
 constexpr int MinimumChartHeight = 90;
 constexpr int MaximumPreferredHeight = 760;
 constexpr int MaxValueTicks = 4;
+// More than any rate has: a value written with hundreds of them is not printed with them all.
+constexpr int MaxDecimals = 12;
 
 const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -142,7 +144,8 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int plotWidth, 
 // One currency's fixings inside the range, oldest first, with what the figures need.
 struct Series {
     std::vector<std::size_t> rows;  // every row of the range, oldest first
-    std::vector<std::size_t> rated;  // the rows with a rate
+    std::vector<std::size_t> rated;  // the rows with a rate the chart can draw
+    std::size_t leftOut = 0;         // rates it cannot scale
     bool perUnit = false;
     int multiplier = 1;  // the range's one multiplier when not per unit
     int decimals = 0;
@@ -171,13 +174,22 @@ public:
             const std::optional<HistoryCell>& cell = column.cells[row];
             if (!cell)
                 continue;
-            m_series.rated.push_back(row);
             smallest = smallest == 0 ? cell->multiplier : std::min(smallest, cell->multiplier);
             largest = std::max(largest, cell->multiplier);
-            m_series.decimals = std::max(m_series.decimals, DecimalsOf(cell->text));
         }
         m_series.perUnit = smallest != largest;
         m_series.multiplier = largest == 0 ? column.multiplier : largest;
+        for (std::size_t row : rows) {
+            const std::optional<HistoryCell>& cell = column.cells[row];
+            if (!cell)
+                continue;
+            if (!Drawn(row)) {
+                ++m_series.leftOut;
+                continue;
+            }
+            m_series.rated.push_back(row);
+            m_series.decimals = std::max(m_series.decimals, std::min(MaxDecimals, DecimalsOf(cell->text)));
+        }
         if (m_series.perUnit)
             m_series.decimals = std::min(8, m_series.decimals + static_cast<int>(std::log10(largest)));
     }
@@ -194,8 +206,14 @@ public:
         AddFigures(chart, top);
         // Room for the top tick's label, which stands half a line above the plot.
         top += m_measure("Ag", TitleFont).height + m_measure("Ag", AxisFont).height / 2 + 4;
-        if (m_series.perUnit) {
-            chart.texts.push_back({MultiplierNote(), {bounds.left, top}, AxisFont, AxisText});
+        std::vector<std::string> notes;
+        if (m_series.perUnit)
+            notes.push_back(MultiplierNote());
+        if (m_series.leftOut > 0)
+            notes.push_back(std::to_string(m_series.leftOut) + (m_series.leftOut == 1 ? " rate" : " rates") +
+                            " left out: too large or too small to draw");
+        for (const std::string& note : notes) {
+            chart.texts.push_back({note, {bounds.left, top}, AxisFont, AxisText});
             top += m_measure("Ag", AxisFont).height + 2;
         }
         const int axisHeight = m_measure("Ag", AxisFont).height + 4;
@@ -206,6 +224,12 @@ public:
 
 private:
     const HistoryCell& Cell(std::size_t row) const { return *m_column.cells[row]; }
+    // A rate on this row that the chart can place on its scale.
+    bool Drawn(std::size_t row) const
+    {
+        const std::optional<HistoryCell>& cell = m_column.cells[row];
+        return cell && IsScalable(cell->value) && IsScalable(PlottedValue(*cell, m_series.perUnit));
+    }
     double Value(std::size_t row) const { return PlottedValue(Cell(row), m_series.perUnit); }
 
     // The code, the newest value, the change against the fixing before it; the range's lowest
@@ -254,7 +278,7 @@ private:
     {
         std::optional<std::size_t> best;
         for (std::size_t i = 0; i < m_history.dates.size(); ++i) {
-            if (m_history.dates[i] >= m_history.dates[row] || !m_column.cells[i])
+            if (m_history.dates[i] >= m_history.dates[row] || !Drawn(i))
                 continue;
             if (!best || m_history.dates[i] > m_history.dates[*best])
                 best = i;
@@ -358,7 +382,7 @@ private:
             run.points.clear();
         };
         for (std::size_t row : m_series.rows) {
-            if (!m_column.cells[row]) {
+            if (!Drawn(row)) {
                 endRun();
                 continue;
             }
@@ -409,16 +433,36 @@ std::string RangeCaption(HistoryRange range)
     return "";
 }
 
+bool IsScalable(double value)
+{
+    const double size = std::fabs(value);
+    return value == 0 || (size >= SmallestScalable && size <= LargestScalable);
+}
+
 Ticks RoundTicks(double low, double high, int maxTicks)
 {
-    if (!(high > low)) {
-        // One value: a small round span around it.
-        const double around = low == 0 ? 1 : PowerOfTen(static_cast<int>(std::floor(std::log10(std::fabs(low))))) / 100;
-        low -= around;
-        high += around;
+    maxTicks = std::clamp(maxTicks, 1, MaxTickCount);
+    // Whatever comes in, the arithmetic below stays on finite numbers a double tells apart.
+    if (std::isnan(low) || std::isnan(high)) {
+        low = 0;
+        high = 0;
     }
-    const double rough = (high - low) / std::max(1, maxTicks);
-    const double power = PowerOfTen(static_cast<int>(std::floor(std::log10(rough))));
+    low = std::clamp(low, -LargestScalable, LargestScalable);
+    high = std::clamp(high, -LargestScalable, LargestScalable);
+    if (low > high)
+        std::swap(low, high);
+    const double size = std::max(std::fabs(low), std::fabs(high));
+    // A span finer than a billionth of the values is one value: a small round span around it
+    // (ticks counted from zero would otherwise be numbers too large to count in a double).
+    if (high - low <= size * 1e-9) {
+        const double middle = low / 2 + high / 2;
+        const double around =
+            middle == 0 ? 1 : PowerOfTen(std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(middle)))), -60, 60)) / 100;
+        low = middle - around;
+        high = middle + around;
+    }
+    const double rough = (high - low) / maxTicks;
+    const double power = PowerOfTen(std::clamp(static_cast<int>(std::floor(std::log10(rough))), -60, 60));
     double step = 10 * power;
     for (double factor : {1.0, 2.0, 5.0})
         if (factor * power >= rough * (1 - 1e-9)) {
@@ -430,8 +474,10 @@ Ticks RoundTicks(double low, double high, int maxTicks)
     ticks.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     const double first = std::floor(low / step + 1e-9);
     const double last = std::ceil(high / step - 1e-9);
-    for (double i = first; i <= last; ++i)
-        ticks.values.push_back(i * step);
+    // At most maxTicks steps cover the span; one more for the rounding at either end.
+    const int count = static_cast<int>(std::min<double>(last - first, maxTicks + 1));
+    for (int i = 0; i <= count; ++i)
+        ticks.values.push_back((first + i) * step);
     return ticks;
 }
 

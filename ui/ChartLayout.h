@@ -20,8 +20,17 @@ constexpr HistoryRange AllRanges[] = {HistoryRange::OneMonth, HistoryRange::Thre
 int RangeDays(HistoryRange range);
 std::string RangeCaption(HistoryRange range);
 
+// Values a chart can place on a scale: zero, or a magnitude from SmallestScalable to
+// LargestScalable. Others (a subnormal, a number near the largest double) are left out of the
+// line and the chart says so: no rate is anywhere near them.
+constexpr double SmallestScalable = 1e-9;
+constexpr double LargestScalable = 1e12;
+bool IsScalable(double value);
+
 // Round-number ticks covering [low, high]: 1, 2 or 5 times a power of ten apart, at most
-// maxTicks + 1 of them; the first at or below low, the last at or above high.
+// maxTicks + 2 of them (maxTicks from 1 to MaxTickCount); the first at or below low, the last
+// at or above high, where low and high are scalable. Any other input gives a few finite ticks.
+constexpr int MaxTickCount = 50;
 struct Ticks {
     std::vector<double> values;
     double step = 1;

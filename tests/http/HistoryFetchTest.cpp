@@ -128,6 +128,11 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
         {"more than 8 MiB", "huge", "", 200, false},
         {"not a rates document", "", "<?xml version=\"1.0\"?><Error>busy</Error>", 200, false},
         {"a rates document without a Body", "", "<DataSet><Header/></DataSet>", 200, false},
+        {"a fixing far in the future", "", YearDocument({"9999-12-31", "2026-12-14"}), 200, false},
+        {"a fixing after tomorrow", "", YearDocument({"2026-12-31", "2026-12-14"}), 200, false},
+        {"a fixing on no real day", "", YearDocument({"2026-12-14", "2026-02-30"}), 200, false},
+        {"a fixing dated some other way", "", YearDocument({"2026-12-14", "14.12.2026"}), 200, false},
+        {"a fixing of tomorrow", "", YearDocument({"2026-12-16", "2026-12-15"}), 200, true},
         {"a year with no fixings yet", "", YearDocument({}), 200, true},
         {"the new document", "", YearDocument({"2026-12-15", "2026-12-14"}), 200, true},
     };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "ChartLayout.h"
@@ -79,6 +80,94 @@ TEST(ChartLayoutTest, RoundTicksCoverTheValuesWithOneTwoOrFiveTimesAPowerOfTen)
         EXPECT_LE(ticks.values.size(), 6u);
         for (double value : ticks.values)
             EXPECT_NEAR(std::round(value / ticks.step) * ticks.step, value, ticks.step * 1e-6);
+    }
+}
+
+TEST(ChartLayoutTest, RoundTicksStayFewAndFiniteWhateverTheyAreGiven)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double low, high;
+        int maxTicks;
+    } cases[] = {
+        {-largest, largest, 4},  // a span that overflows
+        {largest, largest, 4},   // a flat line near the largest double
+        {subnormal, subnormal, 4},
+        {0, subnormal, 4},
+        {-inf, inf, 4},
+        {nan, 1, 4},
+        {1e12, 1e12 + 1e-4, 4},  // a step far below the values' own precision
+        {5, 4, 4},               // the wrong way round
+        {4.9, 5.1, 0},
+        {4.9, 5.1, std::numeric_limits<int>::max()},
+        {4.9, 5.1, std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high) + " in " + std::to_string(c.maxTicks));
+        const Ticks ticks = RoundTicks(c.low, c.high, c.maxTicks);
+        ASSERT_GE(ticks.values.size(), 2u);
+        EXPECT_LE(ticks.values.size(), static_cast<std::size_t>(std::clamp(c.maxTicks, 1, MaxTickCount) + 2));
+        EXPECT_TRUE(std::isfinite(ticks.step) && ticks.step > 0);
+        EXPECT_LE(ticks.decimals, 100);
+        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(ticks.values[i]));
+            if (i > 0)
+                EXPECT_LT(ticks.values[i - 1], ticks.values[i]);
+        }
+    }
+    // Scalable values are covered whatever their span.
+    const Ticks wide = RoundTicks(-LargestScalable, LargestScalable, 4);
+    EXPECT_LE(wide.values.front(), -LargestScalable);
+    EXPECT_GE(wide.values.back(), LargestScalable);
+    const Ticks narrow = RoundTicks(1e12, 1e12 + 1e-4, 4);
+    EXPECT_LE(narrow.values.front(), 1e12);
+    EXPECT_GE(narrow.values.back(), 1e12 + 1e-4);
+}
+
+// Rates no chart can scale, next to ordinary ones: left out of the line, and the chart says so.
+TEST(ChartLayoutTest, ValuesTheChartCannotScaleAreLeftOutAndSaidSo)
+{
+    const std::string huge = "1" + std::string(308, '0');  // 309 digits
+    const std::vector<double> days = {Monday, Monday - 1, Monday - 2, Monday - 3};
+    auto column = [&](const std::string& code, const std::vector<std::pair<std::string, double>>& values) {
+        HistoryColumn c;
+        c.currency = c.header = code;
+        for (const auto& [text, value] : values)
+            c.cells.push_back(HistoryCell{text, value, 1});
+        c.cells.resize(days.size());
+        return c;
+    };
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {
+        column("BIG", {{huge, 1e308}, {"-" + huge, -1e308}, {"4.9750", 4.975}, {"4.9700", 4.97}}),
+        column("MAX", {{"1.79e308", largest}, {"1.79e308", largest}, {"1.79e308", largest}}),
+        column("SUB", {{"0.0...05", subnormal}, {"0.0...05", subnormal}}),
+        column("EUR", {{"4.9750", 4.975}, {"4.9729", 4.9729}}),
+    };
+    for (HistoryRange range : AllRanges) {
+        SCOPED_TRACE(RangeCaption(range));
+        const HistoryLayout layout = Layout(history, range);
+        ASSERT_EQ(layout.charts.size(), 4u);
+        const ChartDrawing& big = layout.charts[0];
+        EXPECT_TRUE(HasText(big.texts, "2 rates left out: too large or too small to draw"));
+        EXPECT_EQ(big.samples.size(), 2u);
+        EXPECT_LT(big.scale.step, 1);
+        EXPECT_TRUE(HasText(big.texts, "low 4.9700   high 4.9750"));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, "3 rates left out: too large or too small to draw"));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, "No rates for this period"));
+        EXPECT_TRUE(HasText(layout.charts[2].texts, "2 rates left out: too large or too small to draw"));
+        EXPECT_TRUE(HasText(layout.charts[3].texts, "4.9750"));
+        for (const ChartDrawing& chart : layout.charts) {
+            EXPECT_LE(chart.scale.values.size(), 6u);
+            for (const ChartSample& sample : chart.samples)
+                EXPECT_TRUE(Inside(sample.at, chart.plot));
+        }
     }
 }
 
