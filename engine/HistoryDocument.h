@@ -20,9 +20,4 @@ std::optional<long> FixingDay(const std::string& text);
 bool ForEachFixing(XmlDocument& document, const std::string& fileName,
                    const std::function<void(long day, XmlNode cube)>& onFixing);
 
-// True when fileName is a rates document whose every dated child of the Body names a real day,
-// exactly yyyy-mm-dd, no later than lastDay: one that does not is no document to keep.
-// The document stays loaded until the next Load or Close.
-bool EveryFixingUpTo(XmlDocument& document, const std::string& fileName, long lastDay);
-
 }  // namespace pelivar

@@ -30,23 +30,13 @@ std::optional<long> FixingDay(const std::string& text)
     return WholeDay(EncodeDate(fields[0], fields[1], fields[2]));
 }
 
-namespace {
-
-// The Body of a rates document; nullptr when the file is none.
-XmlNode LoadBody(XmlDocument& document, const std::string& fileName)
-{
-    if (fileName.empty() || !document.Load(fileName))
-        return nullptr;
-    XmlNode dataSet = document.TopNode("DataSet");
-    return dataSet ? document.Child(dataSet, 1) : nullptr;
-}
-
-}  // namespace
-
 bool ForEachFixing(XmlDocument& document, const std::string& fileName,
                    const std::function<void(long day, XmlNode cube)>& onFixing)
 {
-    XmlNode body = LoadBody(document, fileName);
+    if (fileName.empty() || !document.Load(fileName))
+        return false;
+    XmlNode dataSet = document.TopNode("DataSet");
+    XmlNode body = dataSet ? document.Child(dataSet, 1) : nullptr;
     if (!body)
         return false;
     // The bank lists the days newest first, but nothing here counts on their order. The days are
@@ -65,23 +55,6 @@ bool ForEachFixing(XmlDocument& document, const std::string& fileName,
     }
     for (const auto& [day, cube] : fixings)
         onFixing(day, cube);
-    return true;
-}
-
-bool EveryFixingUpTo(XmlDocument& document, const std::string& fileName, long lastDay)
-{
-    XmlNode body = LoadBody(document, fileName);
-    if (!body)
-        return false;
-    const std::size_t count = document.ChildCount(body);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::optional<std::string> date = document.Attribute(document.Child(body, i), "date");
-        if (!date)
-            continue;
-        const std::optional<long> day = FixingDay(*date);
-        if (!day || *day > lastDay)
-            return false;
-    }
     return true;
 }
 

@@ -78,13 +78,15 @@ bool HistoryStore::FetchYear(int year)
     if (m_folder.empty() || !m_platform.folders->CreateFolder(m_folder))
         return false;
     // A year with no fixings yet (early January) is a rates document all the same. A fixing
-    // dated after tomorrow (or no real day) would keep the year from ever being due again, so
-    // the daily document's rule holds for every fixing: such a document is a failed fetch.
+    // dated after tomorrow would keep the year from ever being due again, so the daily
+    // document's rule holds for every fixing read: such a document is a failed fetch.
     const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
     return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this, tomorrow](const std::string& fetched) {
-        const bool usable = EveryFixingUpTo(*m_platform.xml, fetched, tomorrow);
+        bool future = false;
+        const bool usable =
+            ForEachFixing(*m_platform.xml, fetched, [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
         m_platform.xml->Close();
-        return usable;
+        return usable && !future;
     });
 }
 

@@ -8,7 +8,7 @@ with the sanitizers on a busy machine. Usage:
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
-late-tray, no-display.
+late-tray, no-display, second-start.
 """
 
 import argparse
@@ -703,6 +703,29 @@ def case_late_tray(args, home):
         exit_through_menu(desktop, program, icon, folder)
 
 
+def case_second_start(args, home):
+    """A second start (autostart and the menu both) finds the running program, says so in one
+    line on standard error and ends; the first keeps its one icon. With no runtime folder the
+    lock lives in the program folder."""
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        for runtime in (True, False):
+            env = desktop.env()
+            if not runtime:
+                del env["XDG_RUNTIME_DIR"]
+            program = desktop.start([args.program], env)
+            icon = wait_docked(desktop, program)
+            second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=WAIT)
+            check(second.returncode == 0, "second start: exit code %d, stderr: %s" % (second.returncode, second.stderr))
+            check(second.stderr == "pelivar: already running: its icon is in the tray\n",
+                  "second start: stderr says %r" % second.stderr)
+            check(program.poll() is None, "the first program ended: " + finish_output(program))
+            docked = desktop.docked_icon(program.pid)
+            check(docked is not None and docked[0] == icon[0], "the first program's icon went")
+            exit_through_menu(desktop, program, icon, folder)
+
+
 def case_no_display(args, home):
     prepare_home(home)
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
@@ -724,7 +747,8 @@ def case_no_display(args, home):
 
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
-         "history": case_history, "late-tray": case_late_tray, "no-display": case_no_display}
+         "history": case_history, "late-tray": case_late_tray, "no-display": case_no_display,
+         "second-start": case_second_start}
 
 
 def main():
