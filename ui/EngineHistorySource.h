@@ -13,8 +13,9 @@ public:
     EngineHistorySource(Platform& platform, const RatesEngine& engine);
 
     double Today() override;
+    bool CurrenciesChosen() override;
     RatesHistory Stored(double firstDay, double lastDay) override;
-    std::function<bool()> FetchJob(double firstDay, double lastDay) override;
+    std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) override;
 
 private:
     Platform& m_platform;

@@ -325,6 +325,7 @@ namespace {
 class SmoothHistory : public HistorySource {
 public:
     double Today() override { return 46371; }  // 2026-12-15
+    bool CurrenciesChosen() override { return true; }
     RatesHistory Stored(double firstDay, double lastDay) override
     {
         RatesHistory history;
@@ -347,11 +348,11 @@ public:
         }
         return history;
     }
-    std::function<bool()> FetchJob(double, double) override
+    std::function<std::vector<int>()> FetchJob(double, double) override
     {
         return [this] {
             workThread = std::this_thread::get_id();
-            return false;
+            return std::vector<int>{2026};
         };
     }
     std::thread::id workThread;
@@ -376,9 +377,9 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
     // The fetch fails on its worker; the window says so once the result is back.
     QElapsedTimer waited;
     waited.start();
-    while (window.Status() != HistoryFetchFailedText && waited.elapsed() < 10000)
+    while (window.Status() != HistoryYearsFailedText({2026}) && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(window.Status(), HistoryFetchFailedText);
+    EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
     EXPECT_NE(source.workThread, std::thread::id());
     EXPECT_NE(source.workThread, std::this_thread::get_id());
 
