@@ -526,10 +526,14 @@ Ticks RoundTicks(double low, double high, int maxTicks)
     const double size = std::max(std::fabs(low), std::fabs(high));
     // A span finer than a billionth of the values is one value: a small round span around it
     // (ticks counted from zero would otherwise be numbers too large to count in a double).
-    if (high - low <= size * 1e-9) {
+    // The same for a span of no size a scale can show (between subnormals, say).
+    if (high - low <= std::max(size * 1e-9, 1e-15)) {
         const double middle = low / 2 + high / 2;
         const double around =
-            middle == 0 ? 1 : PowerOfTen(std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(middle)))), -60, 60)) / 100;
+            middle == 0 ? 1
+                        : std::max(1e-13, PowerOfTen(std::clamp(
+                                              static_cast<int>(std::floor(std::log10(std::fabs(middle)))), -60, 60)) /
+                                              100);
         low = middle - around;
         high = middle + around;
     }

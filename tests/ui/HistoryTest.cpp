@@ -115,8 +115,9 @@ TEST(ChartLayoutTest, RoundTicksStayFewAndFiniteWhateverTheyAreGiven)
         EXPECT_LE(ticks.decimals, 100);
         for (std::size_t i = 0; i < ticks.values.size(); ++i) {
             EXPECT_TRUE(std::isfinite(ticks.values[i]));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(ticks.values[i - 1], ticks.values[i]);
+            }
         }
     }
     // Scalable values are covered whatever their span.
@@ -629,7 +630,7 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     source.fetchWorks = false;
     window.Open();
     toolkit.RunBackgroundWork();
-    EXPECT_TRUE(Shows("Could not fetch 2025, 2026: showing the stored rates."));
+    EXPECT_TRUE(Shows("Could not fetch 2025, 2026: stored rates shown."));
     const auto button = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
         return p.kind == DrawnPrimitive::Kind::Text && p.text == HistoryTryAgainText;
     });
@@ -640,7 +641,7 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     EXPECT_TRUE(Shows(HistoryFetchingText));
     EXPECT_FALSE(Shows(HistoryTryAgainText));
     toolkit.RunBackgroundWork();
-    EXPECT_FALSE(Shows("Could not fetch 2025, 2026: showing the stored rates."));
+    EXPECT_FALSE(Shows("Could not fetch 2025, 2026: stored rates shown."));
 }
 
 TEST_F(HistoryWindowTest, AWindowOpenedWithNothingStoredSaysSoAndGrowsWhenTheRatesCome)
