@@ -660,7 +660,8 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
     const int gap = m.Px(ChartGap);
     const int visible = std::max(1, client.height - layout.chartsTop);
     const int chartHeight = std::max(m.Px(MinimumChartHeight), (visible - m.Px(Margin)) / count - gap);
-    layout.contentHeight = gap / 2 + count * (chartHeight + gap) + m.Px(Margin);
+    // From the gap above the first chart to the margin under the last.
+    layout.contentHeight = gap / 2 + count * (chartHeight + gap) - gap + m.Px(Margin);
     layout.maxScroll = std::max(0, layout.contentHeight - visible);
     layout.scroll = std::clamp(view.scroll, 0, layout.maxScroll);
     int width = client.width - 2 * m.Px(Margin);

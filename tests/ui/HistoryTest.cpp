@@ -407,6 +407,16 @@ TEST(ChartLayoutTest, ManyChartsScrollAtTheirMinimumHeightAndTheirLabelsKeepApar
             EXPECT_GE(std::abs(tops[i] - tops[i - 1]), 2 * 14);
         EXPECT_LE(chart.bounds.left + chart.bounds.width, top.scrollTrack->left);
     }
+    // A few charts in their preferred size: nothing to scroll.
+    RatesHistory few = history;
+    few.columns.resize(3);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        view.scale = scale;
+        const HistoryLayout fits = LayoutHistory(few, view, PreferredClientSize(3, {0, 0, 3000, 3000}, scale), Measure);
+        EXPECT_EQ(fits.maxScroll, 0) << scale;
+        EXPECT_FALSE(fits.scrollTrack.has_value());
+    }
+    view.scale = 1;
     // Scrolled to the end: the last chart lies wholly under the top bar, inside the window.
     view.scroll = 100000;
     const HistoryLayout end = LayoutHistory(history, view, client, Measure);
