@@ -785,7 +785,8 @@ def case_second_start(args, home):
             check(second.returncode == 0, "second start: exit code %d, stderr: %s" % (second.returncode, second.stderr))
             check(second.stderr == "pelivar: already running: its icon is in the tray\n",
                   "second start: stderr says %r" % second.stderr)
-            check(program.poll() is None, "the first program ended: " + finish_output(program))
+            if program.poll() is not None:
+                raise Failure("the first program ended: " + finish_output(program))
             docked = desktop.docked_icon(program.pid)
             check(docked is not None and docked[0] == icon[0], "the first program's icon went")
             exit_through_menu(desktop, program, icon, folder)
