@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include "HistoryWindow.h"
 #include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
+#include "QtDrawnWindow.h"
 #include "QtLabel.h"
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
@@ -212,6 +217,32 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
     EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+}
+
+using QtDrawnWindowTest = QtWidgetTest;
+
+// The wheel in whole notches, also from a touchpad's small steps; a window larger than the
+// screen opens inside its available area.
+TEST_F(QtDrawnWindowTest, WheelNotchesAndAPlaceInsideTheScreen)
+{
+    QtDrawnWindow window;
+    std::vector<int> wheeled;
+    window.SetOnWheel([&](int steps) { wheeled.push_back(steps); });
+    auto turn = [&](int eighths) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&window, &event);
+    };
+    turn(-240);
+    turn(60);
+    turn(60);
+    EXPECT_EQ(wheeled, (std::vector<int>{-2, 1}));
+
+    window.SetClientSize({5000, 5000});
+    window.Show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
+    window.hide();
 }
 
 using QtDialogFitTest = QtWidgetTest;
