@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --history [DAYS] [--offline] |\n"
-                          "                     --for DATE [--decimal-comma] [--offline] |\n"
-                          "                     --help | --version]";
+const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
+                          "       pelivar-rates --history [DAYS] [--offline]\n"
+                          "       pelivar-rates --for DATE [--decimal-comma] [--offline]";
 
 constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
@@ -32,31 +33,35 @@ void Print(std::FILE* stream, const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Every line within 79 columns, so that an 80-column terminal never wraps one.
 void PrintHelp()
 {
     Print(stdout, std::string(Usage) + "\n\n"
-                 "Prints the National Bank of Romania's exchange rates for the currencies chosen in\n"
-                 "Pelivar, from the document the tray program keeps.\n\n"
-                 "  (no option)  fetch a new document when one is due (after the daily refresh time,\n"
-                 "               when the bank can have published newer rates), then print them\n"
+                 "Prints the National Bank of Romania's exchange rates for the currencies\n"
+                 "chosen in Pelivar, from the document the tray program keeps.\n\n"
+                 "  (no option)  fetch a new document when one is due (after the daily\n"
+                 "               refresh time, when the bank can have published newer\n"
+                 "               rates), then print the rates\n"
                  "  --refresh    fetch the document now, then print the rates\n"
                  "  --offline    print the stored rates without fetching\n"
                  "  --history [DAYS]\n"
-                 "               print the chosen currencies' rates of the last DAYS days (default\n"
-                 "               30), newest first, as tab-separated values; fetches the bank's\n"
-                 "               yearly documents that are due first, unless --offline is given\n"
-                 "  --for DATE   print the rates that apply to an invoice dated DATE (yyyy-mm-dd,\n"
-                 "               today or tomorrow): the bank's fixing of the banking day before\n"
-                 "               it; fetches the yearly documents that are due, unless --offline\n"
+                 "               print the chosen currencies' rates of the last DAYS days\n"
+                 "               (default 30), newest first, as tab-separated values, a\n"
+                 "               column per currency and multiplier; fetches the bank's\n"
+                 "               yearly documents that are due first, unless --offline\n"
+                 "  --for DATE   print the rates that apply to an invoice dated DATE\n"
+                 "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
+                 "               banking day before it; fetches the yearly documents that\n"
+                 "               are due, unless --offline\n"
                  "  --decimal-comma\n"
                  "               with --for: write the rates as 5,0960\n"
                  "  --help       show this help\n"
                  "  --version    show the version\n\n"
-                 "Status lines and errors go to standard error. Exit status: 0 on success, 1 when a\n"
-                 "fetch failed, the stored document has a bad date or the rates could not be\n"
-                 "written (with --history: when no rates at all could be had for the days; with\n"
-                 "--for: when the rates for the date are not published or not stored), 2 for a\n"
-                 "usage error.\n");
+                 "Status lines and errors go to standard error. Exit status: 0 on success,\n"
+                 "1 when a fetch failed, the stored document has a bad date or the rates\n"
+                 "could not be written (with --history: when no rates at all could be had\n"
+                 "for the days; with --for: when the rates for the date are not published\n"
+                 "or not stored), 2 for a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -188,6 +193,37 @@ std::string YearList(const std::vector<int>& years)
     return list;
 }
 
+// A column of the table: one currency at one multiplier, so that every value in it counts the
+// same amount of that currency.
+struct TableColumn {
+    const pelivar::HistoryColumn* source;
+    int multiplier;
+    std::string header;  // "HUF", "100 HUF"
+};
+
+// A column per currency and multiplier: where the bank changed a currency's multiplier inside
+// the range, the newest multiplier's column comes first and the older ones follow it, each value
+// as published.
+std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
+{
+    std::vector<TableColumn> columns;
+    for (const pelivar::HistoryColumn& column : history.columns) {
+        const std::size_t first = columns.size();
+        for (const std::optional<pelivar::HistoryCell>& cell : column.cells) {
+            if (!cell)
+                continue;
+            bool known = false;
+            for (std::size_t i = first; i < columns.size(); ++i)
+                known = known || columns[i].multiplier == cell->multiplier;
+            if (!known)
+                columns.push_back({&column, cell->multiplier,
+                                   cell->multiplier == 1 ? column.currency
+                                                         : std::to_string(cell->multiplier) + " " + column.currency});
+        }
+    }
+    return columns;
+}
+
 // The chosen currencies' rates of the last days days as tab-separated values: a header row,
 // then one row per fixing day, newest first.
 int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
@@ -218,15 +254,17 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
+    const std::vector<TableColumn> columns = TableColumns(history);
     std::string table = "date";
-    for (const pelivar::HistoryColumn& column : history.columns)
+    for (const TableColumn& column : columns)
         table += "\t" + CellText(column.header);
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
         table += pelivar::IsoDateText(history.dates[row]);
-        for (const pelivar::HistoryColumn& column : history.columns) {
+        for (const TableColumn& column : columns) {
             table += "\t";
-            if (const std::optional<pelivar::HistoryCell>& cell = column.cells[row])
+            const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
+            if (cell && cell->multiplier == column.multiplier)
                 table += CellText(cell->text);
         }
         table += "\n";

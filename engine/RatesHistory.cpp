@@ -103,11 +103,17 @@ FetchResult HistoryStore::FetchYear(int year)
         result.file = m_folder.empty() ? std::string("history") : m_folder;
         return result;
     }
-    // A year with no fixings yet (early January) is a rates document all the same.
-    return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this](const std::string& fetched, std::string&) {
-        const bool usable = ForEachFixing(*m_platform.xml, fetched, [](long, XmlNode) {});
+    // A year with no fixings yet (early January) is a rates document all the same. A fixing
+    // dated after tomorrow would keep the year from ever being due again, so the daily
+    // document's rule holds for every fixing read: such a document is a failed fetch.
+    const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
+    return DownloadChecked(m_platform, YearUrl(year), YearFile(year),
+                           [this, tomorrow](const std::string& fetched, std::string&) {
+        bool future = false;
+        const bool usable =
+            ForEachFixing(*m_platform.xml, fetched, [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
         m_platform.xml->Close();
-        return usable ? FetchFailure::None : FetchFailure::NotRatesDocument;
+        return !usable ? FetchFailure::NotRatesDocument : future ? FetchFailure::BadDate : FetchFailure::None;
     });
 }
 

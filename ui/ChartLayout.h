@@ -20,8 +20,17 @@ constexpr HistoryRange AllRanges[] = {HistoryRange::OneMonth, HistoryRange::Thre
 int RangeDays(HistoryRange range);
 std::string RangeCaption(HistoryRange range);
 
+// Values a chart can place on a scale: zero, or a magnitude from SmallestScalable to
+// LargestScalable. Others (a subnormal, a number near the largest double) are left out of the
+// line and the chart says so: no rate is anywhere near them.
+constexpr double SmallestScalable = 1e-9;
+constexpr double LargestScalable = 1e12;
+bool IsScalable(double value);
+
 // Round-number ticks covering [low, high]: 1, 2 or 5 times a power of ten apart, at most
-// maxTicks + 1 of them; the first at or below low, the last at or above high.
+// maxTicks + 2 of them (maxTicks from 1 to MaxTickCount); the first at or below low, the last
+// at or above high, where low and high are scalable. Any other input gives a few finite ticks.
+constexpr int MaxTickCount = 50;
 struct Ticks {
     std::vector<double> values;
     double step = 1;
@@ -79,9 +88,17 @@ struct RangeButton {
 
 struct HistoryLayout {
     Size client;
+    double scale = 1;  // of the sizes written for 96 dpi
+    int chartsTop = 0;  // the charts scroll under the top bar, which ends here
+    int contentHeight = 0;  // of the charts, all of them
+    int maxScroll = 0;      // 0 when they all fit
+    int scroll = 0;         // the view's, kept within 0..maxScroll
     std::vector<RangeButton> buttons;
+    std::optional<Rect> retry;  // the button that fetches again after a failed fetch
+    std::optional<Rect> scrollTrack;
+    std::optional<Rect> scrollThumb;
     std::vector<ChartDrawing> charts;
-    std::vector<RectItem> rects;  // the background, the buttons
+    std::vector<RectItem> rects;  // the top bar, its buttons, the scroll bar
     std::vector<TextItem> texts;  // the button captions, the status, a note when there is nothing to show
 };
 
@@ -90,7 +107,16 @@ struct HistoryView {
     HistoryRange range = HistoryRange::OneMonth;
     double lastDay = 0;  // today
     std::string status;  // "" or a line about the fetch
+    bool offerRetry = false;       // a "Try again" button beside the status
+    bool currenciesChosen = true;  // tells "none chosen" from "none stored" when there is nothing to show
+    int scroll = 0;                // pixels the charts are scrolled up by
+    double scale = 1;              // the screen's dpi / 96
 };
+
+// Shown when there is no chart: no currencies are chosen, or none of theirs is stored.
+extern const char* const HistoryNoCurrenciesText;
+extern const char* const HistoryNothingStoredText;
+extern const char* const HistoryTryAgainText;
 
 // Measures one line of text in a font.
 using TextMeasure = std::function<Size(const std::string& text, const Font& font)>;
@@ -99,8 +125,9 @@ using TextMeasure = std::function<Size(const std::string& text, const Font& font
 // the first one shown (the change is counted against it).
 HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view, Size client,
                             const TextMeasure& measure);
-// The client size that shows this many charts comfortably.
-Size PreferredClientSize(std::size_t chartCount);
+// The client size that shows this many charts comfortably, within a work area (the window's
+// frame around it included); charts that do not fit then scroll.
+Size PreferredClientSize(std::size_t chartCount, const Rect& workArea, double scale);
 
 // The fixing nearest the pointer in the chart under it.
 struct Hover {
@@ -110,6 +137,10 @@ struct Hover {
 std::optional<Hover> LookupPointer(const HistoryLayout& layout, Point pointer);
 // The range button under a click.
 std::optional<HistoryRange> LookupButton(const HistoryLayout& layout, Point click);
+// A click on the scroll bar: -1 above the thumb (a page up), 1 below it, 0 on it.
+std::optional<int> LookupScrollPage(const HistoryLayout& layout, Point click);
+// A click on the "Try again" button.
+bool LookupRetry(const HistoryLayout& layout, Point click);
 
 // Draws the layout, and the hovered fixing's date and value when there is one.
 void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover, const TextMeasure& measure,

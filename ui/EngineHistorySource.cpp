@@ -36,12 +36,17 @@ double EngineHistorySource::Today()
     return static_cast<double>(WholeDay(m_platform.clock->Now()));
 }
 
+bool EngineHistorySource::CurrenciesChosen()
+{
+    return !m_engine.Currencies.empty();
+}
+
 RatesHistory EngineHistorySource::Stored(double firstDay, double lastDay)
 {
     return HistoryStore(m_platform, m_engine).Read(m_engine.Currencies, firstDay, lastDay);
 }
 
-std::function<bool()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
+std::function<std::vector<int>()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
 {
     // Copies only: the job runs on a worker thread, with services of its own (an XML document
     // or an HTTP client serves one thread, and COM starts per thread).
@@ -63,7 +68,7 @@ std::function<bool()> EngineHistorySource::FetchJob(double firstDay, double last
         engine.Url = settings.url;
         engine.RatesFile = settings.ratesFile;
         engine.RefreshTime = settings.refreshTime;
-        return HistoryStore(platform, engine).FetchDue(firstDay, lastDay).failed.empty();
+        return HistoryStore(platform, engine).FetchDue(firstDay, lastDay).failed;
     };
 }
 

@@ -18,8 +18,9 @@ public:
                         std::shared_ptr<const std::atomic<bool>> cancel = nullptr);
 
     double Today() override;
+    bool CurrenciesChosen() override;
     RatesHistory Stored(double firstDay, double lastDay) override;
-    std::function<bool()> FetchJob(double firstDay, double lastDay) override;
+    std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) override;
 
 private:
     Platform& m_platform;

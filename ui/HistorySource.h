@@ -3,6 +3,7 @@
 // thread, and a fetch of what is due, run on a worker thread.
 
 #include <functional>
+#include <vector>
 
 #include "RatesHistory.h"
 
@@ -13,11 +14,14 @@ public:
     virtual ~HistorySource() = default;
     // Today, as a whole day number.
     virtual double Today() = 0;
+    // Whether any currency is chosen at all (else there is nothing to show whatever is stored).
+    virtual bool CurrenciesChosen() = 0;
     // The chosen currencies' stored fixings from firstDay to lastDay (no network).
     virtual RatesHistory Stored(double firstDay, double lastDay) = 0;
     // A fetch of what is due for the days from firstDay to lastDay, to run on a worker thread:
-    // it shares nothing with the forms and returns false when a fetch failed.
-    virtual std::function<bool()> FetchJob(double firstDay, double lastDay) = 0;
+    // it shares nothing with the forms and returns the years whose fetch failed (none: all went
+    // well). What it throws is a failure of no year in particular.
+    virtual std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) = 0;
 };
 
 }  // namespace pelivar

@@ -1,5 +1,6 @@
 #include "HistoryWindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -10,11 +11,21 @@ namespace pelivar {
 const char* const HistoryFetchingText = "Fetching the newest rates...";
 const char* const HistoryFetchFailedText = "Fetch failed: showing the stored rates.";
 
+std::string HistoryYearsFailedText(const std::vector<int>& years)
+{
+    std::string list;
+    for (const int year : years)
+        list += (list.empty() ? "" : ", ") + std::to_string(year);
+    return "Could not fetch " + list + ": stored rates shown.";
+}
+
 namespace {
 
 // Days read before the range: the fixing before the first one shown lies within a long weekend
 // and the holidays around it.
 constexpr int DaysBeforeRange = 14;
+// Pixels the charts move per notch of the mouse wheel, at 96 dpi.
+constexpr int WheelStep = 60;
 
 }  // namespace
 
@@ -25,16 +36,18 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source)
     m_window->SetOnPaint([this](Canvas& canvas, Size client) { Handle([&] { Paint(canvas, client); }); });
     m_window->SetOnPointer([this](std::optional<Point> at) { Handle([&] { Pointer(at); }); });
     m_window->SetOnClick([this](Point at) { Handle([&] { Click(at); }); });
+    m_window->SetOnWheel([this](int steps) { Handle([&] { Wheel(steps); }); });
 }
 
 void HistoryWindow::Open()
 {
     m_window->SetTitle(m_toolkit.Title() + " - History");
+    // Drawn at the dpi of the screen it opens on, as the other forms are.
+    if (!m_sizedFor)
+        m_view.scale = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi / 96.0;
     Load();
-    // Sized once: later the user's size stays.
-    if (!m_sized)
-        m_window->SetClientSize(PreferredClientSize(m_history.columns.size()));
-    m_sized = true;
+    if (!m_sizedFor)
+        SizeToCharts();
     m_window->Show();
     StartFetch();
 }
@@ -56,10 +69,21 @@ double HistoryWindow::FirstStoredDay() const
     return m_view.lastDay - RangeDays(m_view.range) + 1 - DaysBeforeRange;
 }
 
+void HistoryWindow::SizeToCharts()
+{
+    const ScreenArea screen = m_toolkit.ScreenAt(m_toolkit.CursorPos());
+    m_window->SetClientSize(PreferredClientSize(m_history.columns.size(), screen.workArea, m_view.scale));
+    m_sizedFor = m_history.columns.size();
+}
+
 void HistoryWindow::Load()
 {
     m_view.lastDay = m_source.Today();
+    m_view.currenciesChosen = m_source.CurrenciesChosen();
     m_history = m_source.Stored(FirstStoredDay(), m_view.lastDay);
+    // A window that opened with nothing to show grows to its charts when they come.
+    if (m_sizedFor == std::size_t{0} && !m_history.columns.empty())
+        SizeToCharts();
     m_layout.reset();
     m_hover.reset();
     m_window->Repaint();
@@ -75,29 +99,33 @@ void HistoryWindow::StartFetch()
     m_fetching = true;
     m_fetchAgain = false;
     m_view.status = HistoryFetchingText;
+    m_view.offerRetry = false;
     m_layout.reset();
     m_window->Repaint();
 
     auto job = m_source.FetchJob(FirstStoredDay(), m_view.lastDay);
-    auto ok = std::make_shared<bool>(false);
+    // The failed years, or nothing when the fetch failed as a whole.
+    auto failed = std::make_shared<std::optional<std::vector<int>>>();
     std::weak_ptr<HistoryWindow*> alive = m_alive;
-    m_toolkit.RunInBackground([job = std::move(job), ok] {
+    m_toolkit.RunInBackground([job = std::move(job), failed] {
                                   try {
-                                      *ok = job();
+                                      *failed = job();
                                   } catch (...) {
-                                      *ok = false;
+                                      failed->reset();
                                   }
                               },
-                              [alive, ok] {
+                              [alive, failed] {
                                   if (const std::shared_ptr<HistoryWindow*> window = alive.lock())
-                                      (*window)->Handle([&] { (*window)->FetchDone(*ok); });
+                                      (*window)->Handle([&] { (*window)->FetchDone(*failed); });
                               });
 }
 
-void HistoryWindow::FetchDone(bool ok)
+void HistoryWindow::FetchDone(const std::optional<std::vector<int>>& failedYears)
 {
     m_fetching = false;
-    m_view.status = ok ? "" : HistoryFetchFailedText;
+    const bool ok = failedYears && failedYears->empty();
+    m_view.status = ok ? "" : failedYears ? HistoryYearsFailedText(*failedYears) : HistoryFetchFailedText;
+    m_view.offerRetry = !ok;
     Load();
     if (m_fetchAgain)
         StartFetch();
@@ -122,6 +150,9 @@ void HistoryWindow::Paint(Canvas& canvas, Size client)
     const TextMeasure measure = [this](const std::string& text, const Font& font) { return TextSize(text, font); };
     if (!m_layout || m_layout->client.width != client.width || m_layout->client.height != client.height) {
         m_layout = LayoutHistory(m_history, m_view, client, measure);
+        // A larger window scrolls less far.
+        m_view.scroll = m_layout->scroll;
+        m_maxScroll = m_layout->maxScroll;
         m_hover.reset();
     }
     DrawHistory(*m_layout, m_hover, measure, canvas);
@@ -146,6 +177,26 @@ void HistoryWindow::Click(Point at)
         return;
     if (const std::optional<HistoryRange> range = LookupButton(*m_layout, at))
         ChooseRange(*range);
+    else if (LookupRetry(*m_layout, at))
+        StartFetch();
+    else if (const std::optional<int> page = LookupScrollPage(*m_layout, at))
+        ScrollTo(m_view.scroll + *page * (m_layout->client.height - m_layout->chartsTop));
+}
+
+void HistoryWindow::Wheel(int steps)
+{
+    ScrollTo(m_view.scroll - steps * static_cast<int>(WheelStep * m_view.scale));
+}
+
+void HistoryWindow::ScrollTo(int scroll)
+{
+    scroll = std::clamp(scroll, 0, m_maxScroll);
+    if (scroll == m_view.scroll)
+        return;
+    m_view.scroll = scroll;
+    m_layout.reset();
+    m_hover.reset();
+    m_window->Repaint();
 }
 
 }  // namespace pelivar

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <optional>
+#include <vector>
 
 #include "ChartLayout.h"
 #include "HistorySource.h"
@@ -17,6 +18,8 @@ namespace pelivar {
 // Shown in the window while a fetch runs and after one failed.
 extern const char* const HistoryFetchingText;
 extern const char* const HistoryFetchFailedText;
+// After a failed fetch of some years: "Could not fetch 2025, 2026: stored rates shown."
+std::string HistoryYearsFailedText(const std::vector<int>& years);
 
 class HistoryWindow {
 public:
@@ -37,7 +40,11 @@ public:
 private:
     void Load();
     void StartFetch();
-    void FetchDone(bool ok);
+    void FetchDone(const std::optional<std::vector<int>>& failedYears);
+    void Wheel(int steps);
+    void ScrollTo(int scroll);
+    // The client size for what is loaded, inside the work area of the screen under the pointer.
+    void SizeToCharts();
     void Paint(Canvas& canvas, Size client);
     void Pointer(std::optional<Point> at);
     void Click(Point at);
@@ -56,7 +63,10 @@ private:
     // The layout of the last paint, kept while the data and the size stay the same.
     std::optional<HistoryLayout> m_layout;
     std::optional<Hover> m_hover;
-    bool m_sized = false;
+    int m_maxScroll = 0;  // of the last layout
+    // The chart count the window was last sized for; sized again when charts come to a window
+    // sized for none, later the user's size stays.
+    std::optional<std::size_t> m_sizedFor;
     bool m_fetching = false;
     bool m_fetchAgain = false;
     // Lives as long as the window; a fetch that ends after it is gone changes nothing.

@@ -1,7 +1,10 @@
 // pelivar: the tray program showing the National Bank of Romania's daily exchange rates.
 
 #include <clocale>
+#include <cstdio>
 
+#include "Engine.h"
+#include "InstanceLock.h"
 #include "Platform.h"
 #include "Program.h"
 #include "toolkit/Toolkit.h"
@@ -10,9 +13,16 @@ int main(int argc, char** argv)
 {
     // The refresh time is written and read in the user's time format.
     std::setlocale(LC_ALL, "");
+    pelivar::Platform platform = pelivar::MakePlatform();
+    // Held until the program ends, past the settings' save at exit.
+    const std::unique_ptr<pelivar::InstanceLock> instance =
+        pelivar::ClaimInstanceLock(pelivar::RatesEngine(platform).ProgramFolder());
+    if (!instance) {
+        std::fputs("pelivar: already running: its icon is in the tray\n", stderr);
+        return 0;
+    }
     std::unique_ptr<pelivar::Toolkit> toolkit = pelivar::MakeToolkit(argc, argv);
     if (!toolkit)
         return 1;
-    pelivar::Platform platform = pelivar::MakePlatform();
     return pelivar::RunProgram(*toolkit, platform);
 }

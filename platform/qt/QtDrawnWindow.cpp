@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include "QtConvert.h"
 
@@ -80,9 +81,14 @@ void QtDrawnWindow::Show()
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
+            // The frame is not known before the window manager has framed the window: room for
+            // a usual title bar and border is kept.
+            constexpr int FrameWidth = 16;
+            constexpr int FrameHeight = 40;
             const QRect area = screen->availableGeometry();
-            move(area.left() + std::max(0, (area.width() - width()) / 2),
-                 area.top() + std::max(0, (area.height() - height()) / 2));
+            resize(std::min(width(), area.width() - FrameWidth), std::min(height(), area.height() - FrameHeight));
+            move(area.left() + std::max(0, (area.width() - FrameWidth - width()) / 2),
+                 area.top() + std::max(0, (area.height() - FrameHeight - height()) / 2));
         }
     }
     show();
@@ -125,6 +131,17 @@ void QtDrawnWindow::leaveEvent(QEvent*)
 {
     if (m_onPointer)
         m_onPointer(std::nullopt);
+}
+
+void QtDrawnWindow::wheelEvent(QWheelEvent* event)
+{
+    // 120 eighths of a degree make one notch.
+    m_wheelRest += event->angleDelta().y();
+    const int steps = m_wheelRest / 120;
+    m_wheelRest -= steps * 120;
+    event->accept();
+    if (steps != 0 && m_onWheel)
+        m_onWheel(steps);
 }
 
 void QtDrawnWindow::mousePressEvent(QMouseEvent* event)

@@ -26,18 +26,22 @@ public:
         m_onPointer = std::move(onPointer);
     }
     void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+    void SetOnWheel(std::function<void(int)> onWheel) override { m_onWheel = std::move(onWheel); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool m_placed = false;
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;
+    std::function<void(int)> m_onWheel;
+    int m_wheelRest = 0;  // eighths of a degree not yet a whole notch (touchpads send small ones)
 };
 
 }  // namespace pelivar

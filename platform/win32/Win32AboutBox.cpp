@@ -30,7 +30,14 @@ void Win32AboutBox::Initialise(HWND dialog)
         {IDC_LINK, m_args.link},
     };
     for (const auto& entry : labels) {
-        layout.SetFont(entry.id, entry.label.font);
+        // The labels are a centred column: each text centred in its bounds, which may be wider
+        // than the text (the product name's are).
+        HWND label = GetDlgItem(dialog, entry.id);
+        SetWindowLongPtrA(label, GWL_STYLE, (GetWindowLongPtrA(label, GWL_STYLE) & ~SS_TYPEMASK) | SS_CENTER);
+        Font font = entry.label.font;
+        // The link looks like one: underlined, in the system's link colour (WM_CTLCOLORSTATIC).
+        font.underline = font.underline || entry.id == IDC_LINK;
+        layout.SetFont(entry.id, font);
         layout.PlaceLabel(entry.id, entry.label.text, entry.label.bounds, panel);
     }
     layout.Place(IDOK, m_args.okButton);
@@ -49,6 +56,14 @@ INT_PTR CALLBACK Win32AboutBox::DialogProc(HWND dialog, UINT message, WPARAM wPa
     if (!self)
         return FALSE;
     switch (message) {
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_LINK)) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_HOTLIGHT));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return FALSE;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_LINK)) {
             SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));

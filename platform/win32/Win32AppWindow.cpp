@@ -62,6 +62,17 @@ void Win32AppWindow::SetTrayHandlers(std::function<void(LPARAM)> onMessage, std:
     m_onShellRestart = std::move(onShellRestart);
 }
 
+void Win32AppWindow::SetOnPopupShowing(std::function<void(bool showing)> onPopupShowing)
+{
+    m_onPopupShowing = std::move(onPopupShowing);
+}
+
+void Win32AppWindow::PopupShowing(bool showing) const
+{
+    if (m_onPopupShowing)
+        m_onPopupShowing(showing);
+}
+
 void Win32AppWindow::Call(const std::function<void()>& callback) const
 {
     if (callback)

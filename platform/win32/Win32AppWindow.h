@@ -34,6 +34,10 @@ public:
     void RemoveHandler(UINT_PTR id);
     // The tray icon's messages (their lParam), and a restarted shell that lost the icons.
     void SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart);
+    // The pop-up form tells when it shows and hides; the tray icon listens, so that the shell's
+    // tip is never drawn over the pop-up while the pointer rests on the icon.
+    void SetOnPopupShowing(std::function<void(bool showing)> onPopupShowing);
+    void PopupShowing(bool showing) const;
 
     // Runs a callback from a window procedure, when one is set. The forms catch what their
     // callbacks throw, so nothing unwinds through the system's frames.
@@ -53,6 +57,7 @@ private:
     std::map<UINT_PTR, std::function<void()>> m_handlers;
     std::function<void(LPARAM)> m_onTrayMessage;
     std::function<void()> m_onShellRestart;
+    std::function<void(bool)> m_onPopupShowing;
 };
 
 }  // namespace pelivar

@@ -111,11 +111,12 @@ void Win32DrawnWindow::Show()
             RECT bounds{};
             GetWindowRect(m_window, &bounds);
             const RECT& area = monitor.rcWork;
-            const int width = bounds.right - bounds.left;
-            const int height = bounds.bottom - bounds.top;
+            // Made smaller where the window with its frame would not fit in the work area.
+            const int width = std::min<int>(bounds.right - bounds.left, area.right - area.left);
+            const int height = std::min<int>(bounds.bottom - bounds.top, area.bottom - area.top);
             SetWindowPos(m_window, nullptr, area.left + std::max(0L, (area.right - area.left - width) / 2),
-                         area.top + std::max(0L, (area.bottom - area.top - height) / 2), 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                         area.top + std::max(0L, (area.bottom - area.top - height) / 2), width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
@@ -183,7 +184,7 @@ void Win32DrawnWindow::Paint()
     EndPaint(m_window, &paint);
 }
 
-bool Win32DrawnWindow::Dispatch(UINT message, WPARAM, LPARAM lParam)
+bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
@@ -212,6 +213,14 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM, LPARAM lParam)
         if (m_onPointer)
             m_app.Call([&] { m_onPointer(std::nullopt); });
         return true;
+    case WM_MOUSEWHEEL: {
+        m_wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+        const int steps = m_wheelRest / WHEEL_DELTA;
+        m_wheelRest -= steps * WHEEL_DELTA;
+        if (steps != 0 && m_onWheel)
+            m_app.Call([&] { m_onWheel(steps); });
+        return true;
+    }
     case WM_LBUTTONDOWN: {
         const Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (m_onClick)

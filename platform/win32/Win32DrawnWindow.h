@@ -30,6 +30,7 @@ public:
         m_onPointer = std::move(onPointer);
     }
     void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+    void SetOnWheel(std::function<void(int)> onWheel) override { m_onWheel = std::move(onWheel); }
 
     HWND Handle() const { return m_window; }
     // The GDI font for a toolkit font, made once and kept while the window lives.
@@ -49,6 +50,8 @@ private:
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;
+    std::function<void(int)> m_onWheel;
+    int m_wheelRest = 0;  // parts of a notch not yet sent (fine-grained wheels and touchpads)
 };
 
 }  // namespace pelivar

@@ -46,11 +46,13 @@ void Win32PopupForm::Show()
     ShowWindow(m_window, SW_SHOWNOACTIVATE);
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
     UpdateWindow(m_window);
+    m_app.PopupShowing(true);
 }
 
 void Win32PopupForm::Hide()
 {
     ShowWindow(m_window, SW_HIDE);
+    m_app.PopupShowing(false);
 }
 
 bool Win32PopupForm::Visible() const

@@ -32,6 +32,13 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
             if (m_added)
                 Shell_NotifyIconA(NIM_ADD, &m_iconData);
         });
+    m_app.SetOnPopupShowing([this](bool showing) {
+        if (showing == m_popupShowing)
+            return;
+        m_popupShowing = showing;
+        if (m_added)
+            ModifyIcon();
+    });
 }
 
 Win32TrayIcon::~Win32TrayIcon()
@@ -39,12 +46,23 @@ Win32TrayIcon::~Win32TrayIcon()
     if (m_added)
         Remove();
     m_app.SetTrayHandlers(nullptr, nullptr);
+    m_app.SetOnPopupShowing(nullptr);
 }
 
 void Win32TrayIcon::CopyTip(const std::string& tip)
 {
-    std::memset(m_iconData.szTip, 0, 64);
-    std::memcpy(m_iconData.szTip, tip.data(), std::min<std::size_t>(tip.size(), 63));
+    std::memset(m_tip, 0, sizeof m_tip);
+    std::memcpy(m_tip, tip.data(), std::min<std::size_t>(tip.size(), 63));
+    // An empty tip shows none.
+    std::memset(m_iconData.szTip, 0, sizeof m_iconData.szTip);
+    if (!m_popupShowing)
+        std::memcpy(m_iconData.szTip, m_tip, sizeof m_tip);
+}
+
+void Win32TrayIcon::ModifyIcon()
+{
+    CopyTip(m_tip);
+    Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
 }
 
 void Win32TrayIcon::Add(const std::string& tip)

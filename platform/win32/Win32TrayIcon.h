@@ -29,10 +29,14 @@ public:
 
 private:
     void CopyTip(const std::string& tip);
+    // Hands the record to the shell again, without the tip while the pop-up shows.
+    void ModifyIcon();
 
     Win32AppWindow& m_app;
     NOTIFYICONDATAA m_iconData{};
     bool m_added = false;
+    bool m_popupShowing = false;
+    char m_tip[64] = {};  // the tip shown while no pop-up does
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 

@@ -199,6 +199,22 @@ TEST_F(CompanionOnFiles, AnAnswerThatCannotBeWrittenIsAnError)
     }
 }
 
+// An 80-column terminal shows the help without wrapping a line.
+TEST_F(CompanionOnFiles, HelpFitsEightyColumns)
+{
+    const test::ProgramRun run = Run({"--help"});
+    ASSERT_EQ(run.exitCode, 0);
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+        std::size_t end = run.out.find('\n', start);
+        if (end == std::string::npos)
+            end = run.out.size();
+        EXPECT_LT(end - start, 80u) << run.out.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_NE(run.out.find("--history [DAYS]"), std::string::npos);
+}
+
 TEST_F(CompanionOnFiles, OptionsAsUsersExpect)
 {
     struct Case {

@@ -8,7 +8,7 @@ with the sanitizers on a busy machine. Usage:
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
-late-tray, no-display.
+history-many, late-tray, no-display, second-start.
 """
 
 import argparse
@@ -84,8 +84,9 @@ def wait_for(what, probe, timeout=WAIT, interval=0.02):
 class Desktop:
     """A virtual X server with an optional tray host; everything it starts, it ends."""
 
-    def __init__(self, home):
+    def __init__(self, home, screen=SCREEN):
         self.home = home
+        self.screen = screen
         self.processes = []
         self.xvfb = None
         self.display = None
@@ -96,7 +97,7 @@ class Desktop:
         # -displayfd lets the server pick a free display number and tell it.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", SCREEN],
+             "-screen", "0", self.screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(self.xvfb)
         os.close(write_end)
@@ -680,6 +681,70 @@ def case_history(args, home):
         exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known={window})
 
 
+MANY_CURRENCIES = ("EUR", "USD", "GBP", "CHF", "HUF", "PLN", "CZK", "SEK", "XAU", "JPY")
+
+
+def many_currencies_document(year, last_day):
+    """A yearly document with ten currencies, each moving smoothly at its own level."""
+    cubes = []
+    day = datetime.date(year, 1, 2)
+    while day <= min(last_day, datetime.date(year, 12, 31)):
+        if day.weekday() < 5:
+            n = day.toordinal()
+            rates = "".join('<Rate currency="%s">%.4f</Rate>' % (code, (i + 1) * (1 + 0.03 * math.sin(n / 30 + i)))
+                            for i, code in enumerate(MANY_CURRENCIES))
+            cubes.append('<Cube date="%s">%s</Cube>' % (day.isoformat(), rates))
+        day += datetime.timedelta(days=1)
+    return RATES_DOCUMENT.split("<Cube")[0] + "\n".join(cubes) + "\n  </Body>\n</DataSet>\n"
+
+
+def case_history_many(args, home):
+    """Ten currencies on the most common laptop screen, 1366 x 768: the History window opens
+    inside the screen, its charts keep a readable height and the mouse wheel scrolls them."""
+    global SCREEN_SIZE
+    SCREEN_SIZE = (1366, 768)
+    folder = prepare_home(home, settings=SETTINGS.replace("EUR,USD", ",".join(MANY_CURRENCIES)))
+    today = datetime.date.today()
+    os.makedirs(os.path.join(folder, "history"))
+    for year in (today.year - 1, today.year):
+        with open(os.path.join(folder, "history", "nbrfxrates%d.xml" % year), "w") as f:
+            f.write(many_currencies_document(year, today))
+    with Desktop(home, screen="1366x768x24") as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        menu = open_menu_item(desktop, program, icon, "h")  # "&History"
+        window, info = wait_for("the history window", lambda: [
+            (w, i) for w, i in desktop.new_windows(program.pid, {icon[0], menu}) if not i["override"]])[0]
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= 1366
+              and info["top"] + info["height"] <= 768, "the history window is off the screen: %r" % info)
+        os.makedirs(args.artefacts, exist_ok=True)
+        top_shot = os.path.join(args.artefacts, "history-1366-top.png")
+
+        def drawn():
+            desktop.screenshot(top_shot)
+            return colours_in(desktop, top_shot, info).get((0, 90, 170), 0) > 600
+        wait_for("the first charts drawn", drawn)
+        before = colours_in(desktop, top_shot, info)
+
+        # Ten notches down over the charts: others come into view.
+        desktop.move_pointer(info["left"] + info["width"] // 2, info["top"] + info["height"] // 2)
+        for _ in range(10):
+            desktop.click(5)
+        end_shot = os.path.join(args.artefacts, "history-1366-scrolled.png")
+
+        def scrolled():
+            desktop.screenshot(end_shot)
+            return colours_in(desktop, end_shot, info) != before
+        wait_for("the charts scrolled", scrolled)
+        for shot in (top_shot, end_shot):
+            desktop.x("convert", shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
+                      info["top"]), "+repage", shot)
+        if program.poll() is not None:
+            raise Failure("the program ended: " + finish_output(program))
+        exit_through_menu(desktop, program, icon, folder, currency=",".join(MANY_CURRENCIES), known={window})
+
+
 def case_late_tray(args, home):
     folder = prepare_home(home)
     with Desktop(home) as desktop:
@@ -703,6 +768,30 @@ def case_late_tray(args, home):
         exit_through_menu(desktop, program, icon, folder)
 
 
+def case_second_start(args, home):
+    """A second start (autostart and the menu both) finds the running program, says so in one
+    line on standard error and ends; the first keeps its one icon. With no runtime folder the
+    lock lives in the program folder."""
+    folder = prepare_home(home)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        for runtime in (True, False):
+            env = desktop.env()
+            if not runtime:
+                del env["XDG_RUNTIME_DIR"]
+            program = desktop.start([args.program], env)
+            icon = wait_docked(desktop, program)
+            second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=WAIT)
+            check(second.returncode == 0, "second start: exit code %d, stderr: %s" % (second.returncode, second.stderr))
+            check(second.stderr == "pelivar: already running: its icon is in the tray\n",
+                  "second start: stderr says %r" % second.stderr)
+            if program.poll() is not None:
+                raise Failure("the first program ended: " + finish_output(program))
+            docked = desktop.docked_icon(program.pid)
+            check(docked is not None and docked[0] == icon[0], "the first program's icon went")
+            exit_through_menu(desktop, program, icon, folder)
+
+
 def case_no_display(args, home):
     prepare_home(home)
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
@@ -724,7 +813,8 @@ def case_no_display(args, home):
 
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
-         "history": case_history, "late-tray": case_late_tray, "no-display": case_no_display}
+         "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray, "no-display": case_no_display,
+         "second-start": case_second_start}
 
 
 def main():

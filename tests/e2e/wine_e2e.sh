@@ -207,6 +207,45 @@ ini=$(tr -d '\r' <"$folder/exval.ini")
 grep -qx 'currency=EUR,USD,HUF' <<<"$ini" || fail "exval.ini lacks currency=EUR,USD,HUF: $ini"
 grep -qE '^refreshtime=.+' <<<"$ini" || fail "exval.ini lacks refreshtime: $ini"
 
+# At 144 dpi the History window is drawn one and a half times as large as at 96, like the rest of
+# the program, and still opens inside the screen (its charts scroll where they do not fit).
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
+"$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+if wait_for 60 has_icon; then
+    read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+    sleep 0.7
+    xdotool click 3
+    if wait_for 20 has_menu; then
+        xdotool key h
+        if wait_for 20 history_shown && wait_for 20 charts_drawn; then
+            cp "$artefacts/history.png" "$artefacts/history-144dpi.png"
+            read -r hx hy hw hh <<<"$(xwininfo -id "$(history_id)" | awk -F': *' '/Absolute upper-left X/ {x=$2}
+                /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')"
+            note "history window at 144 dpi: ${hw}x${hh} at $hx,$hy"
+            [ "$hx" -ge 0 ] && [ "$hy" -ge 0 ] && [ $((hx + hw)) -le 1024 ] && [ $((hy + hh)) -le 768 ] ||
+                fail "the history window at 144 dpi (${hw}x${hh} at $hx,$hy) is not on the 1024x768 screen"
+            # 680 pixels wide at 96 dpi: one and a half times that where the screen has room.
+            [ "$hw" -ge 1000 ] || fail "the history window at 144 dpi is ${hw} px wide, as at 96 dpi"
+        else
+            fail "no history window with charts at 144 dpi: $artefacts/history.png"
+        fi
+    else
+        fail "no menu after a right click at 144 dpi"
+    fi
+    sleep 0.7
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+    xdotool click 3
+    wait_for 20 has_menu && xdotool key e
+else
+    fail "the icon did not appear in the tray at 144 dpi"
+fi
+wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/dev/null || true; }
+"$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+
 # Started before any tray: the icon comes once a tray appears.
 kill "$trayer_pid" 2>/dev/null || true
 no_tray() { ! has_tray; }

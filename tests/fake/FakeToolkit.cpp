@@ -271,6 +271,12 @@ void FakeDrawnWindow::Click(Point at)
         m_onClick(at);
 }
 
+void FakeDrawnWindow::Wheel(int steps)
+{
+    if (m_onWheel)
+        m_onWheel(steps);
+}
+
 std::vector<std::string> FakeDrawnWindow::Texts() const
 {
     std::vector<std::string> texts;

@@ -188,11 +188,13 @@ public:
         m_onPointer = std::move(onPointer);
     }
     void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
+    void SetOnWheel(std::function<void(int)> onWheel) override { m_onWheel = std::move(onWheel); }
 
     // Paints the client area now; the primitives land in `painted`.
     void Paint();
     void MovePointer(std::optional<Point> at);
     void Click(Point at);
+    void Wheel(int steps);
     // The texts of the last paint, in drawing order.
     std::vector<std::string> Texts() const;
 
@@ -208,6 +210,7 @@ private:
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;
+    std::function<void(int)> m_onWheel;
 };
 
 class FakeToolkit : public Toolkit {

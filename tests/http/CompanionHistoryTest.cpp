@@ -127,6 +127,22 @@ TEST_F(CompanionHistory, StoredDailyDocumentShowsTodayFirst)
                        "2026-12-10\t\t5.0930\t1.3460\n");
 }
 
+// The bank gave ISK per 100 on one day and per 1 on the others: each value stays as published,
+// in the column of its own multiplier, so no column mixes two units.
+TEST_F(CompanionHistory, AMultiplierChangeGetsAColumnOfItsOwn)
+{
+    WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,ISK\n");
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(HistoryFile(2026), ReadBytes(FixturePath("year-2026.xml")));
+
+    const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "--offline"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "date\tEUR\t100 ISK\tISK\n"
+                       "2026-12-14\t5.0950\t3.5430\t\n"
+                       "2026-12-11\t5.0940\t\t0.0352\n"
+                       "2026-12-10\t5.0930\t\t0.0351\n");
+}
+
 TEST_F(CompanionHistory, NothingToBeHadExitsWithOne)
 {
     // Offline with nothing stored: nothing asked of the server.

@@ -129,6 +129,11 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
         {"more than 8 MiB", "huge", "", 200, false},
         {"not a rates document", "", "<?xml version=\"1.0\"?><Error>busy</Error>", 200, false},
         {"a rates document without a Body", "", "<DataSet><Header/></DataSet>", 200, false},
+        {"a fixing far in the future", "", YearDocument({"9999-12-31", "2026-12-14"}), 200, false},
+        {"a fixing after tomorrow", "", YearDocument({"2026-12-31", "2026-12-14"}), 200, false},
+        {"a day that is no date is passed over, as reading does", "", YearDocument({"2026-12-14", "9999-02-30"}), 200,
+         true},
+        {"a fixing of tomorrow", "", YearDocument({"2026-12-16", "2026-12-15"}), 200, true},
         {"a year with no fixings yet", "", YearDocument({}), 200, true},
         {"the new document", "", YearDocument({"2026-12-15", "2026-12-14"}), 200, true},
     };

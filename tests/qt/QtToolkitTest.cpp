@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include "HistoryWindow.h"
 #include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
+#include "QtDrawnWindow.h"
 #include "QtLabel.h"
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
@@ -214,6 +219,32 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
     EXPECT_EQ(picker->time(), QTime(12, 0, 0));
 }
 
+using QtDrawnWindowTest = QtWidgetTest;
+
+// The wheel in whole notches, also from a touchpad's small steps; a window larger than the
+// screen opens inside its available area.
+TEST_F(QtDrawnWindowTest, WheelNotchesAndAPlaceInsideTheScreen)
+{
+    QtDrawnWindow window;
+    std::vector<int> wheeled;
+    window.SetOnWheel([&](int steps) { wheeled.push_back(steps); });
+    auto turn = [&](int eighths) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&window, &event);
+    };
+    turn(-240);
+    turn(60);
+    turn(60);
+    EXPECT_EQ(wheeled, (std::vector<int>{-2, 1}));
+
+    window.SetClientSize({5000, 5000});
+    window.Show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
+    window.hide();
+}
+
 using QtDialogFitTest = QtWidgetTest;
 
 // A control as a person reads it: where it lies in the dialog and whether its whole text shows.
@@ -325,6 +356,7 @@ namespace {
 class SmoothHistory : public HistorySource {
 public:
     double Today() override { return 46371; }  // 2026-12-15
+    bool CurrenciesChosen() override { return true; }
     RatesHistory Stored(double firstDay, double lastDay) override
     {
         RatesHistory history;
@@ -347,11 +379,11 @@ public:
         }
         return history;
     }
-    std::function<bool()> FetchJob(double, double) override
+    std::function<std::vector<int>()> FetchJob(double, double) override
     {
         return [this] {
             workThread = std::this_thread::get_id();
-            return false;
+            return std::vector<int>{2026};
         };
     }
     std::thread::id workThread;
@@ -376,9 +408,9 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
     // The fetch fails on its worker; the window says so once the result is back.
     QElapsedTimer waited;
     waited.start();
-    while (window.Status() != HistoryFetchFailedText && waited.elapsed() < 10000)
+    while (window.Status() != HistoryYearsFailedText({2026}) && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(window.Status(), HistoryFetchFailedText);
+    EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
     EXPECT_NE(source.workThread, std::thread::id());
     EXPECT_NE(source.workThread, std::this_thread::get_id());
 

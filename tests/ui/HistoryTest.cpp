@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "ChartLayout.h"
+#include "DateTime.h"
 #include "FormsFixture.h"
 #include "HistoryWindow.h"
 
@@ -79,6 +81,95 @@ TEST(ChartLayoutTest, RoundTicksCoverTheValuesWithOneTwoOrFiveTimesAPowerOfTen)
         EXPECT_LE(ticks.values.size(), 6u);
         for (double value : ticks.values)
             EXPECT_NEAR(std::round(value / ticks.step) * ticks.step, value, ticks.step * 1e-6);
+    }
+}
+
+TEST(ChartLayoutTest, RoundTicksStayFewAndFiniteWhateverTheyAreGiven)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double low, high;
+        int maxTicks;
+    } cases[] = {
+        {-largest, largest, 4},  // a span that overflows
+        {largest, largest, 4},   // a flat line near the largest double
+        {subnormal, subnormal, 4},
+        {0, subnormal, 4},
+        {-inf, inf, 4},
+        {nan, 1, 4},
+        {1e12, 1e12 + 1e-4, 4},  // a step far below the values' own precision
+        {5, 4, 4},               // the wrong way round
+        {4.9, 5.1, 0},
+        {4.9, 5.1, std::numeric_limits<int>::max()},
+        {4.9, 5.1, std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high) + " in " + std::to_string(c.maxTicks));
+        const Ticks ticks = RoundTicks(c.low, c.high, c.maxTicks);
+        ASSERT_GE(ticks.values.size(), 2u);
+        EXPECT_LE(ticks.values.size(), static_cast<std::size_t>(std::clamp(c.maxTicks, 1, MaxTickCount) + 2));
+        EXPECT_TRUE(std::isfinite(ticks.step) && ticks.step > 0);
+        EXPECT_LE(ticks.decimals, 100);
+        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(ticks.values[i]));
+            if (i > 0) {
+                EXPECT_LT(ticks.values[i - 1], ticks.values[i]);
+            }
+        }
+    }
+    // Scalable values are covered whatever their span.
+    const Ticks wide = RoundTicks(-LargestScalable, LargestScalable, 4);
+    EXPECT_LE(wide.values.front(), -LargestScalable);
+    EXPECT_GE(wide.values.back(), LargestScalable);
+    const Ticks narrow = RoundTicks(1e12, 1e12 + 1e-4, 4);
+    EXPECT_LE(narrow.values.front(), 1e12);
+    EXPECT_GE(narrow.values.back(), 1e12 + 1e-4);
+}
+
+// Rates no chart can scale, next to ordinary ones: left out of the line, and the chart says so.
+TEST(ChartLayoutTest, ValuesTheChartCannotScaleAreLeftOutAndSaidSo)
+{
+    const std::string huge = "1" + std::string(308, '0');  // 309 digits
+    const std::vector<double> days = {Monday, Monday - 1, Monday - 2, Monday - 3};
+    auto column = [&](const std::string& code, const std::vector<std::pair<std::string, double>>& values) {
+        HistoryColumn c;
+        c.currency = c.header = code;
+        for (const auto& [text, value] : values)
+            c.cells.push_back(HistoryCell{text, value, 1});
+        c.cells.resize(days.size());
+        return c;
+    };
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {
+        column("BIG", {{huge, 1e308}, {"-" + huge, -1e308}, {"4.9750", 4.975}, {"4.9700", 4.97}}),
+        column("MAX", {{"1.79e308", largest}, {"1.79e308", largest}, {"1.79e308", largest}}),
+        column("SUB", {{"0.0...05", subnormal}, {"0.0...05", subnormal}}),
+        column("EUR", {{"4.9750", 4.975}, {"4.9729", 4.9729}}),
+    };
+    for (HistoryRange range : AllRanges) {
+        SCOPED_TRACE(RangeCaption(range));
+        const HistoryLayout layout = Layout(history, range);
+        ASSERT_EQ(layout.charts.size(), 4u);
+        const ChartDrawing& big = layout.charts[0];
+        EXPECT_TRUE(HasText(big.texts, "2 rates left out: too large or too small to draw"));
+        EXPECT_EQ(big.samples.size(), 2u);
+        EXPECT_LT(big.scale.step, 1);
+        EXPECT_TRUE(HasText(big.texts, "low 4.9700   high 4.9750"));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, "3 rates left out: too large or too small to draw"));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, "No rates for this period"));
+        EXPECT_TRUE(HasText(layout.charts[2].texts, "2 rates left out: too large or too small to draw"));
+        EXPECT_TRUE(HasText(layout.charts[3].texts, "4.9750"));
+        for (const ChartDrawing& chart : layout.charts) {
+            EXPECT_LE(chart.scale.values.size(), 6u);
+            for (const ChartSample& sample : chart.samples)
+                EXPECT_TRUE(Inside(sample.at, chart.plot));
+        }
     }
 }
 
@@ -261,28 +352,180 @@ TEST(ChartLayoutTest, ThePointerFindsTheNearestFixingOfTheChartUnderIt)
     }
 }
 
+// Weekdays from first to last, newest first, as the store gives them.
+std::vector<double> Weekdays(double first, double last)
+{
+    std::vector<double> days;
+    for (double day = last; day >= first; --day)
+        if (static_cast<long>(day) % 7 >= 2)
+            days.push_back(day);
+    return days;
+}
+
+// Ten currencies, every weekday of five years: what a user with many currencies chose.
+RatesHistory TenCurrencies(const std::vector<double>& days)
+{
+    static const char* const codes[] = {"EUR", "USD", "GBP", "CHF", "HUF", "PLN", "CZK", "SEK", "XAU", "JPY"};
+    static std::vector<std::string> texts;
+    texts.clear();
+    texts.reserve(days.size() * 10);
+    RatesHistory history;
+    history.dates = days;
+    for (int c = 0; c < 10; ++c) {
+        std::vector<Fixing> fixings;
+        for (double day : days) {
+            texts.push_back(FormatNumber((c + 1) * (1 + 0.05 * std::sin(day / 40.0 + c)), 4));
+            fixings.push_back({day, texts.back().c_str()});
+        }
+        history.columns.push_back(Column(codes[c], days, fixings));
+    }
+    return history;
+}
+
+TEST(ChartLayoutTest, ManyChartsScrollAtTheirMinimumHeightAndTheirLabelsKeepApart)
+{
+    const RatesHistory history = TenCurrencies(Weekdays(Monday - 40, Monday));
+    // 1366 x 768 with a task bar: what the window gets.
+    const Size client = PreferredClientSize(10, {0, 0, 1366, 738}, 1.0);
+    EXPECT_LE(client.height, 738 - 30);
+    EXPECT_LE(client.width, 1366);
+    HistoryView view{HistoryRange::OneMonth, Monday, ""};
+    const HistoryLayout top = LayoutHistory(history, view, client, Measure);
+    ASSERT_EQ(top.charts.size(), 10u);
+    EXPECT_GT(top.maxScroll, 0);
+    ASSERT_TRUE(top.scrollTrack.has_value());
+    for (const ChartDrawing& chart : top.charts) {
+        SCOPED_TRACE(chart.header);
+        EXPECT_GE(chart.bounds.height, 100);
+        // The value labels, at least two lines of text apart.
+        std::vector<int> tops;
+        for (const TextItem& text : chart.texts)
+            if (text.font.pixelHeight == 11 && text.topLeft.x < chart.plot.left)
+                tops.push_back(text.topLeft.y);
+        ASSERT_GE(tops.size(), 2u);
+        for (std::size_t i = 1; i < tops.size(); ++i)
+            EXPECT_GE(std::abs(tops[i] - tops[i - 1]), 2 * 14);
+        EXPECT_LE(chart.bounds.left + chart.bounds.width, top.scrollTrack->left);
+    }
+    // A few charts in their preferred size: nothing to scroll.
+    RatesHistory few = history;
+    few.columns.resize(3);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        view.scale = scale;
+        const HistoryLayout fits = LayoutHistory(few, view, PreferredClientSize(3, {0, 0, 3000, 3000}, scale), Measure);
+        EXPECT_EQ(fits.maxScroll, 0) << scale;
+        EXPECT_FALSE(fits.scrollTrack.has_value());
+    }
+    view.scale = 1;
+    // Scrolled to the end: the last chart lies wholly under the top bar, inside the window.
+    view.scroll = 100000;
+    const HistoryLayout end = LayoutHistory(history, view, client, Measure);
+    EXPECT_EQ(end.scroll, end.maxScroll);
+    const ChartDrawing& last = end.charts.back();
+    EXPECT_GE(last.bounds.top, end.chartsTop);
+    EXPECT_LE(last.bounds.top + last.bounds.height, client.height);
+    EXPECT_EQ(end.charts[0].bounds.top, top.charts[0].bounds.top - end.scroll);
+    // The pointer over the top bar finds no chart scrolled under it.
+    EXPECT_FALSE(LookupPointer(end, {client.width / 2, end.chartsTop - 1}).has_value());
+}
+
+TEST(ChartLayoutTest, AMissingStretchBreaksTheLineAndAnEndedCurrencySaysWhenItEnded)
+{
+    // Five years of weekdays without 2025, and a currency that ended on the last day of 2025.
+    std::vector<double> days;
+    for (double day : Weekdays(Monday - 1825, Monday))
+        if (DecodeDate(day).year != 2025)
+            days.push_back(day);
+    const double lastOfTheLev = EncodeDate(2024, 12, 31);
+    std::vector<Fixing> euro;
+    std::vector<Fixing> lev;
+    for (double day : days) {
+        euro.push_back({day, "4.9750"});
+        if (day <= lastOfTheLev)
+            lev.push_back({day, "2.5432"});
+    }
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("EUR", days, euro), Column("BGN", days, lev)};
+    const HistoryLayout layout = Layout(history, HistoryRange::FiveYears, {680, 500});
+    std::size_t runs = 0;
+    for (const LineItem& line : layout.charts[0].lines)
+        runs += line.width == 2;
+    EXPECT_EQ(runs, 2u) << "a year without fixings is no flat line";
+    EXPECT_TRUE(HasText(layout.charts[1].texts, "last fixing 2024-12-31"));
+    EXPECT_FALSE(HasText(layout.charts[0].texts, "last fixing 2026-12-14"));
+
+    // Weekends and the bank's holidays are no gap: New Year 2026 (1, 2, 6 and 7 January).
+    std::vector<double> winter;
+    for (double day : Weekdays(EncodeDate(2025, 12, 20), EncodeDate(2026, 1, 12))) {
+        const CalendarDate date = DecodeDate(day);
+        if (!(date.month == 1 && (date.day <= 2 || date.day == 6 || date.day == 7)) &&
+            !(date.month == 12 && (date.day == 25 || date.day == 26)))
+            winter.push_back(day);
+    }
+    std::vector<Fixing> rates;
+    for (double day : winter)
+        rates.push_back({day, "5.0000"});
+    RatesHistory holidays;
+    holidays.dates = winter;
+    holidays.columns = {Column("EUR", winter, rates)};
+    const HistoryLayout month = LayoutHistory(holidays, {HistoryRange::OneMonth, EncodeDate(2026, 1, 12), ""},
+                                              {680, 300}, Measure);
+    runs = 0;
+    for (const LineItem& line : month.charts[0].lines)
+        runs += line.width == 2;
+    EXPECT_EQ(runs, 1u);
+}
+
+TEST(ChartLayoutTest, NothingStoredIsToldFromNothingChosen)
+{
+    RatesHistory empty;
+    HistoryView view{HistoryRange::OneMonth, Monday, ""};
+    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNothingStoredText));
+    view.currenciesChosen = false;
+    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNoCurrenciesText));
+}
+
+TEST(ChartLayoutTest, AtAHigherDpiEverythingGrowsByTheSameFactor)
+{
+    const RatesHistory history = TenCurrencies(Weekdays(Monday - 40, Monday));
+    const Size normal = PreferredClientSize(2, {0, 0, 3000, 3000}, 1.0);
+    const Size large = PreferredClientSize(2, {0, 0, 3000, 3000}, 1.5);
+    EXPECT_EQ(large.width, normal.width * 3 / 2);
+    EXPECT_NEAR(large.height, normal.height * 1.5, 2);
+    HistoryView view{HistoryRange::OneMonth, Monday, ""};
+    view.scale = 1.5;
+    const HistoryLayout layout = LayoutHistory(history, view, large, Measure);
+    EXPECT_EQ(layout.chartsTop, 51);
+    EXPECT_EQ(layout.buttons[0].bounds.height, 36);
+    EXPECT_TRUE(std::any_of(layout.charts[0].texts.begin(), layout.charts[0].texts.end(),
+                            [](const TextItem& t) { return t.text == "EUR" && t.font.pixelHeight == 21; }));
+}
+
 // A source with what the tests put in it; the fetch adds what fetched holds.
 class FakeHistorySource : public HistorySource {
 public:
     double Today() override { return Monday; }
+    bool CurrenciesChosen() override { return chosen; }
     RatesHistory Stored(double firstDay, double lastDay) override
     {
         reads.push_back({firstDay, lastDay});
         return stored;
     }
-    std::function<bool()> FetchJob(double, double) override
+    std::function<std::vector<int>()> FetchJob(double, double) override
     {
         ++jobs;
         return [this] {
             if (fetched)
                 stored = *fetched;
-            return fetchWorks;
+            return fetchWorks ? std::vector<int>{} : std::vector<int>{2025, 2026};
         };
     }
 
     RatesHistory stored;
     std::optional<RatesHistory> fetched;
     bool fetchWorks = true;
+    bool chosen = true;
     int jobs = 0;
     std::vector<std::pair<double, double>> reads;
 };
@@ -341,7 +584,7 @@ TEST_F(HistoryWindowTest, AFailedFetchSaysSoAndKeepsWhatWasStored)
     source.fetchWorks = false;
     window.Open();
     toolkit.RunBackgroundWork();
-    EXPECT_TRUE(Shows(HistoryFetchFailedText));
+    EXPECT_TRUE(Shows(HistoryYearsFailedText({2025, 2026})));
     EXPECT_TRUE(Shows("4.9729"));
     // Opening again tries again.
     window.Open();
@@ -392,6 +635,70 @@ TEST_F(HistoryWindowTest, AFetchThatEndsAfterTheWindowIsGoneChangesNothing)
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);  // its done part finds no window and does nothing
 }
 
+TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
+{
+    source.fetchWorks = false;
+    window.Open();
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(Shows("Could not fetch 2025, 2026: stored rates shown."));
+    const auto button = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
+        return p.kind == DrawnPrimitive::Kind::Text && p.text == HistoryTryAgainText;
+    });
+    ASSERT_NE(button, Window().painted.end());
+    source.fetchWorks = true;
+    Window().Click({button->at.x + 2, button->at.y + 2});
+    EXPECT_EQ(source.jobs, 2);
+    EXPECT_TRUE(Shows(HistoryFetchingText));
+    EXPECT_FALSE(Shows(HistoryTryAgainText));
+    toolkit.RunBackgroundWork();
+    EXPECT_FALSE(Shows("Could not fetch 2025, 2026: stored rates shown."));
+}
+
+TEST_F(HistoryWindowTest, AWindowOpenedWithNothingStoredSaysSoAndGrowsWhenTheRatesCome)
+{
+    source.stored = {};
+    source.fetched = TenCurrencies(Weekdays(Monday - 40, Monday));
+    toolkit.screens = {{{0, 0, 1366, 768}, {0, 0, 1366, 738}}};
+    window.Open();
+    EXPECT_TRUE(Shows(HistoryNothingStoredText));
+    EXPECT_FALSE(Shows(HistoryNoCurrenciesText));
+    const Size empty = Window().clientSize;
+    toolkit.RunBackgroundWork();
+    EXPECT_GT(Window().clientSize.height, empty.height);
+    EXPECT_LE(Window().clientSize.height, 738);
+    EXPECT_TRUE(Shows("EUR"));
+
+    // Ten charts do not fit: the wheel scrolls them, as far as the last one and no farther.
+    auto topOf = [&](const std::string& text) {
+        Window().Paint();
+        for (const DrawnPrimitive& p : Window().painted)
+            if (p.kind == DrawnPrimitive::Kind::Text && p.text == text)
+                return p.at.y;
+        return -1;
+    };
+    const int euro = topOf("EUR");
+    EXPECT_EQ(topOf("JPY"), -1) << "below the window's edge";
+    Window().Wheel(-1);
+    EXPECT_EQ(topOf("EUR"), euro - 60);
+    Window().Wheel(-100);
+    const int end = topOf("JPY");
+    EXPECT_GT(end, 0);
+    EXPECT_LT(end, Window().clientSize.height - 100);
+    Window().Wheel(-1);
+    EXPECT_EQ(topOf("JPY"), end) << "no farther than the last chart";
+    Window().Wheel(100);
+    EXPECT_EQ(topOf("EUR"), euro);
+    EXPECT_EQ(topOf("JPY"), -1);
+}
+
+TEST_F(HistoryWindowTest, NoCurrenciesChosenSaysHowToChooseThem)
+{
+    source.stored = {};
+    source.chosen = false;
+    window.Open();
+    EXPECT_TRUE(Shows(HistoryNoCurrenciesText));
+}
+
 // The tray menu's item, on the real program folder: a stored yearly document is drawn at once.
 class HistoryMenuTest : public FormsFixture {};
 
@@ -424,7 +731,7 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(shows("+0.0021 (+0.04%)"));
     EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the daily document (none is stored) and the year
-    EXPECT_TRUE(shows(HistoryFetchFailedText));
+    EXPECT_TRUE(shows(HistoryYearsFailedText({2026})));
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(toolkit.errorReports.empty());
 }

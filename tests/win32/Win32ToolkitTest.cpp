@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Win32AppWindow.h"
 #include "Win32DrawnWindow.h"
@@ -80,6 +81,28 @@ TEST(Win32TrayIcon, IconDataIsTheFirstNotifyIconDataForm)
         EXPECT_EQ(std::string(data.szTip), c.kept);
         EXPECT_EQ(data.szTip[63], '\0');
     }
+    tray.Remove();
+}
+
+// The shell draws the tip where the pointer rests on the icon, which is where the pop-up shows:
+// no tip while it does, the latest one again once it is gone.
+TEST(Win32TrayIcon, NoTipWhileThePopUpShows)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32TrayIcon tray(app, nullptr);
+    Win32PopupForm popup(app);
+    const NOTIFYICONDATAA& data = tray.IconData();
+    tray.Add("Pelivar");
+    popup.Show();
+    EXPECT_EQ(std::string(data.szTip), "");
+    tray.SetTip("Refresh error");
+    EXPECT_EQ(std::string(data.szTip), "");
+    popup.Hide();
+    EXPECT_EQ(std::string(data.szTip), "Refresh error");
+    popup.Show();
+    popup.Hide();
+    EXPECT_EQ(std::string(data.szTip), "Refresh error");
     tray.Remove();
 }
 
@@ -230,10 +253,39 @@ TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
     RedrawWindow(window.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(painted.width, 500);
     EXPECT_EQ(painted.height, 300);
+    // The wheel in notches, also from a wheel that sends parts of one.
+    std::vector<int> wheeled;
+    window.SetOnWheel([&](int steps) { wheeled.push_back(steps); });
+    SendMessageA(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    SendMessageA(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+    SendMessageA(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+    EXPECT_EQ(wheeled, (std::vector<int>{-2, 1}));
     // Closing hides it; it stays for the next opening.
     SendMessageA(window.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(window.Visible());
     EXPECT_TRUE(IsWindow(window.Handle()));
+}
+
+// A window larger than the work area opens inside it, whole.
+TEST(Win32DrawnWindow, OpensInsideTheWorkArea)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32DrawnWindow window(app);
+    window.SetClientSize({5000, 5000});
+    window.Show();
+    RECT bounds{};
+    GetWindowRect(window.Handle(), &bounds);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_GE(bounds.left, monitor.rcWork.left);
+    EXPECT_GE(bounds.top, monitor.rcWork.top);
+    EXPECT_LE(bounds.right, monitor.rcWork.right);
+    EXPECT_LE(bounds.bottom, monitor.rcWork.bottom);
+    SendMessageA(window.Handle(), WM_CLOSE, 0, 0);
 }
 
 TEST(Win32Toolkit, BackgroundWorkEndsOnTheInterfaceThread)

@@ -234,7 +234,8 @@ class DrawnWindow {
 public:
     virtual ~DrawnWindow() = default;
     virtual void SetTitle(const std::string& title) = 0;
-    // Client size; the first Show centres the window on the screen under the pointer.
+    // Client size; the first Show centres the window in the work area of the screen under the
+    // pointer, made smaller where it would not fit there with its frame.
     virtual void SetClientSize(Size size) = 0;
     // Shows and activates the window; one already shown comes to the front.
     virtual void Show() = 0;
@@ -249,6 +250,9 @@ public:
     virtual void SetOnPointer(std::function<void(std::optional<Point> at)> onPointer) = 0;
     // A left click in the client area.
     virtual void SetOnClick(std::function<void(Point at)> onClick) = 0;
+    // The mouse wheel turned over the window: steps of one notch (fractions of a touchpad's
+    // swipe add up to one), positive away from the user (to scroll up).
+    virtual void SetOnWheel(std::function<void(int steps)> onWheel) = 0;
 };
 
 // The application and the factory of everything above.
