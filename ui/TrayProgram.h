@@ -61,6 +61,7 @@ public:
     void AboutClick();
     void ExitClick();
     void UpdateRatesText();
+    void UpdateMenuRows();
 
 private:
     void ShowPopup(std::optional<Point> at);
