@@ -117,7 +117,11 @@ void QtStatusNotifierItem::RegisterWithWatcher()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call << m_serviceName;
+    // Registered under the connection's unique name, not the well-known one: GNOME's AppIndicator
+    // extension watches a well-known name's owner while it sets the item up, and that watch
+    // racing its first read of the properties drops the item on some starts. Hosts read the
+    // item the same under either name.
+    call << m_bus.baseService();
     // Sent without waiting: a missing answer changes nothing the program could act on.
     m_bus.send(call);
 }

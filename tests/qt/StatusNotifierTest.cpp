@@ -259,10 +259,17 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
     StartWatcher();
     ASSERT_TRUE(m_item->Show("Pelivar"));
     WaitForRegistration();
-    // Registered once, and again when it sees the watcher appear: always under the same name.
+    // Registered once, and again when it sees the watcher appear: always under the connection's
+    // own unique name; the well-known name is held by the same connection.
     for (const std::string& name : m_watcher.Registered())
         EXPECT_EQ(name, ItemService().toStdString());
-    EXPECT_EQ(ItemService().toStdString().rfind("org.kde.StatusNotifierItem-", 0), 0u);
+    EXPECT_EQ(ItemService(), m_program->baseService());
+    const QString wellKnown =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    bool held = false;
+    for (const QString& name : m_host->interface()->registeredServiceNames().value())
+        held |= name.startsWith(wellKnown) && m_host->interface()->serviceOwner(name).value() == ItemService();
+    EXPECT_TRUE(held);
 
     const QDBusMessage properties = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
                                          {QStringLiteral("org.kde.StatusNotifierItem")});
@@ -436,10 +443,17 @@ TEST_F(StatusNotifierTest, HidingGivesUpTheNameSoTheHostDropsTheIcon)
     StartWatcher();
     ASSERT_TRUE(m_item->Show("Pelivar"));
     WaitForRegistration();
-    const QString service = ItemService();
-    EXPECT_TRUE(m_host->interface()->isServiceRegistered(service));
+    const auto wellKnown = [this] {
+        for (const QString& name : m_host->interface()->registeredServiceNames().value())
+            if (name.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")))
+                return name;
+        return QString();
+    };
+    EXPECT_FALSE(wellKnown().isEmpty());
     m_item->Hide();
-    EXPECT_FALSE(m_host->interface()->isServiceRegistered(service));
+    EXPECT_TRUE(wellKnown().isEmpty());
+    // Nothing is left to read under the name it was registered with.
+    EXPECT_EQ(CallItem("Activate", {1, 2}).type(), QDBusMessage::ErrorMessage);
 }
 
 }  // namespace
