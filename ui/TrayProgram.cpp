@@ -11,6 +11,7 @@
 #include "HistoryWindow.h"
 #include "OptionsDialog.h"
 #include "PopupPlacement.h"
+#include "toolkit/CaptionLines.h"
 
 namespace pelivar {
 
@@ -86,19 +87,14 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_refreshTimer->SetOnTick([this] { Handle([this] { RefreshTimerTick(); }); });
 
     m_trayMenu = m_toolkit.CreatePopupMenu();
-    m_trayMenu->SetItems({
-        {"&Refresh", [this] { Handle([this] { RefreshClick(); }); }},
-        {"&History", [this] { Handle([this] { HistoryClick(); }); }},
-        {"&Options", [this] { Handle([this] { OptionsClick(); }); }},
-        {"&About", [this] { Handle([this] { AboutClick(); }); }},
-        {"&Exit", [this] { Handle([this] { ExitClick(); }); }},
-    });
+    UpdateMenuRows();
     // Tray hosts that draw the menu themselves need it before the first click.
     m_trayIcon->SetContextMenu(*m_trayMenu);
 
     m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine, m_cancelFetches);
     m_engine.OnRefresh = [this](RefreshOutcome outcome) {
         m_trayIcon->SetTip(TrayTipText(RefreshOutcomeText(outcome)));
+        UpdateMenuRows();
     };
 
     Handle([this] { Start(); });
@@ -133,6 +129,7 @@ void TrayProgram::Start()
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
         m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
+    UpdateMenuRows();  // the chosen currencies are known now
 }
 
 void TrayProgram::Shutdown()
@@ -271,9 +268,12 @@ void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optiona
         if (m_engine.OnRefresh)
             m_engine.OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
     }
-    // New rates reach a pop-up that is up: new text, new size, the same place, a fresh hold.
+    // New rates reach a pop-up that is up (new text, new size, the same place, a fresh hold)
+    // and the menu's rows, which a host may be showing.
     if (result.Ok() && m_form->Visible())
         LayoutPopup(m_popupClick);
+    else if (result.Ok())
+        UpdateMenuRows();
     if (m_manualFetchWaiting) {
         m_manualFetchWaiting = false;
         StartFetch(true);
@@ -290,6 +290,7 @@ void TrayProgram::OpenMenu(std::optional<Point> at)
     const Point click = ClickPoint(at);
     // Started before the menu opens, as a menu may hold the thread until it closes.
     StartDueFetch();
+    UpdateMenuRows();
     m_trayMenu->Popup(click);
 }
 
@@ -376,6 +377,25 @@ void TrayProgram::ExitClick()
 void TrayProgram::UpdateRatesText()
 {
     m_ratesLabel->SetCaption(m_engine.RatesCaption());
+    UpdateMenuRows();
+}
+
+// The menu starts with the rates themselves: on hosts that open the menu on a left click
+// (GNOME's AppIndicator) that one click shows them.
+void TrayProgram::UpdateMenuRows()
+{
+    std::vector<MenuItem> rows;
+    const std::string caption = m_engine.RatesCaption();
+    for (std::string_view line : CaptionLines(caption))
+        if (!line.empty())
+            rows.push_back({std::string(line), nullptr, MenuItemKind::Text});
+    rows.push_back({"", nullptr, MenuItemKind::Separator});
+    rows.push_back({"&Refresh", [this] { Handle([this] { RefreshClick(); }); }});
+    rows.push_back({"&History", [this] { Handle([this] { HistoryClick(); }); }});
+    rows.push_back({"&Options", [this] { Handle([this] { OptionsClick(); }); }});
+    rows.push_back({"&About", [this] { Handle([this] { AboutClick(); }); }});
+    rows.push_back({"&Exit", [this] { Handle([this] { ExitClick(); }); }});
+    m_trayMenu->SetItems(std::move(rows));
 }
 
 }  // namespace pelivar

@@ -62,6 +62,7 @@ public:
     void AboutClick();
     void ExitClick();
     void UpdateRatesText();
+    void UpdateMenuRows();
 
     // True while a fetch of the daily document runs on a worker thread.
     bool Fetching() const { return m_fetching; }

@@ -3,13 +3,28 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QEvent>
+#include <QHash>
+#include <QTimer>
 
 namespace pelivar {
 
 namespace {
 
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-constexpr uint LayoutRevision = 1;  // the items never change after the start
+// Where an action keeps the id hosts know it by.
+const char* const IdProperty = "pelivarDBusMenuId";
+
+// The methods and the arguments each takes.
+const QHash<QString, QString> MenuMethodSignatures = {
+    {QStringLiteral("GetLayout"), QStringLiteral("iias")},
+    {QStringLiteral("GetGroupProperties"), QStringLiteral("aias")},
+    {QStringLiteral("GetProperty"), QStringLiteral("is")},
+    {QStringLiteral("Event"), QStringLiteral("isvu")},
+    {QStringLiteral("EventGroup"), QStringLiteral("a(isvu)")},
+    {QStringLiteral("AboutToShow"), QStringLiteral("i")},
+    {QStringLiteral("AboutToShowGroup"), QStringLiteral("ai")},
+};
 
 // "&Refresh" becomes "_Refresh": the menu protocol marks the access key with an underscore.
 QString MenuLabel(const QString& caption)
@@ -46,6 +61,60 @@ QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onAboutToShow)
     : m_menu(menu), m_onAboutToShow(std::move(onAboutToShow))
 {
     RegisterDBusTypes();
+    m_layoutSeen = LayoutSummary();
+    m_menu.installEventFilter(this);
+}
+
+void QtDBusMenu::Publish(const QDBusConnection& bus, const QString& path)
+{
+    m_bus = bus;
+    m_path = path;
+}
+
+// Rows come and go one by one while the menu is refilled: looked at once it is done.
+bool QtDBusMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == &m_menu && !m_checkQueued &&
+        (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)) {
+        m_checkQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_checkQueued = false;
+            CheckLayout();
+        });
+    }
+    return false;
+}
+
+bool QtDBusMenu::CheckLayout()
+{
+    const QString layout = LayoutSummary();
+    if (layout == m_layoutSeen)
+        return false;
+    m_layoutSeen = layout;
+    ++m_revision;
+    if (m_bus) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(m_path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("LayoutUpdated"));
+        signal << m_revision << 0;
+        m_bus->send(signal);
+    }
+    return true;
+}
+
+// Everything of the rows a host shows, to tell whether they changed.
+QString QtDBusMenu::LayoutSummary() const
+{
+    QString summary;
+    for (QAction* action : m_menu.actions()) {
+        summary += QStringLiteral("%1|%2|%3|%4|%5\n")
+                       .arg(IdOf(action))
+                       .arg(action->isSeparator())
+                       .arg(action->isEnabled())
+                       .arg(action->isVisible())
+                       .arg(action->text());
+    }
+    return summary;
 }
 
 QString QtDBusMenu::introspect(const QString&) const
@@ -120,29 +189,49 @@ bool QtDBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnectio
 
 QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
 {
-    const QList<QVariant> in = message.arguments();
     const QString member = message.member();
-    if (member == QLatin1String("GetLayout") && in.size() == 3) {
-        const DBusMenuLayoutItem layout = Layout(in[0].toInt(), in[1].toInt());
-        return message.createReply({LayoutRevision, QVariant::fromValue(layout)});
+    // Every argument is read as what the signature promised: anything else is refused first.
+    const QString expected = MenuMethodSignatures.value(member, QStringLiteral("?"));
+    if (expected == QLatin1String("?"))
+        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member);
+    if (message.signature() != expected)
+        return WrongSignature(message, expected);
+    const QList<QVariant> in = message.arguments();
+    if (member == QLatin1String("GetLayout")) {
+        const int id = in[0].toInt();
+        if (!ItemExists(id))
+            return NoSuchItem(message, id);
+        const DBusMenuLayoutItem layout = Layout(id, in[1].toInt());
+        return message.createReply({m_revision, QVariant::fromValue(layout)});
     }
-    if (member == QLatin1String("GetGroupProperties") && in.size() == 2) {
+    if (member == QLatin1String("GetGroupProperties")) {
         const QStringList names = qdbus_cast<QStringList>(in[1]);
         DBusMenuItemPropertiesList found;
         for (int id : qdbus_cast<QList<int>>(in[0]))
-            if (id == 0 || ActionOf(id))
+            if (ItemExists(id))
                 found.append({id, OnlyNamed(ItemProperties(id), names)});
         return message.createReply(QVariant::fromValue(found));
     }
-    if (member == QLatin1String("GetProperty") && in.size() == 2) {
-        const QVariant value = ItemProperties(in[0].toInt()).value(in[1].toString());
-        return message.createReply(QVariant::fromValue(QDBusVariant(value)));
+    if (member == QLatin1String("GetProperty")) {
+        const int id = in[0].toInt();
+        if (!ItemExists(id))
+            return NoSuchItem(message, id);
+        const QVariantMap properties = ItemProperties(id);
+        const QString name = in[1].toString();
+        if (!properties.contains(name))
+            return message.createErrorReply(QDBusError::InvalidArgs,
+                                            QStringLiteral("Menu item %1 has no property %2").arg(id).arg(name));
+        return message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name))));
     }
-    if (member == QLatin1String("Event") && in.size() == 4) {
-        RunEvent(in[0].toInt(), in[1].toString());
+    if (member == QLatin1String("Event")) {
+        const int id = in[0].toInt();
+        if (!ItemExists(id))
+            return NoSuchItem(message, id);
+        RunEvent(id, in[1].toString());
         return message.createReply();
     }
-    if (member == QLatin1String("EventGroup") && in.size() == 1) {
+    if (member == QLatin1String("EventGroup")) {
+        QList<int> unknown;
         const QDBusArgument events = in[0].value<QDBusArgument>();
         events.beginArray();
         while (!events.atEnd()) {
@@ -153,23 +242,43 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
             events.beginStructure();
             events >> id >> event >> data >> timestamp;
             events.endStructure();
-            RunEvent(id, event);
+            if (ItemExists(id))
+                RunEvent(id, event);
+            else
+                unknown.append(id);
         }
         events.endArray();
-        return message.createReply(QVariant::fromValue(QList<int>()));
+        return message.createReply(QVariant::fromValue(unknown));
     }
-    if (member == QLatin1String("AboutToShow") && in.size() == 1) {
+    if (member == QLatin1String("AboutToShow")) {
+        const int id = in[0].toInt();
+        if (!ItemExists(id))
+            return NoSuchItem(message, id);
         m_hostSendsAboutToShow = true;
-        AboutToShow(in[0].toInt());
-        return message.createReply(false);
+        AboutToShow(id);
+        return message.createReply(CheckLayout());
     }
-    if (member == QLatin1String("AboutToShowGroup") && in.size() == 1) {
-        m_hostSendsAboutToShow = true;
-        for (int id : qdbus_cast<QList<int>>(in[0]))
+    // AboutToShowGroup
+    m_hostSendsAboutToShow = true;
+    QList<int> unknown;
+    for (int id : qdbus_cast<QList<int>>(in[0])) {
+        if (ItemExists(id))
             AboutToShow(id);
-        return message.createReply({QVariant::fromValue(QList<int>()), QVariant::fromValue(QList<int>())});
+        else
+            unknown.append(id);
     }
-    return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member);
+    const QList<int> updated = CheckLayout() ? QList<int>{0} : QList<int>();
+    return message.createReply({QVariant::fromValue(updated), QVariant::fromValue(unknown)});
+}
+
+bool QtDBusMenu::ItemExists(int id) const
+{
+    return id == 0 || ActionOf(id);
+}
+
+QDBusMessage QtDBusMenu::NoSuchItem(const QDBusMessage& message, int id)
+{
+    return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such menu item: %1").arg(id));
 }
 
 QVariantMap QtDBusMenu::MenuProperties()
@@ -182,13 +291,15 @@ QVariantMap QtDBusMenu::MenuProperties()
     };
 }
 
+// A negative depth asks for the whole tree; the menu has one level below the root.
 DBusMenuLayoutItem QtDBusMenu::Layout(int id, int depth) const
 {
     DBusMenuLayoutItem item{id, ItemProperties(id), {}};
     if (id == 0 && depth != 0) {
-        const QList<QAction*> actions = m_menu.actions();
-        for (int i = 0; i < actions.size(); ++i)
-            item.children.append(Layout(i + 1, depth - 1));
+        for (QAction* action : m_menu.actions()) {
+            const int childId = IdOf(action);
+            item.children.append({childId, ItemProperties(childId), {}});
+        }
     }
     return item;
 }
@@ -200,6 +311,8 @@ QVariantMap QtDBusMenu::ItemProperties(int id) const
     QAction* action = ActionOf(id);
     if (!action)
         return {};
+    if (action->isSeparator())
+        return {{QStringLiteral("type"), QStringLiteral("separator")}, {QStringLiteral("visible"), action->isVisible()}};
     return {
         {QStringLiteral("label"), MenuLabel(action->text())},
         {QStringLiteral("enabled"), action->isEnabled()},
@@ -209,8 +322,21 @@ QVariantMap QtDBusMenu::ItemProperties(int id) const
 
 QAction* QtDBusMenu::ActionOf(int id) const
 {
-    const QList<QAction*> actions = m_menu.actions();
-    return id >= 1 && id <= actions.size() ? actions[id - 1] : nullptr;
+    if (id <= 0)
+        return nullptr;
+    for (QAction* action : m_menu.actions())
+        if (IdOf(action) == id)
+            return action;
+    return nullptr;
+}
+
+int QtDBusMenu::IdOf(QAction* action) const
+{
+    const QVariant id = action->property(IdProperty);
+    if (id.isValid())
+        return id.toInt();
+    action->setProperty(IdProperty, ++m_lastId);
+    return m_lastId;
 }
 
 void QtDBusMenu::AboutToShow(int id)

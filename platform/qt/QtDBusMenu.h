@@ -1,11 +1,16 @@
 #pragma once
 // The program's menu as a com.canonical.dbusmenu object, for tray hosts that draw the menu
-// themselves. Item 0 is the root; the menu's actions are items 1, 2, ... in order.
+// themselves. Item 0 is the root; each of the menu's actions gets an id of its own the first
+// time a host sees it, never reused, so a host's click on a row that has since gone is refused
+// rather than run on the row now in its place. A change of the rows is announced with
+// LayoutUpdated.
 
+#include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QMenu>
 
 #include <functional>
+#include <optional>
 
 #include "QtDBusTypes.h"
 
@@ -16,8 +21,14 @@ public:
     // onAboutToShow runs when the host is about to show the menu, before it reads the items.
     QtDBusMenu(QMenu& menu, std::function<void()> onAboutToShow);
 
+    // Where LayoutUpdated goes; set before the object is exported.
+    void Publish(const QDBusConnection& bus, const QString& path);
+
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QDBusMessage Answer(const QDBusMessage& message);
@@ -25,12 +36,24 @@ private:
     DBusMenuLayoutItem Layout(int id, int depth) const;
     QVariantMap ItemProperties(int id) const;
     QAction* ActionOf(int id) const;
+    int IdOf(QAction* action) const;
+    QString LayoutSummary() const;
+    // Announces a changed layout; true when it changed since the last look.
+    bool CheckLayout();
+    bool ItemExists(int id) const;
+    static QDBusMessage NoSuchItem(const QDBusMessage& message, int id);
     void AboutToShow(int id);
     void RunEvent(int id, const QString& event);
 
     QMenu& m_menu;
     std::function<void()> m_onAboutToShow;
     bool m_hostSendsAboutToShow = false;
+    uint m_revision = 1;
+    mutable int m_lastId = 0;
+    QString m_layoutSeen;
+    bool m_checkQueued = false;
+    std::optional<QDBusConnection> m_bus;
+    QString m_path;
 };
 
 }  // namespace pelivar

@@ -41,14 +41,32 @@ DBusIconPixmapList ToDBusPixmaps(const QIcon& icon)
     return pixmaps;
 }
 
+QDBusMessage WrongSignature(const QDBusMessage& call, const QString& expected)
+{
+    return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes arguments of type \"%2\", not \"%3\"")
+                                                              .arg(call.member(), expected, call.signature()));
+}
+
 QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties)
 {
+    const QString member = call.member();
     const QList<QVariant> in = call.arguments();
-    if (call.member() == QLatin1String("GetAll"))
+    if (member == QLatin1String("GetAll")) {
+        if (call.signature() != QLatin1String("s"))
+            return WrongSignature(call, QStringLiteral("s"));
         return call.createReply(properties);
-    if (call.member() == QLatin1String("Get") && in.size() == 2 && properties.contains(in[1].toString()))
-        return call.createReply(QVariant::fromValue(QDBusVariant(properties.value(in[1].toString()))));
-    return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property"));
+    }
+    if (member == QLatin1String("Get")) {
+        if (call.signature() != QLatin1String("ss"))
+            return WrongSignature(call, QStringLiteral("ss"));
+        const QString name = in[1].toString();
+        if (!properties.contains(name))
+            return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property: ") + name);
+        return call.createReply(QVariant::fromValue(QDBusVariant(properties.value(name))));
+    }
+    if (member == QLatin1String("Set"))
+        return call.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("The properties are read-only"));
+    return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member);
 }
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusIconPixmap& pixmap)

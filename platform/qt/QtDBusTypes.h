@@ -49,6 +49,9 @@ void RegisterDBusTypes();
 // The icon's images at the sizes tray hosts ask for.
 DBusIconPixmapList ToDBusPixmaps(const QIcon& icon);
 
+// The InvalidArgs error a call with other arguments than the method takes is answered with.
+QDBusMessage WrongSignature(const QDBusMessage& call, const QString& expected);
+
 // The answer to an org.freedesktop.DBus.Properties call (Get, GetAll) on an object with these
 // read-only properties.
 QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties);

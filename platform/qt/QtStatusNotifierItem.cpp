@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QHash>
 
 namespace pelivar {
 
@@ -17,6 +18,15 @@ const QString MenuPath = QStringLiteral("/MenuBar");
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The methods and the arguments each takes; all but the two clicks are answered and ignored.
+const QHash<QString, QString> ItemMethodSignatures = {
+    {QStringLiteral("Activate"), QStringLiteral("ii")},
+    {QStringLiteral("ContextMenu"), QStringLiteral("ii")},
+    {QStringLiteral("SecondaryActivate"), QStringLiteral("ii")},
+    {QStringLiteral("Scroll"), QStringLiteral("is")},
+    {QStringLiteral("ProvideXdgActivationToken"), QStringLiteral("s")},
+};
 
 }  // namespace
 
@@ -66,6 +76,8 @@ bool QtStatusNotifierItem::Show(const QString& tip)
         return true;
     if (!m_bus.registerVirtualObject(ItemPath, this))
         return false;
+    if (m_menu)
+        m_menu->Publish(m_bus, MenuPath);
     if (m_menu && !m_bus.registerVirtualObject(MenuPath, m_menu)) {
         m_bus.unregisterObject(ItemPath);
         return false;
@@ -105,7 +117,11 @@ void QtStatusNotifierItem::RegisterWithWatcher()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call << m_serviceName;
+    // Registered under the connection's unique name, not the well-known one: GNOME's AppIndicator
+    // extension watches a well-known name's owner while it sets the item up, and that watch
+    // racing its first read of the properties drops the item on some starts. Hosts read the
+    // item the same under either name.
+    call << m_bus.baseService();
     // Sent without waiting: a missing answer changes nothing the program could act on.
     m_bus.send(call);
 }
@@ -147,23 +163,21 @@ bool QtStatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBu
     QDBusConnection bus(connection);
     if (message.interface() == PropertiesInterface)
         return bus.send(AnswerProperties(message, Properties()));
-    const QList<QVariant> in = message.arguments();
     const QString member = message.member();
-    const bool click = member == QLatin1String("Activate") || member == QLatin1String("ContextMenu");
-    if (click && in.size() == 2) {
-        // Answered first: the click may open a modal dialog, and the host waits for the answer.
-        if (message.isReplyRequired())
-            bus.send(message.createReply());
-        m_onClick(member == QLatin1String("Activate"), in[0].toInt(), in[1].toInt());
-        return true;
+    const QString expected = ItemMethodSignatures.value(member, QStringLiteral("?"));
+    if (expected == QLatin1String("?"))
+        return bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+    if (message.signature() != expected)
+        return bus.send(WrongSignature(message, expected));
+    // Answered first: the click may open a modal dialog, and the host waits for the answer.
+    if (message.isReplyRequired())
+        bus.send(message.createReply());
+    const bool left = member == QLatin1String("Activate");
+    if (left || member == QLatin1String("ContextMenu")) {
+        const QList<QVariant> in = message.arguments();
+        m_onClick(left, in[0].toInt(), in[1].toInt());
     }
-    if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll") ||
-        member == QLatin1String("ProvideXdgActivationToken")) {
-        if (message.isReplyRequired())
-            bus.send(message.createReply());
-        return true;
-    }
-    return bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+    return true;
 }
 
 QString QtStatusNotifierItem::introspect(const QString&) const

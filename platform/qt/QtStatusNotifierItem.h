@@ -29,8 +29,9 @@ public:
 
     // Exported with the item from the next Show on; the menu must outlive the item.
     void SetMenu(QtDBusMenu* menu);
-    // Registers the item with the watcher (again after a watcher restart); false when the
-    // bus refuses the names.
+    // Registers the item with the watcher (again after a watcher restart) under the
+    // connection's unique name; the well-known name org.kde.StatusNotifierItem-<pid>-<n> is
+    // held beside it for tools that look items up by name. False when the bus refuses them.
     bool Show(const QString& tip);
     void SetTip(const QString& tip);
     void Hide();

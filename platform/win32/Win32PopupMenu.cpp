@@ -1,6 +1,23 @@
 #include "Win32PopupMenu.h"
 
+#include <string>
+
 namespace pelivar {
+
+namespace {
+
+std::string PlainCaption(const std::string& caption)
+{
+    std::string plain;
+    for (char c : caption) {
+        plain += c;
+        if (c == '&')
+            plain += '&';
+    }
+    return plain;
+}
+
+}  // namespace
 
 Win32PopupMenu::Win32PopupMenu(Win32AppWindow& app) : m_app(app) {}
 
@@ -19,19 +36,42 @@ void Win32PopupMenu::Clear()
     m_menu = nullptr;
 }
 
+// Kept until the next Popup builds the menu: new rows (fresh rates) may arrive while the
+// current menu is open, and its chosen command must still find its handler afterwards.
 void Win32PopupMenu::SetItems(std::vector<MenuItem> items)
 {
+    m_pending = std::move(items);
+}
+
+void Win32PopupMenu::Build()
+{
+    if (!m_pending)
+        return;
     Clear();
     m_menu = CreatePopupMenu();
-    for (MenuItem& item : items) {
-        UINT_PTR id = m_app.AddHandler(std::move(item.onClick));
-        m_ids.push_back(id);
-        AppendMenuA(m_menu, MF_STRING, id, item.caption.c_str());
+    for (MenuItem& item : *m_pending) {
+        switch (item.kind) {
+        case MenuItemKind::Command: {
+            UINT_PTR id = m_app.AddHandler(std::move(item.onClick));
+            m_ids.push_back(id);
+            AppendMenuA(m_menu, MF_STRING, id, item.caption.c_str());
+            break;
+        }
+        case MenuItemKind::Text:
+            // Greyed, and with every '&' doubled so that none marks an access key.
+            AppendMenuA(m_menu, MF_STRING | MF_GRAYED, 0, PlainCaption(item.caption).c_str());
+            break;
+        case MenuItemKind::Separator:
+            AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
+            break;
+        }
     }
+    m_pending.reset();
 }
 
 void Win32PopupMenu::Popup(Point at)
 {
+    Build();
     if (!m_menu)
         return;
     // The owner must be the foreground window, or the menu stays open when the user clicks

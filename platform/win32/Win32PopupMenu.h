@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "Win32AppWindow.h"
@@ -18,11 +19,13 @@ public:
     void Popup(Point at) override;
 
 private:
+    void Build();
     void Clear();
 
     Win32AppWindow& m_app;
     HMENU m_menu = nullptr;
     std::vector<UINT_PTR> m_ids;
+    std::optional<std::vector<MenuItem>> m_pending;
 };
 
 }  // namespace pelivar

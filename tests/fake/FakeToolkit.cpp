@@ -196,14 +196,14 @@ std::vector<std::string> FakePopupMenu::Captions() const
 {
     std::vector<std::string> captions;
     for (const MenuItem& item : items)
-        captions.push_back(item.caption);
+        captions.push_back(item.kind == MenuItemKind::Separator ? "-" : item.caption);
     return captions;
 }
 
 bool FakePopupMenu::Choose(const std::string& caption)
 {
     for (const MenuItem& item : items) {
-        if (item.caption == caption) {
+        if (item.caption == caption && item.kind == MenuItemKind::Command) {
             if (item.onClick)
                 item.onClick();
             return true;

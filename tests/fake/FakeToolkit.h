@@ -137,8 +137,9 @@ public:
     void SetItems(std::vector<MenuItem> items) override { this->items = std::move(items); }
     void Popup(Point at) override;
 
+    // The rows' captions top to bottom, a separator as "-".
     std::vector<std::string> Captions() const;
-    // Runs the item with this caption; false when there is none.
+    // Runs the command with this caption; false when there is none (rows of text are never chosen).
     bool Choose(const std::string& caption);
 
     std::vector<MenuItem> items;

@@ -2,12 +2,14 @@
 // (dbus-daemon) with a watcher played by the test: registration, the menu's layout and
 // labels, the host's about-to-show, a chosen item, and the positions of clicks.
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -20,9 +22,11 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +40,56 @@ namespace pelivar {
 namespace {
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// Arguments a careless or hostile caller may send in place of the ones a method takes.
+struct TwoInts {
+    int a = 0;
+    int b = 0;
+};
+struct LooseEvent {
+    int id = 0;
+    int kind = 0;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const TwoInts& value)
+{
+    argument.beginStructure();
+    argument << value.a << value.b;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, TwoInts& value)
+{
+    argument.beginStructure();
+    argument >> value.a >> value.b;
+    argument.endStructure();
+    return argument;
+}
+QDBusArgument& operator<<(QDBusArgument& argument, const LooseEvent& value)
+{
+    argument.beginStructure();
+    argument << value.id << value.kind << value.data << value.timestamp;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, LooseEvent& value)
+{
+    argument.beginStructure();
+    argument >> value.id >> value.kind >> value.data >> value.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace
+}  // namespace pelivar
+
+Q_DECLARE_METATYPE(pelivar::TwoInts)
+Q_DECLARE_METATYPE(pelivar::LooseEvent)
+
+namespace pelivar {
+namespace {
 
 // The host's side of the watcher: it takes registrations and says a host is there. It runs
 // on a thread of its own, as a watcher in another process would, so that the program's
@@ -205,10 +259,17 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
     StartWatcher();
     ASSERT_TRUE(m_item->Show("Pelivar"));
     WaitForRegistration();
-    // Registered once, and again when it sees the watcher appear: always under the same name.
+    // Registered once, and again when it sees the watcher appear: always under the connection's
+    // own unique name; the well-known name is held by the same connection.
     for (const std::string& name : m_watcher.Registered())
         EXPECT_EQ(name, ItemService().toStdString());
-    EXPECT_EQ(ItemService().toStdString().rfind("org.kde.StatusNotifierItem-", 0), 0u);
+    EXPECT_EQ(ItemService(), m_program->baseService());
+    const QString wellKnown =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    bool held = false;
+    for (const QString& name : m_host->interface()->registeredServiceNames().value())
+        held |= name.startsWith(wellKnown) && m_host->interface()->serviceOwner(name).value() == ItemService();
+    EXPECT_TRUE(held);
 
     const QDBusMessage properties = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
                                          {QStringLiteral("org.kde.StatusNotifierItem")});
@@ -258,15 +319,141 @@ TEST_F(StatusNotifierTest, HostsThatOnlySayOpenedStillRunTheCheckOnce)
     EXPECT_EQ(m_events, std::vector<std::string>({"about-to-show", "about-to-show"}));
 }
 
+TEST_F(StatusNotifierTest, CallsWithWrongArgumentsAreRefusedAndTheItemGoesOn)
+{
+    qDBusRegisterMetaType<TwoInts>();
+    qDBusRegisterMetaType<QList<TwoInts>>();
+    qDBusRegisterMetaType<LooseEvent>();
+    qDBusRegisterMetaType<QList<LooseEvent>>();
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+
+    const QVariant pairs = QVariant::fromValue(QList<TwoInts>{{1, 2}, {3, 4}});
+    const QVariant events = QVariant::fromValue(QList<LooseEvent>{{1, 2, QDBusVariant(0), 3u}});
+    const QVariant names = QStringList{"label"};
+    const QString menu = "com.canonical.dbusmenu";
+    const QString item = "org.kde.StatusNotifierItem";
+    const QString properties = "org.freedesktop.DBus.Properties";
+    struct Case {
+        QString path;
+        QString interface;
+        QString method;
+        QList<QVariant> arguments;
+    };
+    const std::vector<Case> cases = {
+        {"/MenuBar", menu, "GetGroupProperties", {pairs, names}},
+        {"/MenuBar", menu, "AboutToShowGroup", {pairs}},
+        {"/MenuBar", menu, "EventGroup", {events}},
+        {"/MenuBar", menu, "GetLayout", {QStringLiteral("0"), -1, names}},
+        {"/MenuBar", menu, "GetLayout", {}},
+        {"/MenuBar", menu, "GetProperty", {1}},
+        {"/MenuBar", menu, "Event", {1, QStringLiteral("clicked"), 0, 0u}},
+        {"/MenuBar", menu, "AboutToShow", {names}},
+        {"/MenuBar", properties, "Get", {menu}},
+        {"/MenuBar", properties, "GetAll", {1}},
+        {"/StatusNotifierItem", item, "Activate", {QStringLiteral("x"), QStringLiteral("y")}},
+        {"/StatusNotifierItem", item, "ContextMenu", {1}},
+        {"/StatusNotifierItem", item, "Scroll", {1, 2}},
+        {"/StatusNotifierItem", item, "SecondaryActivate", {pairs}},
+        {"/StatusNotifierItem", properties, "Get", {item, 5}},
+        {"/StatusNotifierItem", properties, "GetAll", {}},
+    };
+    for (const Case& c : cases) {
+        const QDBusMessage answer = Call(c.path, c.interface, c.method, c.arguments);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << c.method.toStdString();
+        EXPECT_EQ(answer.errorName(), "org.freedesktop.DBus.Error.InvalidArgs")
+            << c.method.toStdString() << ": " << answer.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(m_events.empty());
+    EXPECT_EQ(m_exits, 0);
+
+    // Unknown items are named in the error; the whole tree is there at any negative depth.
+    const QDBusMessage unknown = CallMenu("GetProperty", {99, QStringLiteral("label")});
+    EXPECT_EQ(unknown.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_NE(unknown.errorMessage().indexOf("99"), -1) << unknown.errorMessage().toStdString();
+    EXPECT_EQ(CallMenu("GetLayout", {99, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(CallMenu("Event", {99, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ErrorMessage);
+    for (int depth : {std::numeric_limits<int>::min(), -1, 1, std::numeric_limits<int>::max()}) {
+        const QDBusMessage layout = CallMenu("GetLayout", {0, depth, QStringList()});
+        ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << depth << ": " << layout.errorMessage().toStdString();
+        EXPECT_EQ(qdbus_cast<DBusMenuLayoutItem>(layout.arguments().value(1)).children.size(), 4) << depth;
+    }
+    const QDBusMessage label = CallMenu("GetProperty", {1, QStringLiteral("label")});
+    ASSERT_EQ(label.type(), QDBusMessage::ReplyMessage) << label.errorMessage().toStdString();
+    EXPECT_EQ(label.arguments().value(0).value<QDBusVariant>().variant().toString(), "_Refresh");
+    EXPECT_EQ(CallItem("Activate", {5, 6}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(m_events, std::vector<std::string>{"activate 5,6"});
+}
+
+TEST_F(StatusNotifierTest, ChangedRowsAreAnnouncedAndAHostsStaleRowIsRefused)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    // The host's side of LayoutUpdated: each signal triggers this action once.
+    QAction heard;
+    int announced = 0;
+    QObject::connect(&heard, &QAction::triggered, [&announced] { ++announced; });
+    ASSERT_TRUE(m_host->connect(ItemService(), "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", &heard,
+                                SLOT(trigger())));
+    const auto layout = [this] {
+        const QDBusMessage answer = CallMenu("GetLayout", {0, -1, QStringList()});
+        return std::make_pair(answer.arguments().value(0).toUInt(),
+                              qdbus_cast<DBusMenuLayoutItem>(answer.arguments().value(1)));
+    };
+    const auto [revision, before] = layout();
+    const int oldRefresh = before.children.first().id;
+
+    // New rates: a row of text and a separator come before the commands.
+    m_menu.clear();
+    m_menu.addAction("Date: 2026-12-15")->setEnabled(false);
+    m_menu.addSeparator();
+    m_menu.addAction("&Refresh");
+    QObject::connect(m_menu.addAction("&Exit"), &QAction::triggered, [this] { ++m_exits; });
+    QElapsedTimer waited;
+    waited.start();
+    while (announced == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(announced, 1);
+
+    const auto [newRevision, after] = layout();
+    EXPECT_GT(newRevision, revision);
+    ASSERT_EQ(after.children.size(), 4);
+    EXPECT_EQ(after.children[0].properties.value("label").toString(), "Date: 2026-12-15");
+    EXPECT_FALSE(after.children[0].properties.value("enabled").toBool());
+    EXPECT_EQ(after.children[1].properties.value("type").toString(), "separator");
+    // A click on a row of the old layout reaches nothing, whatever row is now in its place.
+    const QVariant noData = QVariant::fromValue(QDBusVariant(0));
+    EXPECT_EQ(CallMenu("Event", {oldRefresh, QStringLiteral("clicked"), noData, 0u}).type(),
+              QDBusMessage::ErrorMessage);
+    EXPECT_EQ(CallMenu("Event", {after.children[3].id, QStringLiteral("clicked"), noData, 0u}).type(),
+              QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_exits, 1);
+    // Rows that stay as they are announce nothing.
+    CallMenu("AboutToShow", {0});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(StatusNotifierTest, HidingGivesUpTheNameSoTheHostDropsTheIcon)
 {
     StartWatcher();
     ASSERT_TRUE(m_item->Show("Pelivar"));
     WaitForRegistration();
-    const QString service = ItemService();
-    EXPECT_TRUE(m_host->interface()->isServiceRegistered(service));
+    const auto wellKnown = [this] {
+        for (const QString& name : m_host->interface()->registeredServiceNames().value())
+            if (name.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")))
+                return name;
+        return QString();
+    };
+    EXPECT_FALSE(wellKnown().isEmpty());
     m_item->Hide();
-    EXPECT_FALSE(m_host->interface()->isServiceRegistered(service));
+    EXPECT_TRUE(wellKnown().isEmpty());
+    // Nothing is left to read under the name it was registered with.
+    EXPECT_EQ(CallItem("Activate", {1, 2}).type(), QDBusMessage::ErrorMessage);
 }
 
 }  // namespace

@@ -22,6 +22,30 @@ protected:
     }
 };
 
+TEST_F(MenuTest, StartsWithTheRatesAsRowsOfTextAndFollowsNewOnes)
+{
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"
+                                                         "<Rate currency=\"USD\">4.3012</Rate>"));
+    Start();
+    const std::vector<std::string> commands = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
+    std::vector<std::string> expected = {"Exchange rates (RON):", "   1 EUR= 4.9771", "   1 USD= 4.3012",
+                                         "Date: 2026-12-14", "-"};
+    expected.insert(expected.end(), commands.begin(), commands.end());
+    EXPECT_EQ(toolkit.Menu().Captions(), expected);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_NE(toolkit.Menu().items[i].kind, MenuItemKind::Command) << i;
+    EXPECT_FALSE(toolkit.Menu().Choose("Exchange rates (RON):"));
+
+    // A host opening the menu on a new day fetches first; the menu it reads has the new rates.
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0001</Rate><Rate currency=\"USD\">4.4</Rate>"));
+    AfterRefreshTime();
+    toolkit.Tray().OpenHostMenu();
+    expected = {"Exchange rates (RON):", "   1 EUR= 5.0001", "   1 USD= 4.4", "Date: 2026-12-15", "-"};
+    expected.insert(expected.end(), commands.begin(), commands.end());
+    EXPECT_EQ(toolkit.Menu().Captions(), expected);
+}
+
 TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
 {
     CreateProgramFolder();

@@ -150,8 +150,11 @@ TEST_F(TrayTest, RightClickStartsTheCheckThenOpensMenuAtTheClick)
     EXPECT_EQ(toolkit.log, expected);
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
-    const std::vector<std::string> captions = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
-    EXPECT_EQ(toolkit.Menu().Captions(), captions);
+    // The rates' rows, a separator, then the commands.
+    const std::vector<std::string> commands = {"-", "&Refresh", "&History", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> captions = toolkit.Menu().Captions();
+    ASSERT_GT(captions.size(), commands.size());
+    EXPECT_EQ(std::vector<std::string>(captions.end() - commands.size(), captions.end()), commands);
 }
 
 TEST_F(TrayTest, HostDrawnMenuRunsTheCheckFirstAndTheProgramOpensNoMenuOfItsOwn)

@@ -145,15 +145,21 @@ public:
     virtual void SetContextMenu(PopupMenu& menu) = 0;
 };
 
+// What a menu row is: a command to choose, a line of information that cannot be chosen
+// (shown greyed, its caption as written, no access key), or a separator line.
+enum class MenuItemKind { Command, Text, Separator };
+
 struct MenuItem {
     std::string caption;  // with '&' before the access key, as in "&Refresh"
     std::function<void()> onClick;
+    MenuItemKind kind = MenuItemKind::Command;
 };
 
 class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
-    // The items, top to bottom.
+    // The items, top to bottom. Items equal to the current ones in caption and kind keep their
+    // place (a menu a host shows stays as it is); only their callbacks are replaced.
     virtual void SetItems(std::vector<MenuItem> items) = 0;
     // Opens the menu at a screen point. May return before the user chooses; the chosen
     // item's callback then runs from the event loop.
