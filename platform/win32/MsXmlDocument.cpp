@@ -124,6 +124,16 @@ bool HasDocumentType(IXMLDOMDocument2* document)
     return true;
 }
 
+// The node after node, which is released; nullptr at the end.
+IXMLDOMNode* NextSibling(IXMLDOMNode* node)
+{
+    IXMLDOMNode* next = nullptr;
+    if (node->get_nextSibling(&next) != S_OK)
+        next = nullptr;
+    node->Release();
+    return next;
+}
+
 }  // namespace
 
 MsXmlDocument::MsXmlDocument()
@@ -160,6 +170,7 @@ void MsXmlDocument::Close()
     for (IXMLDOMNode*& node : m_nodes)
         Release(node);
     m_nodes.clear();
+    m_cursorParent = m_cursorChild = nullptr;
     m_loaded = false;
 }
 
@@ -174,33 +185,24 @@ XmlNode MsXmlDocument::TopNode(const std::string& name) const
 {
     if (!m_loaded)
         return nullptr;
-    IXMLDOMNodeList* children = nullptr;
-    if (m_document->get_childNodes(&children) != S_OK || !children)
-        return nullptr;
-    IXMLDOMNode* found = nullptr;
-    long count = 0;
-    children->get_length(&count);
-    for (long i = 0; i < count && !found; ++i) {
-        IXMLDOMNode* node = nullptr;
+    IXMLDOMNode* node = nullptr;
+    if (m_document->get_firstChild(&node) != S_OK)
+        node = nullptr;
+    while (node) {
         DOMNodeType type = NODE_INVALID;
-        if (children->get_item(i, &node) != S_OK || !node)
-            continue;
         // The document type node carries the root element's name but is no content.
-        if (node->get_nodeType(&type) != S_OK || type == NODE_DOCUMENT_TYPE) {
-            node->Release();
-            continue;
+        if (node->get_nodeType(&type) == S_OK && type != NODE_DOCUMENT_TYPE) {
+            BSTR qualified = nullptr;
+            BSTR local = nullptr;
+            node->get_nodeName(&qualified);
+            node->get_baseName(&local);
+            const bool named = TakeText(qualified) == name;
+            if (TakeText(local) == name || named)
+                return Keep(node);
         }
-        BSTR qualified = nullptr;
-        BSTR local = nullptr;
-        node->get_nodeName(&qualified);
-        node->get_baseName(&local);
-        if (TakeText(qualified) == name || TakeText(local) == name)
-            found = node;
-        else
-            node->Release();
+        node = NextSibling(node);
     }
-    children->Release();
-    return Keep(found);
+    return nullptr;
 }
 
 std::size_t MsXmlDocument::ChildCount(XmlNode node) const
@@ -216,14 +218,29 @@ std::size_t MsXmlDocument::ChildCount(XmlNode node) const
 
 XmlNode MsXmlDocument::Child(XmlNode node, std::size_t index) const
 {
-    IXMLDOMNodeList* children = nullptr;
-    if (!node || index > 0x7fffffff || NodeOf(node)->get_childNodes(&children) != S_OK || !children)
+    if (!node)
         return nullptr;
+    // Readers walk a node's children in order: the next one is the last one's sibling. A list's
+    // item i would walk from the first child every time.
+    if (node == m_cursorParent && index == m_cursorIndex)
+        return m_cursorChild;
     IXMLDOMNode* child = nullptr;
-    if (children->get_item(static_cast<long>(index), &child) != S_OK)
+    std::size_t position = 0;
+    if (node == m_cursorParent && m_cursorChild && index > m_cursorIndex) {
+        NodeOf(m_cursorChild)->AddRef();
+        child = NodeOf(m_cursorChild);
+        position = m_cursorIndex;
+    } else if (NodeOf(node)->get_firstChild(&child) != S_OK) {
         child = nullptr;
-    children->Release();
-    return Keep(child);
+    }
+    for (; child && position < index; ++position)
+        child = NextSibling(child);
+    if (!child)
+        return nullptr;
+    m_cursorParent = node;
+    m_cursorIndex = index;
+    m_cursorChild = Keep(child);
+    return m_cursorChild;
 }
 
 std::optional<std::string> MsXmlDocument::Attribute(XmlNode node, const std::string& name) const
@@ -251,16 +268,14 @@ std::optional<std::string> MsXmlDocument::SingleText(XmlNode node) const
     DOMNodeType type = NODE_INVALID;
     if (!node || NodeOf(node)->get_nodeType(&type) != S_OK || type != NODE_ELEMENT)
         return std::nullopt;
-    if (ChildCount(node) != 1)
-        return std::nullopt;
-    IXMLDOMNodeList* children = nullptr;
     IXMLDOMNode* child = nullptr;
-    if (NodeOf(node)->get_childNodes(&children) != S_OK || !children)
+    if (NodeOf(node)->get_firstChild(&child) != S_OK || !child)
         return std::nullopt;
-    children->get_item(0, &child);
-    children->Release();
+    IXMLDOMNode* second = nullptr;
+    const bool alone = child->get_nextSibling(&second) != S_OK || !second;
+    Release(second);
     std::optional<std::string> text;
-    if (child && child->get_nodeType(&type) == S_OK && (type == NODE_TEXT || type == NODE_CDATA_SECTION)) {
+    if (alone && child->get_nodeType(&type) == S_OK && (type == NODE_TEXT || type == NODE_CDATA_SECTION)) {
         VARIANT value;
         VariantInit(&value);
         if (child->get_nodeValue(&value) == S_OK && value.vt == VT_BSTR)

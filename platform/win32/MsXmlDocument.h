@@ -32,6 +32,10 @@ private:
     bool m_comStarted = false;
     bool m_loaded = false;
     mutable std::vector<IXMLDOMNode*> m_nodes;
+    // The child Child returned last, so that the next one is its sibling.
+    mutable XmlNode m_cursorParent = nullptr;
+    mutable std::size_t m_cursorIndex = 0;
+    mutable XmlNode m_cursorChild = nullptr;
 };
 
 }  // namespace pelivar
