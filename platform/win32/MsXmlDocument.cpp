@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Win32Text.h"
 
@@ -75,17 +76,40 @@ IXMLDOMDocument2* CreateDocument()
     return document;
 }
 
-// The file's bytes as a byte array; the parser finds the encoding itself.
-bool ReadFileBytes(const std::string& fileName, VARIANT& bytes)
+// The system's words for an error.
+std::string SystemText(DWORD error)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    return words;
+}
+
+// Without the line end and the full stop that system messages carry.
+std::string Trimmed(std::string words)
+{
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+        words.pop_back();
+    return words;
+}
+
+// The file's bytes as a byte array; the parser finds the encoding itself. why says what went wrong.
+bool ReadFileBytes(const std::string& fileName, VARIANT& bytes, std::string& why)
 {
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '/', '\\');
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        why = Trimmed(SystemText(GetLastError()));
         return false;
+    }
     LARGE_INTEGER size{};
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= MaxFileSize;
+    why = ok ? "the file could not be read" : size.QuadPart == 0 ? "the file is empty" : "the file is larger than 256 MiB";
     SAFEARRAY* array = ok ? SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(size.QuadPart)) : nullptr;
     void* data = nullptr;
     if (array && SUCCEEDED(SafeArrayAccessData(array, &data))) {
@@ -107,10 +131,29 @@ bool ReadFileBytes(const std::string& fileName, VARIANT& bytes)
             SafeArrayDestroy(array);
         return false;
     }
+    why.clear();
     VariantInit(&bytes);
     bytes.vt = VT_ARRAY | VT_UI1;
     bytes.parray = array;
     return true;
+}
+
+// The parser's words for why a document was refused, with the line.
+std::string ParseErrorText(IXMLDOMDocument2* document)
+{
+    IXMLDOMParseError* error = nullptr;
+    std::string why;
+    if (document->get_parseError(&error) == S_OK && error) {
+        BSTR reason = nullptr;
+        long line = 0;
+        error->get_reason(&reason);
+        error->get_line(&line);
+        why = Trimmed(TakeText(reason));
+        if (line > 0)
+            why += " (line " + std::to_string(line) + ")";
+        error->Release();
+    }
+    return why.empty() ? "not well-formed XML" : why;
 }
 
 // Not every MSXML honours ProhibitDTD (Wine's does not), so a document that came through
@@ -154,14 +197,23 @@ MsXmlDocument::~MsXmlDocument()
 bool MsXmlDocument::Load(const std::string& fileName)
 {
     Close();
+    m_loadError.clear();
     // The bytes are read here rather than by the parser, so a name never turns into a download.
     VARIANT source;
-    if (!m_document || !ReadFileBytes(fileName, source))
+    if (!m_document) {
+        m_loadError = "no XML parser (MSXML) on this system";
+        return false;
+    }
+    if (!ReadFileBytes(fileName, source, m_loadError))
         return false;
     VARIANT_BOOL parsed = VARIANT_FALSE;
     HRESULT result = m_document->load(source, &parsed);
     VariantClear(&source);
-    m_loaded = result == S_OK && parsed == VARIANT_TRUE && !HasDocumentType(m_document);
+    if (result != S_OK || parsed != VARIANT_TRUE)
+        m_loadError = ParseErrorText(m_document);
+    else if (HasDocumentType(m_document))
+        m_loadError = "a document type declaration (DOCTYPE) is not accepted";
+    m_loaded = m_loadError.empty();
     return m_loaded;
 }
 
