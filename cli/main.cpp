@@ -131,12 +131,23 @@ private:
 void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& platform)
 {
     std::string date;
-    if (engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Unreadable)
+    const pelivar::RatesEngine::DateLookup lookup = engine.ReadDocumentDate(engine.RatesFile, date);
+    // A file the reader refuses is named, with the reader's words, as no missing one could be.
+    const std::string why = platform.xml->LoadError();
+    std::FILE* stored = lookup == pelivar::RatesEngine::DateLookup::Unreadable && !why.empty()
+                            ? std::fopen(engine.RatesFile.c_str(), "rb")
+                            : nullptr;
+    if (stored) {
+        std::fclose(stored);
+        Print(stderr, pelivar::TerminalText("The stored document could not be read (" + why +
+                                            "): fetch it again with --refresh.\n"));
+    } else if (lookup == pelivar::RatesEngine::DateLookup::Unreadable) {
         Print(stderr, "No rates stored yet: they are fetched from " +
                           platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime)) +
                           " each day, or now with --refresh.\n");
-    else
+    } else {
         Print(stderr, "The stored document holds no readable rates: fetch it again with --refresh.\n");
+    }
 }
 
 
@@ -248,6 +259,9 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     }
 
     const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
+    for (const pelivar::UnreadableDocument& document : history.unreadable)
+        Print(stderr, pelivar::TerminalText("pelivar-rates: the stored document " + document.file +
+                                            " could not be read (" + document.reason + "); its days are left out\n"));
     if (history.dates.empty()) {
         Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") +
                           " for the last " + std::to_string(days) + " days\n");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
@@ -128,18 +129,32 @@ std::vector<Rate> ChosenRates(const XmlDocument& document, XmlNode cube, const s
     return rates;
 }
 
+bool FileExists(const std::string& fileName)
+{
+    std::FILE* file = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "rb");
+    if (file)
+        std::fclose(file);
+    return file != nullptr;
+}
+
 // Adds the fixings of a stored document within firstDay..lastDay that are not known yet and
 // are newer than after; returns the document's newest fixing day, or after when it has none.
+// A document that is there but cannot be read is added to unreadable, when given.
 long AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies,
-                long firstDay, long lastDay, long after, Fixings& fixings)
+                long firstDay, long lastDay, long after, Fixings& fixings,
+                std::vector<UnreadableDocument>* unreadable = nullptr)
 {
     long newest = after;
-    ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
+    const bool read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
         newest = std::max(newest, day);
         if (day < firstDay || day > lastDay || day <= after || fixings.count(day) != 0)
             return;
         fixings.emplace(day, ChosenRates(document, cube, currencies));
     });
+    if (!read && unreadable && FileExists(fileName)) {
+        const std::string why = document.LoadError();
+        unreadable->push_back({fileName, why.empty() ? "not a rates document" : why});
+    }
     document.Close();
     return newest;
 }
@@ -164,7 +179,8 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     XmlDocument& document = *m_platform.xml;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         newestYearly = std::max(newestYearly, AddFixings(document, YearFile(year), currencies, first, last,
-                                                         std::numeric_limits<long>::min(), fixings));
+                                                         std::numeric_limits<long>::min(), fixings,
+                                                         &history.unreadable));
     }
     // The daily document can be a day or more ahead of the current year's.
     AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings);

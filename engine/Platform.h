@@ -91,6 +91,9 @@ public:
     virtual ~XmlDocument() = default;
     // Parses the file; false when it is missing, unreadable or not well-formed.
     virtual bool Load(const std::string& fileName) = 0;
+    // Why the last Load failed, in the parser's or the system's words; "" after a success.
+    // Kept across Close.
+    virtual std::string LoadError() const { return {}; }
     // Drops the parsed document.
     virtual void Close() = 0;
     // First top-level node whose qualified or local name is name, whatever its namespace; nullptr when none.

@@ -29,9 +29,16 @@ struct HistoryColumn {
     std::vector<std::optional<HistoryCell>> cells;
 };
 
+// A stored document that is there but could not be read, and the reader's words for why.
+struct UnreadableDocument {
+    std::string file;
+    std::string reason;
+};
+
 struct RatesHistory {
     std::vector<double> dates;           // fixing days (whole days since 1899-12-30), newest first
     std::vector<HistoryColumn> columns;  // in the newest fixing's order, codes it lacks after them
+    std::vector<UnreadableDocument> unreadable;  // stored yearly documents it had to pass over
 };
 
 // What fetching the due yearly documents came to.

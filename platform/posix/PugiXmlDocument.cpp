@@ -54,11 +54,16 @@ PugiXmlDocument::~PugiXmlDocument()
 bool PugiXmlDocument::Load(const std::string& fileName)
 {
     Forget();
+    m_loadError.clear();
     if (!ReadFile(fileName))
         return false;
     pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_buffer.get(), m_size, ParseOptions, pugi::encoding_auto);
-    if (!result || !IsSingleRooted()) {
+    if (!result)
+        m_loadError = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+    else if (!IsSingleRooted())
+        m_loadError = "not a single XML element";
+    if (!m_loadError.empty()) {
         Forget();
         return false;
     }
@@ -88,22 +93,30 @@ void PugiXmlDocument::Forget()
 bool PugiXmlDocument::ReadFile(const std::string& fileName)
 {
     struct stat st {};
-    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool found = stat(fileName.c_str(), &st) == 0;
+    if (!found || !S_ISREG(st.st_mode)) {
+        m_loadError = found ? "not a regular file" : std::strerror(errno);
         CloseFile();
         return false;
     }
     std::size_t size = static_cast<std::size_t>(st.st_size);
     bool sameFile = m_fd >= 0 && fileName == m_fileName && st.st_dev == m_device && st.st_ino == m_inode;
-    if (!sameFile && !OpenFile(fileName, size))
+    if (!sameFile && !OpenFile(fileName, size)) {
+        m_loadError = std::strerror(errno);
         return false;
-    if (size == 0 || size > MaxFileSize)
+    }
+    if (size == 0 || size > MaxFileSize) {
+        m_loadError = size == 0 ? "the file is empty" : "the file is larger than 256 MiB";
         return false;
+    }
     if (size > m_capacity || (m_capacity > KeptBufferSize && size <= KeptBufferSize)) {
         m_buffer.reset();
         m_buffer.reset(new (std::nothrow) char[size]);
         m_capacity = m_buffer ? size : 0;
-        if (!m_buffer)
+        if (!m_buffer) {
+            m_loadError = "not enough memory";
             return false;
+        }
     }
     std::size_t done = 0;
     while (done < size) {
@@ -115,6 +128,8 @@ bool PugiXmlDocument::ReadFile(const std::string& fileName)
         done += static_cast<std::size_t>(got);
     }
     m_size = done;
+    if (done == 0)
+        m_loadError = "the file is empty";
     return done > 0;
 }
 

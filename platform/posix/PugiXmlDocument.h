@@ -25,6 +25,7 @@ public:
     XmlNode Child(XmlNode node, std::size_t index) const override;
     std::optional<std::string> Attribute(XmlNode node, const std::string& name) const override;
     std::optional<std::string> SingleText(XmlNode node) const override;
+    std::string LoadError() const override { return m_loadError; }
 
 private:
     void Forget();
@@ -39,6 +40,7 @@ private:
     std::size_t m_size = 0;
     int m_fd = -1;
     std::string m_fileName;
+    std::string m_loadError;
     unsigned long long m_device = 0;
     unsigned long long m_inode = 0;
     // Where the last Child call ended, so that walking the children in order costs O(1) a step.

@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Win32Text.h"
 
@@ -75,17 +76,40 @@ IXMLDOMDocument2* CreateDocument()
     return document;
 }
 
-// The file's bytes as a byte array; the parser finds the encoding itself.
-bool ReadFileBytes(const std::string& fileName, VARIANT& bytes)
+// The system's words for an error.
+std::string SystemText(DWORD error)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    return words;
+}
+
+// Without the line end and the full stop that system messages carry.
+std::string Trimmed(std::string words)
+{
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+        words.pop_back();
+    return words;
+}
+
+// The file's bytes as a byte array; the parser finds the encoding itself. why says what went wrong.
+bool ReadFileBytes(const std::string& fileName, VARIANT& bytes, std::string& why)
 {
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '/', '\\');
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        why = Trimmed(SystemText(GetLastError()));
         return false;
+    }
     LARGE_INTEGER size{};
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= MaxFileSize;
+    why = ok ? "the file could not be read" : size.QuadPart == 0 ? "the file is empty" : "the file is larger than 256 MiB";
     SAFEARRAY* array = ok ? SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(size.QuadPart)) : nullptr;
     void* data = nullptr;
     if (array && SUCCEEDED(SafeArrayAccessData(array, &data))) {
@@ -107,10 +131,29 @@ bool ReadFileBytes(const std::string& fileName, VARIANT& bytes)
             SafeArrayDestroy(array);
         return false;
     }
+    why.clear();
     VariantInit(&bytes);
     bytes.vt = VT_ARRAY | VT_UI1;
     bytes.parray = array;
     return true;
+}
+
+// The parser's words for why a document was refused, with the line.
+std::string ParseErrorText(IXMLDOMDocument2* document)
+{
+    IXMLDOMParseError* error = nullptr;
+    std::string why;
+    if (document->get_parseError(&error) == S_OK && error) {
+        BSTR reason = nullptr;
+        long line = 0;
+        error->get_reason(&reason);
+        error->get_line(&line);
+        why = Trimmed(TakeText(reason));
+        if (line > 0)
+            why += " (line " + std::to_string(line) + ")";
+        error->Release();
+    }
+    return why.empty() ? "not well-formed XML" : why;
 }
 
 // Not every MSXML honours ProhibitDTD (Wine's does not), so a document that came through
@@ -122,6 +165,16 @@ bool HasDocumentType(IXMLDOMDocument2* document)
         return false;
     type->Release();
     return true;
+}
+
+// The node after node, which is released; nullptr at the end.
+IXMLDOMNode* NextSibling(IXMLDOMNode* node)
+{
+    IXMLDOMNode* next = nullptr;
+    if (node->get_nextSibling(&next) != S_OK)
+        next = nullptr;
+    node->Release();
+    return next;
 }
 
 }  // namespace
@@ -144,14 +197,23 @@ MsXmlDocument::~MsXmlDocument()
 bool MsXmlDocument::Load(const std::string& fileName)
 {
     Close();
+    m_loadError.clear();
     // The bytes are read here rather than by the parser, so a name never turns into a download.
     VARIANT source;
-    if (!m_document || !ReadFileBytes(fileName, source))
+    if (!m_document) {
+        m_loadError = "no XML parser (MSXML) on this system";
+        return false;
+    }
+    if (!ReadFileBytes(fileName, source, m_loadError))
         return false;
     VARIANT_BOOL parsed = VARIANT_FALSE;
     HRESULT result = m_document->load(source, &parsed);
     VariantClear(&source);
-    m_loaded = result == S_OK && parsed == VARIANT_TRUE && !HasDocumentType(m_document);
+    if (result != S_OK || parsed != VARIANT_TRUE)
+        m_loadError = ParseErrorText(m_document);
+    else if (HasDocumentType(m_document))
+        m_loadError = "a document type declaration (DOCTYPE) is not accepted";
+    m_loaded = m_loadError.empty();
     return m_loaded;
 }
 
@@ -160,6 +222,7 @@ void MsXmlDocument::Close()
     for (IXMLDOMNode*& node : m_nodes)
         Release(node);
     m_nodes.clear();
+    m_cursorParent = m_cursorChild = nullptr;
     m_loaded = false;
 }
 
@@ -174,33 +237,24 @@ XmlNode MsXmlDocument::TopNode(const std::string& name) const
 {
     if (!m_loaded)
         return nullptr;
-    IXMLDOMNodeList* children = nullptr;
-    if (m_document->get_childNodes(&children) != S_OK || !children)
-        return nullptr;
-    IXMLDOMNode* found = nullptr;
-    long count = 0;
-    children->get_length(&count);
-    for (long i = 0; i < count && !found; ++i) {
-        IXMLDOMNode* node = nullptr;
+    IXMLDOMNode* node = nullptr;
+    if (m_document->get_firstChild(&node) != S_OK)
+        node = nullptr;
+    while (node) {
         DOMNodeType type = NODE_INVALID;
-        if (children->get_item(i, &node) != S_OK || !node)
-            continue;
         // The document type node carries the root element's name but is no content.
-        if (node->get_nodeType(&type) != S_OK || type == NODE_DOCUMENT_TYPE) {
-            node->Release();
-            continue;
+        if (node->get_nodeType(&type) == S_OK && type != NODE_DOCUMENT_TYPE) {
+            BSTR qualified = nullptr;
+            BSTR local = nullptr;
+            node->get_nodeName(&qualified);
+            node->get_baseName(&local);
+            const bool named = TakeText(qualified) == name;
+            if (TakeText(local) == name || named)
+                return Keep(node);
         }
-        BSTR qualified = nullptr;
-        BSTR local = nullptr;
-        node->get_nodeName(&qualified);
-        node->get_baseName(&local);
-        if (TakeText(qualified) == name || TakeText(local) == name)
-            found = node;
-        else
-            node->Release();
+        node = NextSibling(node);
     }
-    children->Release();
-    return Keep(found);
+    return nullptr;
 }
 
 std::size_t MsXmlDocument::ChildCount(XmlNode node) const
@@ -216,14 +270,29 @@ std::size_t MsXmlDocument::ChildCount(XmlNode node) const
 
 XmlNode MsXmlDocument::Child(XmlNode node, std::size_t index) const
 {
-    IXMLDOMNodeList* children = nullptr;
-    if (!node || index > 0x7fffffff || NodeOf(node)->get_childNodes(&children) != S_OK || !children)
+    if (!node)
         return nullptr;
+    // Readers walk a node's children in order: the next one is the last one's sibling. A list's
+    // item i would walk from the first child every time.
+    if (node == m_cursorParent && index == m_cursorIndex)
+        return m_cursorChild;
     IXMLDOMNode* child = nullptr;
-    if (children->get_item(static_cast<long>(index), &child) != S_OK)
+    std::size_t position = 0;
+    if (node == m_cursorParent && m_cursorChild && index > m_cursorIndex) {
+        NodeOf(m_cursorChild)->AddRef();
+        child = NodeOf(m_cursorChild);
+        position = m_cursorIndex;
+    } else if (NodeOf(node)->get_firstChild(&child) != S_OK) {
         child = nullptr;
-    children->Release();
-    return Keep(child);
+    }
+    for (; child && position < index; ++position)
+        child = NextSibling(child);
+    if (!child)
+        return nullptr;
+    m_cursorParent = node;
+    m_cursorIndex = index;
+    m_cursorChild = Keep(child);
+    return m_cursorChild;
 }
 
 std::optional<std::string> MsXmlDocument::Attribute(XmlNode node, const std::string& name) const
@@ -251,16 +320,14 @@ std::optional<std::string> MsXmlDocument::SingleText(XmlNode node) const
     DOMNodeType type = NODE_INVALID;
     if (!node || NodeOf(node)->get_nodeType(&type) != S_OK || type != NODE_ELEMENT)
         return std::nullopt;
-    if (ChildCount(node) != 1)
-        return std::nullopt;
-    IXMLDOMNodeList* children = nullptr;
     IXMLDOMNode* child = nullptr;
-    if (NodeOf(node)->get_childNodes(&children) != S_OK || !children)
+    if (NodeOf(node)->get_firstChild(&child) != S_OK || !child)
         return std::nullopt;
-    children->get_item(0, &child);
-    children->Release();
+    IXMLDOMNode* second = nullptr;
+    const bool alone = child->get_nextSibling(&second) != S_OK || !second;
+    Release(second);
     std::optional<std::string> text;
-    if (child && child->get_nodeType(&type) == S_OK && (type == NODE_TEXT || type == NODE_CDATA_SECTION)) {
+    if (alone && child->get_nodeType(&type) == S_OK && (type == NODE_TEXT || type == NODE_CDATA_SECTION)) {
         VARIANT value;
         VariantInit(&value);
         if (child->get_nodeValue(&value) == S_OK && value.vt == VT_BSTR)

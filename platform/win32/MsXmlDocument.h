@@ -23,6 +23,7 @@ public:
     XmlNode Child(XmlNode node, std::size_t index) const override;
     std::optional<std::string> Attribute(XmlNode node, const std::string& name) const override;
     std::optional<std::string> SingleText(XmlNode node) const override;
+    std::string LoadError() const override { return m_loadError; }
 
 private:
     // Takes over the reference to node; released at Close, which ends the handle's life.
@@ -31,7 +32,12 @@ private:
     IXMLDOMDocument2* m_document = nullptr;
     bool m_comStarted = false;
     bool m_loaded = false;
+    std::string m_loadError;
     mutable std::vector<IXMLDOMNode*> m_nodes;
+    // The child Child returned last, so that the next one is its sibling.
+    mutable XmlNode m_cursorParent = nullptr;
+    mutable std::size_t m_cursorIndex = 0;
+    mutable XmlNode m_cursorChild = nullptr;
 };
 
 }  // namespace pelivar

@@ -4,7 +4,7 @@
 #include "Win32Folders.h"
 #include "Win32ProfileFile.h"
 #include "Win32TimeOfDayText.h"
-#include "WinInetHttpClient.h"
+#include "WinHttpClient.h"
 
 namespace pelivar {
 
@@ -16,7 +16,7 @@ Platform MakePlatform()
     platform.files = std::make_unique<Win32Files>();
     platform.profile = std::make_unique<Win32ProfileFile>();
     platform.xml = std::make_unique<MsXmlDocument>();
-    platform.http = std::make_unique<WinInetHttpClient>();
+    platform.http = std::make_unique<WinHttpClient>();
     platform.timeText = std::make_unique<Win32TimeOfDayText>();
     return platform;
 }

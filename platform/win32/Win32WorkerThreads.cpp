@@ -2,17 +2,49 @@
 
 #include <process.h>
 
-#include <memory>
 #include <utility>
 
 namespace pelivar {
 
+struct Win32WorkerThreads::Poster {
+    explicit Poster(std::function<void(std::function<void()>)> function) : post(std::move(function))
+    {
+        InitializeCriticalSection(&lock);
+    }
+    ~Poster() { DeleteCriticalSection(&lock); }
+    Poster(const Poster&) = delete;
+    Poster& operator=(const Poster&) = delete;
+
+    // Posts done unless the owner is gone; the owner's destructor takes the lock to close it,
+    // so a post never runs into a half-destroyed owner.
+    void Post(std::function<void()> done)
+    {
+        EnterCriticalSection(&lock);
+        if (!closed)
+            post(std::move(done));
+        LeaveCriticalSection(&lock);
+    }
+    void Close()
+    {
+        EnterCriticalSection(&lock);
+        closed = true;
+        LeaveCriticalSection(&lock);
+    }
+
+    std::function<void(std::function<void()>)> post;
+    CRITICAL_SECTION lock;
+    bool closed = false;
+};
+
 namespace {
+
+// How long the owner's end waits for running work, all threads together.
+constexpr DWORD ExitWaitMs = 1000;
 
 struct Job {
     std::function<void()> work;
     std::function<void()> done;
-    const std::function<void(std::function<void()>)>* post;
+    std::shared_ptr<Win32WorkerThreads::Poster> poster;
 };
 
 unsigned __stdcall RunJob(void* parameter)
@@ -23,26 +55,32 @@ unsigned __stdcall RunJob(void* parameter)
         job->work();
     } catch (...) {
     }
-    (*job->post)(std::move(job->done));
+    job->poster->Post(std::move(job->done));
     return 0;
 }
 
 }  // namespace
 
-Win32WorkerThreads::Win32WorkerThreads(std::function<void(std::function<void()>)> post) : m_post(std::move(post)) {}
+Win32WorkerThreads::Win32WorkerThreads(std::function<void(std::function<void()>)> post)
+    : m_poster(std::make_shared<Poster>(std::move(post)))
+{
+}
 
 Win32WorkerThreads::~Win32WorkerThreads()
 {
+    const ULONGLONG end = GetTickCount64() + ExitWaitMs;
     for (HANDLE thread : m_threads) {
-        WaitForSingleObject(thread, INFINITE);
+        const ULONGLONG now = GetTickCount64();
+        WaitForSingleObject(thread, now < end ? static_cast<DWORD>(end - now) : 0);
         CloseHandle(thread);
     }
+    m_poster->Close();
 }
 
 void Win32WorkerThreads::Start(std::function<void()> work, std::function<void()> done)
 {
     CloseFinished();
-    auto job = std::make_unique<Job>(Job{std::move(work), std::move(done), &m_post});
+    auto job = std::make_unique<Job>(Job{std::move(work), std::move(done), m_poster});
     // _beginthreadex rather than CreateThread: the C library sets itself up for the thread.
     const uintptr_t thread = _beginthreadex(nullptr, 0, RunJob, job.get(), 0, nullptr);
     if (thread == 0) {

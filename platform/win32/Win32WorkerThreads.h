@@ -2,9 +2,12 @@
 // The worker threads behind Toolkit::RunInBackground on Windows: each runs its work, then hands
 // done to post, which queues it for the user-interface thread. The shipped build's C++ library
 // has no std::thread (MinGW's win32 thread model), so these are the system's own threads.
-// Finished threads are closed at the next start; the rest are waited for when the owner goes.
+// Finished threads are closed at the next start. When the owner goes, the running ones are
+// waited for about a second (their fetches are cancelled by then); one that is still busy is
+// left to the end of the process, and its done is dropped.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <windows.h>
@@ -21,10 +24,13 @@ public:
 
     void Start(std::function<void()> work, std::function<void()> done);
 
+    // What the threads share with their owner, which may go first.
+    struct Poster;
+
 private:
     void CloseFinished();
 
-    std::function<void(std::function<void()>)> m_post;
+    std::shared_ptr<Poster> m_poster;
     std::vector<HANDLE> m_threads;
 };
 

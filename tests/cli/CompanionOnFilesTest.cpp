@@ -60,7 +60,11 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         {"chosen currencies", three, "USD,EUR,JPY",
          "Exchange rates (RON):\n   1 EUR= 5.0912\n100 JPY= 2.8110\n   1 USD= 4.3870\n\nDate: 2026-12-14\n", ""},
         {"no currencies", three, "", "Exchange rates (RON):\n\nDate: 2026-12-14\n", ""},
-        {"not XML", "Object moved", "EUR", noData, noneStored},
+        {"not XML", "Object moved", "EUR", noData,
+         "The stored document could not be read (not a single XML element): fetch it again with --refresh.\n"},
+        {"cut off", three.substr(0, three.size() / 2), "EUR", noData,
+         "The stored document could not be read (Start-end tags mismatch at byte " +
+             std::to_string(three.size() / 2) + "): fetch it again with --refresh.\n"},
         {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR", noData, unreadable},
         {"an entry without a rate", test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", noData,
          unreadable},
@@ -75,6 +79,23 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         EXPECT_EQ(run.out, c.text);
         EXPECT_EQ(run.err, c.err);
     }
+}
+
+// A yearly document that is there but cannot be read is named, and the days that could be had
+// are printed all the same.
+TEST_F(CompanionOnFiles, OfflineHistoryNamesAYearlyDocumentItCannotRead)
+{
+    const std::string today = test::LocalDate(0);
+    Store(test::RatesDocument(today, "<Rate currency=\"EUR\">5.0912</Rate>"), "[options]\ncurrency=EUR\n");
+    std::filesystem::create_directory(ProgramFolder() + "/history");
+    const std::string yearly = ProgramFolder() + "/history/nbrfxrates" + today.substr(0, 4) + ".xml";
+    WriteBytes(yearly, "<DataSet><Body><Cube date=\"" + today + "\">");
+    const test::ProgramRun run = Run({"--offline", "--history", "1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "date\tEUR\n" + today + "\t5.0912\n");
+    EXPECT_EQ(run.err, "pelivar-rates: the stored document " + yearly +
+                           " could not be read (Start-end tags mismatch at byte " + std::to_string(42) +
+                           "); its days are left out\n");
 }
 
 // A first run before the refresh time fetches at once, as any rates beat none. No server is

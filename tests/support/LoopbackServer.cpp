@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/select.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -303,6 +305,70 @@ void LoopbackServer::Reset()
 std::string LoopbackServer::Fetch(const std::string& path)
 {
     return Control("GET", path);
+}
+
+SilentServer::SilentServer(int port)
+{
+#ifdef _WIN32
+    static WinsockStart winsock;
+#endif
+    Socket s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == NoSocket)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 16) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        CloseSocket(s);
+        return;
+    }
+    m_listener = static_cast<long long>(s);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+SilentServer::~SilentServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    for (const long long s : m_accepted)
+        CloseSocket(static_cast<Socket>(s));
+    if (m_listener != -1)
+        CloseSocket(static_cast<Socket>(m_listener));
+}
+
+std::string SilentServer::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+bool SilentServer::WaitForConnection() const
+{
+    for (int i = 0; i < 1200 && m_connections == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return m_connections > 0;
+}
+
+void SilentServer::Serve()
+{
+    const Socket listener = static_cast<Socket>(m_listener);
+    while (!m_stop) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(listener, &ready);
+        timeval wait{0, 100 * 1000};
+        if (select(static_cast<int>(listener) + 1, &ready, nullptr, nullptr, &wait) <= 0)
+            continue;
+        const Socket accepted = accept(listener, nullptr, nullptr);
+        if (accepted == NoSocket)
+            continue;
+        m_accepted.push_back(static_cast<long long>(accepted));
+        ++m_connections;
+    }
 }
 
 }  // namespace pelivar::test

@@ -1,7 +1,9 @@
 #pragma once
 // The test web server (tests/support/loopback_server.py) on 127.0.0.1, steered over HTTP.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pelivar::test {
@@ -78,6 +80,33 @@ private:
     long m_pid = 0;
     std::string m_certificate;
     std::string m_tlsFolder;
+};
+
+// A server of the test's own on 127.0.0.1 that accepts every connection and never sends a byte:
+// a bank that stalls before its answer. Needs no Python, so it runs under Wine as well.
+class SilentServer {
+public:
+    // Listens on port (0: any free port); Port() is 0 when it could not.
+    explicit SilentServer(int port = 0);
+    // Closes every connection it holds.
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const;
+    // Waits until a connection has come, at most a minute; false when none came.
+    bool WaitForConnection() const;
+
+private:
+    void Serve();
+
+    long long m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::vector<long long> m_accepted;
+    std::thread m_thread;
 };
 
 }  // namespace pelivar::test

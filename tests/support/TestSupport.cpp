@@ -14,6 +14,8 @@
 
 #if __has_include("CurlHttpClient.h")
 #include "CurlHttpClient.h"
+#elif __has_include("WinHttpClient.h")
+#include "WinHttpClient.h"
 #endif
 
 #ifndef _WIN32
@@ -117,6 +119,8 @@ std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds)
     options.stallTimeoutSeconds = TestPatienceSeconds;
     options.totalTimeoutSeconds = wholeFetchSeconds;
     return std::make_unique<CurlHttpClient>(options);
+#elif __has_include("WinHttpClient.h")
+    return std::make_unique<WinHttpClient>(TestPatienceSeconds * 1000, wholeFetchSeconds * 1000);
 #else
     (void)wholeFetchSeconds;
     return nullptr;

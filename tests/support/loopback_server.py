@@ -19,6 +19,12 @@ Answers, each reachable directly as /mode/<name>[?arguments]:
   drip                a whole document, slowly, in small pieces
   trickle?seconds=N   a document two bytes a second, for ever or, with N, for N seconds and then
                       the rest at once
+  silent?seconds=N    reads the request and answers nothing for N seconds (default 120)
+  headertrickle?seconds=N
+                      the status line, then a header one byte every half second for N seconds
+                      (default 120), then a document
+  headerbomb?count=N&size=S
+                      N headers of S bytes each (default 100000 of 1024), then a document
   redirect?to=P       302 to P (a path or an absolute address)
   hops?n=N            N redirects in a row, then a document
   large               a valid document of about 5 MB
@@ -259,6 +265,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 sent += 1
                 time.sleep(0.5)
             self.wfile.write(body[sent:])
+        elif mode == "silent":
+            self.wfile.flush()
+            SHUTDOWN.wait(float(args.get("seconds", "120")))
+        elif mode == "headertrickle":
+            self.wfile.write(b"HTTP/1.0 200 OK\r\n")
+            self.wfile.flush()
+            until = time.monotonic() + float(args.get("seconds", "120"))
+            while time.monotonic() < until and not SHUTDOWN.is_set():
+                self.wfile.write(b"X")
+                self.wfile.flush()
+                time.sleep(0.5)
+            body = rates_document(date)
+            self.wfile.write(b"-Slow: yes\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
+        elif mode == "headerbomb":
+            self.wfile.write(b"HTTP/1.0 200 OK\r\n")
+            line = b"X-Filler-%07d: " + b"x" * max(0, int(args.get("size", "1024")) - 21) + b"\r\n"
+            for i in range(int(args.get("count", "100000"))):
+                if SHUTDOWN.is_set():
+                    return
+                self.wfile.write(line % i)
+            body = rates_document(date)
+            self.wfile.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
         elif mode == "redirect":
             self.answer(302, b"", "text/html", headers=[("Location", args.get("to", "/mode/doc"))])
         elif mode == "hops":

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Win32PopupForm.h"
 #include "Win32Toolkit.h"
 #include "Win32TrayIcon.h"
+#include "Win32WorkerThreads.h"
 
 namespace pelivar {
 namespace {
@@ -302,6 +304,45 @@ TEST(Win32Toolkit, BackgroundWorkEndsOnTheInterfaceThread)
     EXPECT_NE(worker, std::thread::id());
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_EQ(doneOn, std::this_thread::get_id());
+}
+
+// Exit ends the program within a second: the workers' fetches are cancelled by then, and work
+// that is busy all the same is not waited for. Its done is dropped, never posted to an owner
+// that is gone.
+TEST(Win32Toolkit, EndingDoesNotWaitForBusyWork)
+{
+    struct Events {
+        HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE jobGone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ~Events()
+        {
+            CloseHandle(release);
+            CloseHandle(jobGone);
+        }
+    } events;
+    // Sets jobGone when the last copy of the job's done is destroyed.
+    struct Sentinel {
+        HANDLE gone;
+        ~Sentinel() { SetEvent(gone); }
+    };
+    auto posted = std::make_shared<std::atomic<int>>(0);
+    std::atomic<bool> released{false};
+    {
+        Win32WorkerThreads workers([posted](std::function<void()>) { ++*posted; });
+        auto sentinel = std::make_shared<Sentinel>(Sentinel{events.jobGone});
+        workers.Start(
+            [&] {
+                WaitForSingleObject(events.release, 60000);
+                released = true;
+            },
+            [sentinel] {});
+    }
+    // The owner is gone while the work still waits.
+    EXPECT_FALSE(released);
+    SetEvent(events.release);
+    ASSERT_EQ(WaitForSingleObject(events.jobGone, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(*posted, 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ objdump=i686-w64-mingw32-objdump
 strip=i686-w64-mingw32-strip
 # DLLs of Windows itself; a MinGW runtime DLL (libwinpthread-1.dll, libstdc++-6.dll,
 # libgcc_s_dw2-1.dll) here would mean the program does not run from its own folder.
-system='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|ole32|oleaut32|advapi32|wininet|winmm|msvcrt|ws2_32|shlwapi)\.dll$'
+system='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|ole32|oleaut32|advapi32|winhttp|winmm|msvcrt|ws2_32|shlwapi)\.dll$'
 failed=0
 for program in pelivar-rates.exe Pelivar.exe; do
     file=$bin/$program

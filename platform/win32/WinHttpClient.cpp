@@ -1,0 +1,475 @@
+#include "WinHttpClient.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include "Win32Text.h"
+
+namespace pelivar {
+
+namespace {
+
+constexpr int MaxRedirects = 5;
+// As much as the Linux client accepts: a server cannot make the headers cost memory.
+constexpr DWORD MaxHeaderBytes = 100 * 1024;
+// How often the waiting thread looks at the clock and the cancel flags.
+constexpr DWORD WatchMs = 100;
+// How long a given-up request's thread is waited for before it is left to end by itself.
+constexpr DWORD GraceMs = 400;
+constexpr DWORD PieceBytes = 16 * 1024;
+constexpr std::size_t SinkBytes = 1024;
+
+// What the request's thread and the waiting thread share; each holds a reference, the last
+// one to let go frees it. The request's thread may outlive Get when WinHTTP does not give up
+// a blocking call at once: it then only finds that nobody waits any more, and ends.
+struct Transfer {
+    Transfer()
+    {
+        InitializeCriticalSection(&lock);
+        ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        taken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    ~Transfer()
+    {
+        CloseHandle(ready);
+        CloseHandle(taken);
+        DeleteCriticalSection(&lock);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    volatile LONG references = 2;
+    std::wstring url;
+    std::wstring agent;
+    DWORD timeoutMs = 0;
+    HANDLE ready;  // the request's thread: a piece waits, or the fetch is over
+    HANDLE taken;  // the waiting thread: the piece is taken, or the fetch is given up
+    CRITICAL_SECTION lock;
+    // Under the lock:
+    HINTERNET request = nullptr;  // closed by whichever thread stops first
+    bool abandoned = false;
+    bool over = false;
+    DWORD pieceSize = 0;
+    HttpAnswer answer;  // opened and status as soon as known, everything once over
+    // Written by the request's thread while no piece waits, read by the waiting one while one does.
+    char piece[PieceBytes];
+};
+
+void Release(Transfer* transfer)
+{
+    if (InterlockedDecrement(&transfer->references) == 0)
+        delete transfer;
+}
+
+class Lock {
+public:
+    explicit Lock(Transfer& transfer) : m_section(transfer.lock) { EnterCriticalSection(&m_section); }
+    ~Lock() { LeaveCriticalSection(&m_section); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    CRITICAL_SECTION& m_section;
+};
+
+bool Abandoned(Transfer& transfer)
+{
+    Lock lock(transfer);
+    return transfer.abandoned;
+}
+
+// Closing the request ends a blocking call on it; taken under the lock so it is closed once.
+void CloseRequest(Transfer& transfer)
+{
+    HINTERNET request;
+    {
+        Lock lock(transfer);
+        request = transfer.request;
+        transfer.request = nullptr;
+    }
+    if (request)
+        WinHttpCloseHandle(request);
+}
+
+class Handle {
+public:
+    explicit Handle(HINTERNET handle) : m_handle(handle) {}
+    ~Handle()
+    {
+        if (m_handle)
+            WinHttpCloseHandle(m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HINTERNET Get() const { return m_handle; }
+
+private:
+    HINTERNET m_handle;
+};
+
+// The system's words for an error, from WinHTTP's own messages where it is one of them.
+std::string ErrorText(DWORD error)
+{
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    HMODULE module = nullptr;
+    if (error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST) {
+        module = GetModuleHandleA("winhttp.dll");
+        flags |= FORMAT_MESSAGE_FROM_HMODULE;
+    }
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(flags, module, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+        words.pop_back();
+    return words;
+}
+
+HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
+{
+    switch (error) {
+    case ERROR_WINHTTP_TIMEOUT:
+        answer.failure = HttpFailure::Timeout;
+        answer.timeoutSeconds = static_cast<long>((timeoutMs + 999) / 1000);
+        break;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+        answer.failure = answer.opened ? HttpFailure::Protocol : HttpFailure::Connect;
+        break;
+    default:
+        answer.failure = HttpFailure::Protocol;
+        break;
+    }
+    answer.detail = ErrorText(error);
+    return answer;
+}
+
+HttpAnswer Broken(HttpAnswer answer, const char* detail)
+{
+    answer.failure = HttpFailure::Protocol;
+    answer.detail = detail;
+    return answer;
+}
+
+// The proxy of the user's Internet settings where the system cannot follow them by itself.
+struct ProxySettings {
+    bool discover = false;
+    std::wstring scriptUrl;
+};
+
+std::wstring TakeGlobal(wchar_t* text)
+{
+    std::wstring value = text ? text : L"";
+    if (text)
+        GlobalFree(text);
+    return value;
+}
+
+HINTERNET OpenSession(const std::wstring& agent, ProxySettings& proxy)
+{
+    // Windows 8.1 and later follow every system proxy setting (fixed, script, discovery) themselves.
+    if (HINTERNET session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                        WINHTTP_NO_PROXY_BYPASS, 0))
+        return session;
+    // Older ones: the user's Internet settings, read here.
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
+    if (!WinHttpGetIEProxyConfigForCurrentUser(&settings))
+        return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, 0);
+    const std::wstring name = TakeGlobal(settings.lpszProxy);
+    const std::wstring bypass = TakeGlobal(settings.lpszProxyBypass);
+    proxy.scriptUrl = TakeGlobal(settings.lpszAutoConfigUrl);
+    proxy.discover = settings.fAutoDetect;
+    if (name.empty())
+        return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, 0);
+    return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, name.c_str(),
+                       bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0);
+}
+
+// A proxy script or discovery chooses the proxy per address.
+void ChooseProxy(HINTERNET session, HINTERNET request, const std::wstring& url, const ProxySettings& proxy)
+{
+    if (!proxy.discover && proxy.scriptUrl.empty())
+        return;
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    options.fAutoLogonIfChallenged = TRUE;
+    if (!proxy.scriptUrl.empty()) {
+        options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+        options.lpszAutoConfigUrl = proxy.scriptUrl.c_str();
+    } else {
+        options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+        options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    }
+    WINHTTP_PROXY_INFO info{};
+    if (WinHttpGetProxyForUrl(session, url.c_str(), &options, &info))
+        WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
+    TakeGlobal(info.lpszProxy);
+    TakeGlobal(info.lpszProxyBypass);
+}
+
+bool IsRedirect(DWORD status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+{
+    return _wcsnicmp(text.c_str(), prefix, std::wcslen(prefix)) == 0;
+}
+
+std::wstring Location(HINTERNET request)
+{
+    wchar_t buffer[2048];
+    DWORD bytes = sizeof buffer;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, buffer, &bytes,
+                             WINHTTP_NO_HEADER_INDEX))
+        return {};
+    return std::wstring(buffer, bytes / sizeof(wchar_t));
+}
+
+// A Location, which may be relative, made absolute against the address that sent it.
+std::wstring Resolve(const std::wstring& base, const URL_COMPONENTS& parts, const std::wstring& location)
+{
+    const std::wstring::size_type separator = location.find(L"://");
+    if (separator != std::wstring::npos && location.find_first_of(L"/?#") > separator)
+        return location;
+    if (location.compare(0, 2, L"//") == 0)
+        return std::wstring(parts.lpszScheme, parts.dwSchemeLength) + L":" + location;
+    const std::wstring origin = base.substr(0, static_cast<std::size_t>(parts.lpszUrlPath - base.c_str()));
+    if (!location.empty() && location[0] == L'/')
+        return origin + location;
+    std::wstring folder(parts.lpszUrlPath, parts.dwUrlPathLength);
+    folder.erase(folder.rfind(L'/') == std::wstring::npos ? 0 : folder.rfind(L'/') + 1);
+    return origin + (folder.empty() ? L"/" : folder) + location;
+}
+
+// Gives the piece read into transfer.piece to the waiting thread and waits until it is taken;
+// false when the fetch was given up.
+bool HandOver(Transfer& transfer, DWORD size)
+{
+    {
+        Lock lock(transfer);
+        if (transfer.abandoned)
+            return false;
+        transfer.pieceSize = size;
+    }
+    SetEvent(transfer.ready);
+    WaitForSingleObject(transfer.taken, INFINITE);
+    return !Abandoned(transfer);
+}
+
+HttpAnswer ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer answer)
+{
+    DWORD announced = 0;
+    DWORD size = sizeof announced;
+    const bool hasLength = WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                               WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size,
+                                               WINHTTP_NO_HEADER_INDEX);
+    ULONGLONG received = 0;
+    for (;;) {
+        // Asking for no more than has arrived: a read may otherwise wait for a full buffer.
+        DWORD available = 0;
+        DWORD read = 0;
+        if (!WinHttpQueryDataAvailable(request, &available) ||
+            !WinHttpReadData(request, transfer.piece, available == 0 ? 1 : std::min(available, PieceBytes), &read))
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        if (read == 0)
+            break;
+        received += read;
+        if (!HandOver(transfer, read))
+            return answer;
+    }
+    if (hasLength && received != announced)
+        return Broken(answer, "the answer ended before its announced length");
+    answer.complete = true;
+    return answer;
+}
+
+HttpAnswer Fetch(Transfer& transfer)
+{
+    HttpAnswer answer;
+    ProxySettings proxy;
+    Handle session(OpenSession(transfer.agent, proxy));
+    if (!session.Get())
+        return Failed(answer, GetLastError(), transfer.timeoutMs);
+    const int timeout = static_cast<int>(transfer.timeoutMs);
+    WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout);
+
+    std::wstring current = transfer.url;
+    for (int redirects = 0;; ++redirects) {
+        answer = HttpAnswer{};
+        if (Abandoned(transfer))
+            return answer;
+        URL_COMPONENTS parts{};
+        parts.dwStructSize = sizeof parts;
+        parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = ~0u;
+        if (!WinHttpCrackUrl(current.c_str(), static_cast<DWORD>(current.size()), 0, &parts) ||
+            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+            return Broken(answer, "not an http or https address");
+        const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength + parts.dwExtraInfoLength);
+        if (path.empty())
+            path = L"/";
+        Handle connection(WinHttpConnect(session.Get(), host.c_str(), parts.nPort, 0));
+        if (!connection.Get())
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        HINTERNET request = WinHttpOpenRequest(connection.Get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                               WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                               WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
+        if (!request)
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        {
+            Lock lock(transfer);
+            transfer.request = request;
+        }
+        // From here the waiting thread may close the request to end a blocking call.
+        struct Closer {
+            Transfer& transfer;
+            ~Closer() { CloseRequest(transfer); }
+        } closer{transfer};
+        if (Abandoned(transfer))
+            return answer;
+        // Redirects are followed here, so that their number and their schemes can be checked.
+        DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
+        WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+        DWORD headerBytes = MaxHeaderBytes;
+        WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof headerBytes);
+        ChooseProxy(session.Get(), request, current, proxy);
+        if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+            !WinHttpReceiveResponse(request, nullptr))
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        DWORD status = 0;
+        DWORD size = sizeof status;
+        if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        answer.opened = true;
+        answer.status = static_cast<int>(status);
+        {
+            Lock lock(transfer);
+            transfer.answer = answer;
+        }
+        const std::wstring location = IsRedirect(status) ? Location(request) : std::wstring();
+        if (location.empty())
+            return ReadBody(transfer, request, answer);
+        // Too many hops, a scheme other than http(s), or a step down from https: stop here.
+        const std::wstring next = Resolve(current, parts, location);
+        if (redirects == MaxRedirects)
+            return Broken(answer, "too many redirects");
+        if (!(StartsWith(next, L"http://") || StartsWith(next, L"https://")) ||
+            (secure && !StartsWith(next, L"https://")))
+            return Broken(answer, "a redirect to an address that is not https");
+        current = next;
+    }
+}
+
+DWORD WINAPI RunTransfer(void* parameter)
+{
+    Transfer& transfer = *static_cast<Transfer*>(parameter);
+    HttpAnswer answer;
+    try {
+        answer = Fetch(transfer);
+    } catch (...) {
+        answer.failure = HttpFailure::Protocol;
+    }
+    {
+        Lock lock(transfer);
+        transfer.answer = answer;
+        transfer.over = true;
+    }
+    SetEvent(transfer.ready);
+    Release(&transfer);
+    return 0;
+}
+
+}  // namespace
+
+WinHttpClient::WinHttpClient(unsigned long timeoutMs, unsigned long fetchLimitMs)
+    : m_timeoutMs(timeoutMs), m_fetchLimitMs(fetchLimitMs)
+{
+}
+
+void WinHttpClient::Cancel()
+{
+    m_cancelled = true;
+}
+
+HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAgent,
+                              const std::function<bool(const char*, std::size_t)>& sink)
+{
+    HttpAnswer answer;
+    if (Stopping()) {
+        answer.failure = HttpFailure::Cancelled;
+        return answer;
+    }
+    const ULONGLONG deadline = GetTickCount64() + m_fetchLimitMs;
+    Transfer* transfer = new Transfer;
+    transfer->url = WidenText(url);
+    transfer->agent = WidenText(userAgent);
+    transfer->timeoutMs = m_timeoutMs;
+    HANDLE thread = CreateThread(nullptr, 0, RunTransfer, transfer, 0, nullptr);
+    if (!thread) {
+        answer.failure = HttpFailure::Connect;
+        answer.detail = ErrorText(GetLastError());
+        delete transfer;
+        return answer;
+    }
+
+    bool over = false;
+    bool refused = false;
+    while (!over) {
+        WaitForSingleObject(transfer->ready, WatchMs);
+        DWORD size;
+        {
+            Lock lock(*transfer);
+            size = transfer->pieceSize;
+            over = transfer->over;
+            answer = transfer->answer;
+        }
+        if (size > 0) {
+            for (DWORD done = 0; done < size && !refused; done += SinkBytes)
+                refused = !sink(transfer->piece + done, std::min<std::size_t>(SinkBytes, size - done));
+            {
+                Lock lock(*transfer);
+                transfer->pieceSize = 0;
+                transfer->abandoned = refused;
+            }
+            SetEvent(transfer->taken);
+        }
+        if (over)
+            break;
+        if (refused) {
+            // The sink knows why; the answer says only how far it came.
+            answer.complete = false;
+            answer.failure = HttpFailure::None;
+        } else if (Stopping()) {
+            answer.failure = HttpFailure::Cancelled;
+        } else if (GetTickCount64() >= deadline) {
+            answer.failure = HttpFailure::Timeout;
+            answer.timeoutSeconds = static_cast<long>((m_fetchLimitMs + 999) / 1000);
+        } else {
+            continue;
+        }
+        answer.complete = false;
+        answer.detail.clear();
+        {
+            Lock lock(*transfer);
+            transfer->abandoned = true;
+        }
+        SetEvent(transfer->taken);
+        CloseRequest(*transfer);
+        break;
+    }
+    WaitForSingleObject(thread, over ? INFINITE : GraceMs);
+    CloseHandle(thread);
+    Release(transfer);
+    return answer;
+}
+
+}  // namespace pelivar

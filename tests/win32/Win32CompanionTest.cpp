@@ -1,0 +1,151 @@
+// pelivar-rates.exe run as a process: Ctrl+C, which Windows delivers on a thread of its own,
+// ends a fetch that the bank holds up; stored documents that MSXML refuses are named.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ctime>
+#include <string>
+
+#include "LoopbackServer.h"
+#include "Platform.h"
+#include "TestSupport.h"
+
+namespace pelivar {
+namespace {
+
+// This test lets the console's Ctrl+C pass; the companion on the same console gets it.
+BOOL WINAPI LetItPass(DWORD event)
+{
+    return event == CTRL_C_EVENT;
+}
+
+std::string BesideThisProgram(const std::string& name)
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
+}
+
+// Names in folder that end as the fetch's temporary files do.
+std::string TemporaryFiles(const std::string& folder)
+{
+    std::string names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\exrate.xml.*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names += std::string(found.cFileName) + " ";
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+TEST(Win32Companion, CtrlCEndsAFetchTheBankHoldsUpAndLeavesNoTemporaryFile)
+{
+    const int port = test::RatesPort();
+    if (port == 0)
+        GTEST_SKIP() << "the built-in address is not on loopback";
+    test::SilentServer bank(port);
+    if (bank.Port() == 0)
+        GTEST_SKIP() << "the rates port is in use (another test's server): run again";
+    if (!GetConsoleWindow() && !AllocConsole() && GetLastError() != ERROR_ACCESS_DENIED)
+        GTEST_SKIP() << "no console to send Ctrl+C on";
+    ASSERT_TRUE(SetConsoleCtrlHandler(LetItPass, TRUE));
+
+    const std::string folder = MakePlatform().folders->AppDataFolder() + "\\Pelivar";
+    std::string command = "\"" + BesideThisProgram("pelivar-rates.exe") + "\" --refresh";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    ASSERT_TRUE(bank.WaitForConnection());
+    // The request has gone out and the companion waits for the answer.
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    if (!ended)
+        TerminateProcess(process.hProcess, 9);
+    CloseHandle(process.hProcess);
+    SetConsoleCtrlHandler(LetItPass, FALSE);
+    ASSERT_TRUE(ended);
+    // It ends as Ctrl+C ends a program (the C library's exit status for SIGINT is 3), not with
+    // the failed fetch's 1.
+    EXPECT_EQ(status, 3u);
+    EXPECT_EQ(TemporaryFiles(folder), "");
+}
+
+struct Run {
+    DWORD status = 0;
+    std::string err;
+};
+
+// Runs the companion with arguments and waits for it (at most a minute); its standard error
+// goes to a file that is read back.
+Run RunCompanion(const std::string& arguments)
+{
+    test::TempFolder folder;
+    const std::string errFile = folder.Path() + "\\err.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE err = CreateFileA(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    std::string command = "\"" + BesideThisProgram("pelivar-rates.exe") + "\" " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    Run run;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 9);
+        GetExitCodeProcess(process.hProcess, &run.status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(err);
+    CloseHandle(nul);
+    run.err = test::ReadBytes(errFile);
+    return run;
+}
+
+TEST(Win32Companion, StoredDocumentsTheParserRefusesAreNamed)
+{
+    const std::string folder = MakePlatform().folders->AppDataFolder() + "\\Pelivar";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\history").c_str(), nullptr);
+    const std::time_t now = std::time(nullptr);
+    const std::string year = std::to_string(std::localtime(&now)->tm_year + 1900);
+    const std::string yearly = folder + "\\history\\nbrfxrates" + year + ".xml";
+    // MSXML refuses a document type declaration, however harmless.
+    const std::string document = test::RatesDocument(year + "-01-05", "<Rate currency=\"EUR\">5.0</Rate>");
+    const std::string refused = "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet>\n" + document.substr(document.find("<DataSet"));
+    test::WriteBytes(folder + "\\exrate.xml", refused);
+    test::WriteBytes(yearly, refused);
+    test::WriteBytes(folder + "\\exval.ini", "[options]\r\ncurrency=EUR\r\n");
+
+    const Run daily = RunCompanion("--offline");
+    EXPECT_EQ(daily.status, 0u);
+    EXPECT_EQ(daily.err, "The stored document could not be read (a document type declaration (DOCTYPE) is not "
+                         "accepted): fetch it again with --refresh.\r\n");
+
+    const Run history = RunCompanion("--offline --history 366");
+    EXPECT_NE(history.err.find("the stored document " + yearly + " could not be read (a document type declaration"),
+              std::string::npos)
+        << history.err;
+
+    DeleteFileA(yearly.c_str());
+    DeleteFileA((folder + "\\exrate.xml").c_str());
+    DeleteFileA((folder + "\\exval.ini").c_str());
+}
+
+}  // namespace
+}  // namespace pelivar
