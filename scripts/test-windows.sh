@@ -14,7 +14,7 @@ build_only=0
 root=$PWD
 started=$(date +%s)
 
-# Wine's WinInet honours the proxy variables even for 127.0.0.1.
+# Wine's HTTP libraries honour the proxy variables even for 127.0.0.1.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export LANG=en_US.UTF-8
 unset LC_ALL LC_TIME LANGUAGE

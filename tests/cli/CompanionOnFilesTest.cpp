@@ -112,7 +112,7 @@ TEST_F(CompanionOnFiles, FirstRunFetchesAtOnce)
     }
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n");
-    EXPECT_TRUE(IsCompanionFailure(run.err)) << run.err;
+    EXPECT_TRUE(test::IsCompanionFailure(run.err)) << run.err;
     EXPECT_NE(run.err.find("; no rates stored\n"), std::string::npos) << run.err;
 }
 
