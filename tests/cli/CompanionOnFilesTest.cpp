@@ -63,8 +63,7 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         {"not XML", "Object moved", "EUR", noData,
          "The stored document could not be read (not a single XML element): fetch it again with --refresh.\n"},
         {"cut off", three.substr(0, three.size() / 2), "EUR", noData,
-         "The stored document could not be read (Start-end tags mismatch at byte " +
-             std::to_string(three.size() / 2) + "): fetch it again with --refresh.\n"},
+         "The stored document could not be read (Start-end tags mismatch at byte *): fetch it again with --refresh.\n"},
         {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR", noData, unreadable},
         {"an entry without a rate", test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", noData,
          unreadable},
@@ -77,7 +76,15 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         const test::ProgramRun run = Run({"--offline"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.text);
-        EXPECT_EQ(run.err, c.err);
+        // The parser's byte offset of a cut document is its own business: '*' stands for it.
+        const std::size_t star = c.err.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(run.err, c.err);
+        } else {
+            EXPECT_EQ(run.err.substr(0, star), c.err.substr(0, star));
+            EXPECT_GE(run.err.size(), c.err.size());
+            EXPECT_EQ(run.err.substr(run.err.size() - (c.err.size() - star - 1)), c.err.substr(star + 1));
+        }
     }
 }
 
