@@ -15,6 +15,8 @@ public:
     double Today() override;
     RatesHistory Stored(double firstDay, double lastDay) override;
     std::function<bool()> FetchJob(double firstDay, double lastDay) override;
+    // The platform's clock, whose BankNow is the bank's time.
+    const Clock& BankClock() const { return *m_platform.clock; }
 
 private:
     Platform& m_platform;

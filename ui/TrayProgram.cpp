@@ -9,6 +9,7 @@
 #include "EngineHistorySource.h"
 #include "Errors.h"
 #include "HistoryWindow.h"
+#include "InvoiceRateWindow.h"
 #include "OptionsDialog.h"
 #include "PopupPlacement.h"
 
@@ -89,6 +90,7 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_trayMenu->SetItems({
         {"&Refresh", [this] { Handle([this] { RefreshClick(); }); }},
         {"&History", [this] { Handle([this] { HistoryClick(); }); }},
+        {"&Invoice rate...", [this] { Handle([this] { InvoiceRateClick(); }); }},
         {"&Options", [this] { Handle([this] { OptionsClick(); }); }},
         {"&About", [this] { Handle([this] { AboutClick(); }); }},
         {"&Exit", [this] { Handle([this] { ExitClick(); }); }},
@@ -279,6 +281,14 @@ void TrayProgram::HistoryClick()
     if (!m_historyWindow)
         m_historyWindow = std::make_unique<HistoryWindow>(m_toolkit, *m_historySource);
     m_historyWindow->Open();
+}
+
+void TrayProgram::InvoiceRateClick()
+{
+    if (!m_invoiceRateWindow)
+        m_invoiceRateWindow =
+            std::make_unique<InvoiceRateWindow>(m_toolkit, *m_historySource, m_historySource->BankClock());
+    m_invoiceRateWindow->Open();
 }
 
 void TrayProgram::OptionsClick()

@@ -9,7 +9,9 @@
 
 #include "DateTime.h"
 #include "FakePlatform.h"
+#include "BankCalendar.h"
 #include "FakeToolkit.h"
+#include "FormsFixture.h"
 #include "InvoiceRateWindow.h"
 
 namespace pelivar::test {
@@ -265,6 +267,51 @@ TEST_F(InvoiceRateWindowTest, FillsInWhenTheFetchIsBackAndSaysWhenItFailed)
     toolkit.RunBackgroundWork();
     EXPECT_EQ(window.Status(), "Fetch failed: showing the stored rates.");
     EXPECT_TRUE(Shows("Fetch failed: showing the stored rates."));
+}
+
+// The tray menu's item, on the real program folder.
+class InvoiceRateMenuTest : public FormsFixture {};
+
+TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
+{
+    const long fixing = LatestBankingDay(WholeDay(Today()) - 1);
+    const CalendarDate date = DecodeDate(static_cast<double>(fixing));
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
+    CreateProgramFolder();
+    fakes.folders.CreateFolder(InProgramFolder("history"));
+    for (const int year : {date.year, date.year + 1}) {
+        WriteBytes(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates" +
+                       std::to_string(year) + ".xml",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                   "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
+                   "<MessageType>DR</MessageType></Header><Body><Subject>Reference rates</Subject>"
+                   "<OrigCurrency>RON</OrigCurrency>" +
+                       std::string(year == date.year ? std::string("<Cube date=\"") + day +
+                                                           "\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
+                                                     : "") +
+                       "</Body></DataSet>\n");
+    }
+    WriteSettings("[options]\ncurrency=EUR\n");
+    Start();
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&Invoice rate..."));
+    ASSERT_EQ(toolkit.formWindows.size(), 1u);
+    FakeFormWindow& window = toolkit.FormWindowAt();
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.title, "Pelivar - Invoice rate");
+    const auto shows = [&](const std::string& text) {
+        return std::any_of(window.texts.begin(), window.texts.end(),
+                           [&](const FakeFormText* shown) { return shown->text == text; });
+    };
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    // A second choice brings the same window to the front.
+    ASSERT_TRUE(toolkit.Menu().Choose("&Invoice rate..."));
+    EXPECT_EQ(toolkit.formWindows.size(), 1u);
+    EXPECT_EQ(window.shows, 2);
+    EXPECT_TRUE(toolkit.errorReports.empty());
 }
 
 }  // namespace

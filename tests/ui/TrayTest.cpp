@@ -145,7 +145,8 @@ TEST_F(TrayTest, RightClickChecksThenOpensMenuAtTheClick)
         "menu 600,800",
     };
     EXPECT_EQ(toolkit.log, expected);
-    const std::vector<std::string> captions = {"&Refresh", "&History", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> captions = {"&Refresh", "&History", "&Invoice rate...", "&Options", "&About",
+                                               "&Exit"};
     EXPECT_EQ(toolkit.Menu().Captions(), captions);
 }
 
