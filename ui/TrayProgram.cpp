@@ -9,6 +9,7 @@
 #include "EngineHistorySource.h"
 #include "Errors.h"
 #include "HistoryWindow.h"
+#include "InvoiceRateWindow.h"
 #include "OptionsDialog.h"
 #include "PopupPlacement.h"
 #include "toolkit/CaptionLines.h"
@@ -345,6 +346,14 @@ void TrayProgram::HistoryClick()
     m_historyWindow->Open();
 }
 
+void TrayProgram::InvoiceRateClick()
+{
+    if (!m_invoiceRateWindow)
+        m_invoiceRateWindow =
+            std::make_unique<InvoiceRateWindow>(m_toolkit, *m_historySource, m_historySource->BankClock());
+    m_invoiceRateWindow->Open();
+}
+
 void TrayProgram::OptionsClick()
 {
     // The menu still opens while the dialog is up; a second copy of it would overwrite what
@@ -392,6 +401,7 @@ void TrayProgram::UpdateMenuRows()
     rows.push_back({"", nullptr, MenuItemKind::Separator});
     rows.push_back({"&Refresh", [this] { Handle([this] { RefreshClick(); }); }});
     rows.push_back({"&History", [this] { Handle([this] { HistoryClick(); }); }});
+    rows.push_back({"&Invoice rate...", [this] { Handle([this] { InvoiceRateClick(); }); }});
     rows.push_back({"&Options", [this] { Handle([this] { OptionsClick(); }); }});
     rows.push_back({"&About", [this] { Handle([this] { AboutClick(); }); }});
     rows.push_back({"&Exit", [this] { Handle([this] { ExitClick(); }); }});

@@ -17,6 +17,7 @@ class OptionsDialog;
 class AboutBox;
 class EngineHistorySource;
 class HistoryWindow;
+class InvoiceRateWindow;
 
 // The application title: the executable's name without folder, cut at its first point,
 // every character after the first lower-cased ("PELIVAR.EXE" -> "Pelivar").
@@ -58,6 +59,7 @@ public:
     void MakerLinkClick();
     void RefreshClick();
     void HistoryClick();
+    void InvoiceRateClick();
     void OptionsClick();
     void AboutClick();
     void ExitClick();
@@ -118,6 +120,8 @@ private:
     // The History window, made at its first opening.
     std::unique_ptr<EngineHistorySource> m_historySource;
     std::unique_ptr<HistoryWindow> m_historyWindow;
+    // The Invoice rate window, made at its first opening; it reads through the same source.
+    std::unique_ptr<InvoiceRateWindow> m_invoiceRateWindow;
 };
 
 }  // namespace pelivar

@@ -1,7 +1,9 @@
 #include "QtDialogSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
@@ -92,6 +94,20 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
         const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
                                  style->pixelMetric(QStyle::PM_DefaultFrameWidth));
         return {advance + margins, button.sizeHint().height()};
+    }
+    case DialogControl::DatePicker: {
+        // The hint counts the widest date; a calendar drops down from the arrow.
+        QDateEdit picker;
+        picker.setFont(qfont);
+        picker.setCalendarPopup(true);
+        picker.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return {picker.sizeHint().width(), picker.sizeHint().height()};
+    }
+    case DialogControl::ChoiceBox: {
+        QComboBox choice;
+        choice.setFont(qfont);
+        choice.addItem(ToQString(text));
+        return {choice.sizeHint().width(), choice.sizeHint().height()};
     }
     case DialogControl::Label:
         break;

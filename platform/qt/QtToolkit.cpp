@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include "QtConvert.h"
 #include "QtDialogSupport.h"
 #include "QtDrawnWindow.h"
+#include "QtFormWindow.h"
 #include "QtOptionsDialog.h"
 #include "QtPopupForm.h"
 #include "QtPopupMenu.h"
@@ -124,6 +126,16 @@ std::unique_ptr<PopupMenu> QtToolkit::CreatePopupMenu()
 std::unique_ptr<DrawnWindow> QtToolkit::CreateDrawnWindow()
 {
     return std::make_unique<QtDrawnWindow>();
+}
+
+std::unique_ptr<FormWindow> QtToolkit::CreateFormWindow()
+{
+    return std::make_unique<QtFormWindow>();
+}
+
+void QtToolkit::CopyText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void QtToolkit::RunInBackground(std::function<void()> work, std::function<void()> done)

@@ -31,6 +31,8 @@ public:
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    std::unique_ptr<FormWindow> CreateFormWindow() override;
+    void CopyText(const std::string& text) override;
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;

@@ -107,6 +107,15 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
         const Size size = meter.Extent(text);
         return {size.width + edgeX + 2 * margin, size.height + edgeY + 6};
     }
+    case DialogControl::DatePicker: {
+        // A calendar drops down from the button at its right end.
+        const Size size = meter.Extent("8888-88-88");
+        return {size.width + edgeX + 2 * margin + GetSystemMetrics(SM_CXVSCROLL) + 4, size.height + edgeY + 4};
+    }
+    case DialogControl::ChoiceBox: {
+        const Size size = meter.Extent(text);
+        return {size.width + edgeX + 2 * margin + GetSystemMetrics(SM_CXVSCROLL) + 4, size.height + edgeY + 4};
+    }
     case DialogControl::Label:
         break;
     }

@@ -6,6 +6,7 @@
 #include "Win32AboutBox.h"
 #include "Win32DialogLayout.h"
 #include "Win32DrawnWindow.h"
+#include "Win32FormWindow.h"
 #include "Win32OptionsDialog.h"
 #include "Win32PopupForm.h"
 #include "Win32PopupMenu.h"
@@ -127,6 +128,29 @@ std::unique_ptr<PopupMenu> Win32Toolkit::CreatePopupMenu()
 std::unique_ptr<DrawnWindow> Win32Toolkit::CreateDrawnWindow()
 {
     return std::make_unique<Win32DrawnWindow>(m_app);
+}
+
+std::unique_ptr<FormWindow> Win32Toolkit::CreateFormWindow()
+{
+    return std::make_unique<Win32FormWindow>(m_app);
+}
+
+void Win32Toolkit::CopyText(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (length <= 0 || !OpenClipboard(m_app.Handle()))
+        return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length) * sizeof(wchar_t));
+    if (memory) {
+        auto* wide = static_cast<wchar_t*>(GlobalLock(memory));
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide, length);
+        GlobalUnlock(memory);
+        // The clipboard owns the memory once it has taken it.
+        if (!SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
 }
 
 void Win32Toolkit::RunInBackground(std::function<void()> work, std::function<void()> done)

@@ -28,6 +28,9 @@ public:
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    std::unique_ptr<FormWindow> CreateFormWindow() override;
+    // CF_UNICODETEXT, from UTF-8.
+    void CopyText(const std::string& text) override;
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;

@@ -340,6 +340,10 @@ Size FakeToolkit::MeasureControl(DialogControl control, const std::string& text,
         return framed(TextSize(widestTime), pickerFrame);
     case DialogControl::Button:
         return framed(TextSize(text), buttonFrame);
+    case DialogControl::DatePicker:
+        return framed(TextSize("2026-12-31"), dateFrame);
+    case DialogControl::ChoiceBox:
+        return framed(TextSize(text), choiceFrame);
     case DialogControl::Label:
         break;
     }
@@ -378,6 +382,109 @@ std::unique_ptr<PopupMenu> FakeToolkit::CreatePopupMenu()
     auto menu = std::make_unique<FakePopupMenu>(*this);
     menus.push_back(menu.get());
     return menu;
+}
+
+void FakeFormEdit::Type(const std::string& typed)
+{
+    text = typed;
+    if (m_onEdit)
+        m_onEdit();
+}
+
+void FakeFormButton::Click()
+{
+    if (m_onClick)
+        m_onClick();
+}
+
+void FakeFormDateField::Pick(CalendarDay picked)
+{
+    date = picked;
+    if (m_onChange)
+        m_onChange();
+}
+
+void FakeFormChoice::SetItems(const std::vector<std::string>& newItems)
+{
+    items = newItems;
+    chosen = items.empty() ? -1 : 0;
+}
+
+bool FakeFormChoice::Pick(const std::string& item)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == item) {
+            chosen = static_cast<int>(i);
+            if (m_onChange)
+                m_onChange();
+            return true;
+        }
+    }
+    return false;
+}
+
+FakeFormWindow::~FakeFormWindow()
+{
+    Forget(m_toolkit.formWindows, this);
+}
+
+void FakeFormWindow::Show()
+{
+    visible = true;
+    ++shows;
+    m_toolkit.Log("formwindow.show " + title);
+}
+
+template <typename Control>
+std::unique_ptr<Control> FakeFormWindow::Made(std::vector<Control*>& list, const char* kind)
+{
+    auto control = std::make_unique<Control>();
+    Control* made = control.get();
+    list.push_back(made);
+    placed.emplace_back(kind, &made->bounds);
+    made->forget = [this, &list, made] {
+        Forget(list, made);
+        std::erase_if(placed, [made](const auto& entry) { return entry.second == &made->bounds; });
+    };
+    return control;
+}
+
+std::unique_ptr<FormText> FakeFormWindow::CreateText()
+{
+    return Made(texts, "text");
+}
+
+std::unique_ptr<FormEdit> FakeFormWindow::CreateEdit()
+{
+    return Made(edits, "edit");
+}
+
+std::unique_ptr<FormButton> FakeFormWindow::CreateButton()
+{
+    return Made(buttons, "button");
+}
+
+std::unique_ptr<FormDateField> FakeFormWindow::CreateDateField()
+{
+    return Made(dateFields, "date field");
+}
+
+std::unique_ptr<FormChoice> FakeFormWindow::CreateChoice()
+{
+    return Made(choices, "choice");
+}
+
+std::unique_ptr<FormWindow> FakeToolkit::CreateFormWindow()
+{
+    auto window = std::make_unique<FakeFormWindow>(*this);
+    formWindows.push_back(window.get());
+    return window;
+}
+
+void FakeToolkit::CopyText(const std::string& text)
+{
+    copied.push_back(text);
+    Log("copy " + text);
 }
 
 std::unique_ptr<DrawnWindow> FakeToolkit::CreateDrawnWindow()

@@ -214,6 +214,141 @@ private:
     std::function<void(int)> m_onWheel;
 };
 
+// The controls of a fake form window: what the form set, and what a user does to them.
+class FakeFormText : public FormText {
+public:
+    ~FakeFormText() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetText(const std::string& text) override { this->text = text; }
+    Rect bounds;
+    std::string text;
+};
+
+class FakeFormEdit : public FormEdit {
+public:
+    ~FakeFormEdit() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetText(const std::string& text) override { this->text = text; }
+    std::string Text() const override { return text; }
+    void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
+    // The user types a new text.
+    void Type(const std::string& typed);
+    Rect bounds;
+    std::string text;
+
+private:
+    std::function<void()> m_onEdit;
+};
+
+class FakeFormButton : public FormButton {
+public:
+    ~FakeFormButton() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetText(const std::string& text) override { this->text = text; }
+    void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
+    void Click();
+    Rect bounds;
+    std::string text;
+
+private:
+    std::function<void()> m_onClick;
+};
+
+class FakeFormDateField : public FormDateField {
+public:
+    ~FakeFormDateField() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetDate(CalendarDay date) override { this->date = date; }
+    CalendarDay Date() const override { return date; }
+    void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
+    // The user picks a date.
+    void Pick(CalendarDay date);
+    Rect bounds;
+    CalendarDay date;
+
+private:
+    std::function<void()> m_onChange;
+};
+
+class FakeFormChoice : public FormChoice {
+public:
+    ~FakeFormChoice() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetItems(const std::vector<std::string>& items) override;
+    void Choose(int index) override { chosen = index; }
+    int Chosen() const override { return chosen; }
+    void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
+    // The user picks an item; false when there is none of that text.
+    bool Pick(const std::string& item);
+    Rect bounds;
+    std::vector<std::string> items;
+    int chosen = -1;
+
+private:
+    std::function<void()> m_onChange;
+};
+
+class FakeFormWindow : public FormWindow {
+public:
+    explicit FakeFormWindow(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~FakeFormWindow() override;
+
+    void SetTitle(const std::string& title) override { this->title = title; }
+    void SetClientSize(Size size) override { clientSize = size; }
+    void Show() override;
+    bool Visible() const override { return visible; }
+    std::unique_ptr<FormText> CreateText() override;
+    std::unique_ptr<FormEdit> CreateEdit() override;
+    std::unique_ptr<FormButton> CreateButton() override;
+    std::unique_ptr<FormDateField> CreateDateField() override;
+    std::unique_ptr<FormChoice> CreateChoice() override;
+
+    // The controls the form made, in creation order; a test must not use one the form has
+    // destroyed.
+    std::vector<FakeFormText*> texts;
+    std::vector<FakeFormEdit*> edits;
+    std::vector<FakeFormButton*> buttons;
+    std::vector<FakeFormDateField*> dateFields;
+    std::vector<FakeFormChoice*> choices;
+    // Every control's bounds, for checking that none overlaps another or leaves the client area.
+    std::vector<std::pair<std::string, const Rect*>> placed;
+
+    std::string title;
+    Size clientSize;
+    bool visible = false;
+    int shows = 0;
+
+private:
+    template <typename Control>
+    std::unique_ptr<Control> Made(std::vector<Control*>& list, const char* kind);
+    FakeToolkit& m_toolkit;
+};
+
 class FakeToolkit : public Toolkit {
 public:
     FakeToolkit();
@@ -234,6 +369,8 @@ public:
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
+    std::unique_ptr<FormWindow> CreateFormWindow() override;
+    void CopyText(const std::string& text) override;
     // Keeps the work for RunBackgroundWork: the tests decide when the worker has finished.
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
@@ -274,6 +411,8 @@ public:
     Size editFrame{8, 8};
     Size pickerFrame{24, 8};
     Size buttonFrame{16, 12};
+    Size dateFrame{30, 8};
+    Size choiceFrame{30, 8};
     std::string widestTime = "11:59:59 PM";
     // The screens side by side; the default is one 1024x768 screen with a 30-pixel task bar at
     // the bottom.
@@ -298,6 +437,9 @@ public:
     std::vector<FakeTrayIcon*> trayIcons;
     std::vector<FakePopupMenu*> menus;
     std::vector<FakeDrawnWindow*> drawnWindows;
+    std::vector<FakeFormWindow*> formWindows;
+    // What was put on the clipboard, in order.
+    std::vector<std::string> copied;
 
     FakePopupForm& Form(std::size_t i = 0) const { return *forms.at(i); }
     FakeLabel& LabelAt(std::size_t i) const { return *labels.at(i); }
@@ -305,6 +447,7 @@ public:
     FakeTrayIcon& Tray(std::size_t i = 0) const { return *trayIcons.at(i); }
     FakePopupMenu& Menu(std::size_t i = 0) const { return *menus.at(i); }
     FakeDrawnWindow& DrawnWindowAt(std::size_t i = 0) const { return *drawnWindows.at(i); }
+    FakeFormWindow& FormWindowAt(std::size_t i = 0) const { return *formWindows.at(i); }
 
     void Log(const std::string& line) const { log.push_back(line); }
 

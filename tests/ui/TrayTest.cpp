@@ -151,7 +151,7 @@ TEST_F(TrayTest, RightClickStartsTheCheckThenOpensMenuAtTheClick)
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
     // The rates' rows, a separator, then the commands.
-    const std::vector<std::string> commands = {"-", "&Refresh", "&History", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> commands = {"-", "&Refresh", "&History", "&Invoice rate...", "&Options", "&About", "&Exit"};
     const std::vector<std::string> captions = toolkit.Menu().Captions();
     ASSERT_GT(captions.size(), commands.size());
     EXPECT_EQ(std::vector<std::string>(captions.end() - commands.size(), captions.end()), commands);

@@ -180,7 +180,7 @@ struct DialogLabel {
 };
 
 // The dialog controls whose size follows their text.
-enum class DialogControl { Label, EditBox, TimePicker, Button };
+enum class DialogControl { Label, EditBox, TimePicker, Button, DatePicker, ChoiceBox };
 
 // The options dialog: fixed border, centred on the screen, the system's default font.
 // Tab order: the edit box, the time picker, OK, Cancel. Enter means OK, Esc means Cancel.
@@ -261,6 +261,83 @@ public:
     virtual void SetOnWheel(std::function<void(int steps)> onWheel) = 0;
 };
 
+// Native controls of a form window, placed by the form in the window's client pixels, in the
+// dialogs' font. Setting a value from the program runs no change handler.
+class FormText {
+public:
+    virtual ~FormText() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+// A one-line edit box.
+class FormEdit {
+public:
+    virtual ~FormEdit() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual std::string Text() const = 0;
+    // Runs after each change the user makes.
+    virtual void SetOnEdit(std::function<void()> onEdit) = 0;
+};
+
+class FormButton {
+public:
+    virtual ~FormButton() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetOnClick(std::function<void()> onClick) = 0;
+};
+
+// A date of the Gregorian calendar.
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// A date, shown yyyy-mm-dd, typed or chosen on a calendar that drops down.
+class FormDateField {
+public:
+    virtual ~FormDateField() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual void SetDate(CalendarDay date) = 0;
+    virtual CalendarDay Date() const = 0;
+    // Runs when the user has chosen another date.
+    virtual void SetOnChange(std::function<void()> onChange) = 0;
+};
+
+// A drop-down list to choose one item from; nothing typed.
+class FormChoice {
+public:
+    virtual ~FormChoice() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    // Replaces the items; the first is chosen (none when there are none).
+    virtual void SetItems(const std::vector<std::string>& items) = 0;
+    virtual void Choose(int index) = 0;
+    // The chosen item's index, -1 when none is.
+    virtual int Chosen() const = 0;
+    virtual void SetOnChange(std::function<void()> onChange) = 0;
+};
+
+// An ordinary top-level window with a fixed border and a task-bar button, holding controls.
+// Closing it hides it; it lives until destroyed. Its controls must not outlive it.
+class FormWindow {
+public:
+    virtual ~FormWindow() = default;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Client size; the first Show centres the window on the screen under the pointer.
+    virtual void SetClientSize(Size size) = 0;
+    // Shows and activates the window; one already shown comes to the front.
+    virtual void Show() = 0;
+    virtual bool Visible() const = 0;
+    virtual std::unique_ptr<FormText> CreateText() = 0;
+    virtual std::unique_ptr<FormEdit> CreateEdit() = 0;
+    virtual std::unique_ptr<FormButton> CreateButton() = 0;
+    virtual std::unique_ptr<FormDateField> CreateDateField() = 0;
+    virtual std::unique_ptr<FormChoice> CreateChoice() = 0;
+};
+
 // The application and the factory of everything above.
 class Toolkit {
 public:
@@ -287,6 +364,9 @@ public:
     virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
     virtual std::unique_ptr<DrawnWindow> CreateDrawnWindow() = 0;
+    virtual std::unique_ptr<FormWindow> CreateFormWindow() = 0;
+    // Puts plain text on the clipboard.
+    virtual void CopyText(const std::string& text) = 0;
 
     // Runs work on a worker thread, then done on the user-interface thread from the event loop.
     // work must not touch the forms; done runs only while the event loop runs (it is dropped
@@ -296,7 +376,8 @@ public:
     // The smallest size a dialog control needs to show the whole of `text` on one line, its
     // frame and padding included, in `font` (nullptr: the dialogs' own font, the system's
     // default). For the time picker `text` is ignored: the widest time of day it can show in
-    // the user's time format.
+    // the user's time format; for the date picker, the widest yyyy-mm-dd date. A choice box
+    // is measured for `text` as its widest item.
     virtual Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const = 0;
 
     // Modal windows; the event loop keeps running callbacks while they are open.

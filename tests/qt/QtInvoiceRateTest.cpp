@@ -1,0 +1,138 @@
+// The Invoice rate window on the Qt back end: its native controls show their whole text and
+// overlap nothing, a date picked on the field changes the fixing, and Copy fills the clipboard.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DateTime.h"
+#include "FakePlatform.h"
+#include "InvoiceRateWindow.h"
+#include "QtToolkit.h"
+
+namespace pelivar {
+namespace {
+
+long Day(int year, int month, int day)
+{
+    return WholeDay(EncodeDate(year, month, day));
+}
+
+// Two fixings of EUR, USD and 100 HUF; fetching finds nothing new.
+class TwoFixings : public HistorySource {
+public:
+    double Today() override { return 0; }
+    RatesHistory Stored(double, double) override
+    {
+        RatesHistory history;
+        history.dates = {static_cast<double>(Day(2026, 4, 14)), static_cast<double>(Day(2026, 4, 9))};
+        history.columns = {
+            {"EUR", 1, "EUR", {HistoryCell{"5.0970", 5.097, 1}, HistoryCell{"5.0960", 5.096, 1}}},
+            {"USD", 1, "USD", {HistoryCell{"4.3780", 4.378, 1}, HistoryCell{"4.3800", 4.38, 1}}},
+            {"HUF", 100, "100 HUF", {HistoryCell{"1.3410", 1.341, 100}, HistoryCell{"1.3420", 1.342, 100}}},
+        };
+        return history;
+    }
+    std::function<bool()> FetchJob(double, double) override
+    {
+        return [] { return true; };
+    }
+};
+
+QWidget* WindowTitled(const QString& title)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == title)
+            return top;
+    }
+    return nullptr;
+}
+
+TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    InvoiceRateWindow window(toolkit, source, clock);
+    window.Open();
+    window.ChooseDay(Day(2026, 4, 14));
+    QWidget* form = WindowTitled("Pelivar - Invoice rate");
+    ASSERT_NE(form, nullptr);
+    // The fetch runs on a worker; its end comes back through the event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.Status().empty() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.Status(), "");
+
+    // Every control shows its whole text inside the window, apart from the others.
+    std::vector<std::pair<QString, QRect>> shown;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+            shown.push_back({label->text(), label->geometry()});
+        }
+    }
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width())
+            << button->text().toStdString();
+        shown.push_back({button->text(), button->geometry()});
+    }
+    for (QDateEdit* picker : form->findChildren<QDateEdit*>())
+        shown.push_back({QStringLiteral("date field"), picker->geometry()});
+    for (QComboBox* choice : form->findChildren<QComboBox*>())
+        shown.push_back({QStringLiteral("choice"), choice->geometry()});
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QDateEdit*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+            shown.push_back({QStringLiteral("amount"), edit->geometry()});
+    }
+    EXPECT_GE(shown.size(), 14u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(form->rect().contains(shown[i].second)) << shown[i].first.toStdString();
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
+    }
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        form->grab().save(QString(folder) + "/qt-invoice-rate.png");
+
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
+    QPushButton* copyHuf = nullptr;
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->text() == "Copy")
+            copyHuf = button;  // the last row's
+    }
+    ASSERT_NE(copyHuf, nullptr);
+    copyHuf->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1,3420");
+
+    // A date picked on the field.
+    QDateEdit* picker = form->findChild<QDateEdit*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->date(), QDate(2026, 4, 14));
+    picker->setDate(QDate(2026, 4, 15));
+    EXPECT_EQ(window.Day(), Day(2026, 4, 15));
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
+    EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+}
+
+}  // namespace
+}  // namespace pelivar

@@ -1,0 +1,318 @@
+// The Invoice rate window on the fake toolkit: the fixing for the date chosen, its rates copied
+// in Romanian form, the converter, and the fetch on a worker.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "FakePlatform.h"
+#include "BankCalendar.h"
+#include "FakeToolkit.h"
+#include "FormsFixture.h"
+#include "InvoiceRateWindow.h"
+
+namespace pelivar::test {
+namespace {
+
+long Day(int year, int month, int day)
+{
+    return WholeDay(EncodeDate(year, month, day));
+}
+
+struct Fixing {
+    long day;
+    const char* eur;
+    const char* huf;  // per 100
+};
+
+RatesHistory HistoryOf(const std::vector<Fixing>& fixings)
+{
+    RatesHistory history;
+    HistoryColumn eur{"EUR", 1, "EUR", {}};
+    HistoryColumn huf{"HUF", 100, "100 HUF", {}};
+    for (const Fixing& fixing : fixings) {
+        history.dates.push_back(static_cast<double>(fixing.day));
+        eur.cells.push_back(HistoryCell{fixing.eur, 0, 1});
+        huf.cells.push_back(HistoryCell{fixing.huf, 0, 100});
+    }
+    history.columns = {eur, huf};
+    return history;
+}
+
+// What the tests put in it, filtered by the days asked for; a fetch adds what fetched holds.
+class FixingSource : public HistorySource {
+public:
+    double Today() override { return 0; }
+    RatesHistory Stored(double firstDay, double lastDay) override
+    {
+        std::vector<Fixing> within;
+        for (const Fixing& fixing : fixings) {
+            if (fixing.day >= firstDay && fixing.day <= lastDay)
+                within.push_back(fixing);
+        }
+        return HistoryOf(within);
+    }
+    std::function<bool()> FetchJob(double firstDay, double lastDay) override
+    {
+        fetchesAsked.push_back({firstDay, lastDay});
+        return [this] {
+            fixings.insert(fixings.begin(), fetched.begin(), fetched.end());
+            fetched.clear();
+            return fetchWorks;
+        };
+    }
+
+    std::vector<Fixing> fixings;  // newest first
+    std::vector<Fixing> fetched;
+    bool fetchWorks = true;
+    std::vector<std::pair<double, double>> fetchesAsked;
+};
+
+// Tuesday 15 December 2026, 10:00 in Bucharest.
+const double Morning = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0);
+
+class InvoiceRateWindowTest : public ::testing::Test {
+protected:
+    InvoiceRateWindowTest()
+    {
+        toolkit.SetTitle("Pelivar");
+        clock.now = Morning;
+        source.fixings = {
+            {Day(2026, 12, 14), "5.0950", "1.3440"}, {Day(2026, 12, 11), "5.0940", "1.3450"},
+            {Day(2026, 4, 14), "5.0970", "1.3410"},  {Day(2026, 4, 9), "5.0960", "1.3420"},
+            {Day(2026, 4, 8), "5.0955", "1.3425"},
+        };
+    }
+    FakeFormWindow& Window() { return toolkit.FormWindowAt(); }
+    std::vector<std::string> RateLines()
+    {
+        std::vector<std::string> lines;
+        for (const InvoiceRateWindow::ShownRate& rate : window.Rates())
+            lines.push_back(rate.label + " " + rate.value);
+        return lines;
+    }
+    FakeFormButton& Button(const std::string& text, int skip = 0)
+    {
+        for (FakeFormButton* button : Window().buttons) {
+            if (button->text == text && skip-- == 0)
+                return *button;
+        }
+        throw std::runtime_error("no button " + text);
+    }
+    bool Shows(const std::string& text)
+    {
+        for (const FakeFormText* shown : Window().texts) {
+            if (shown->text == text)
+                return true;
+        }
+        return false;
+    }
+    // No control overlaps another or leaves the client area.
+    void ExpectTidy()
+    {
+        const FakeFormWindow& form = Window();
+        for (std::size_t i = 0; i < form.placed.size(); ++i) {
+            const Rect& a = *form.placed[i].second;
+            EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.left + a.width <= form.clientSize.width &&
+                        a.top + a.height <= form.clientSize.height)
+                << form.placed[i].first << " " << ToString(a) << " outside " << form.clientSize.width << "x"
+                << form.clientSize.height;
+            for (std::size_t j = i + 1; j < form.placed.size(); ++j) {
+                const Rect& b = *form.placed[j].second;
+                const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                                   a.top + a.height <= b.top || b.top + b.height <= a.top;
+                EXPECT_TRUE(apart) << form.placed[i].first << " " << ToString(a) << " overlaps "
+                                   << form.placed[j].first << " " << ToString(b);
+            }
+        }
+    }
+
+    FakeToolkit toolkit;
+    FakeClock clock;
+    FixingSource source;
+    InvoiceRateWindow window{toolkit, source, clock};
+};
+
+TEST_F(InvoiceRateWindowTest, OpensOnTodayWithTheFixingThatAppliesAndCopiesInRomanianForm)
+{
+    window.Open();
+    EXPECT_TRUE(Window().visible);
+    EXPECT_EQ(Window().title, "Pelivar - Invoice rate");
+    ASSERT_EQ(Window().dateFields.size(), 1u);
+    EXPECT_EQ(Window().dateFields[0]->date.year, 2026);
+    EXPECT_EQ(Window().dateFields[0]->date.month, 12);
+    EXPECT_EQ(Window().dateFields[0]->date.day, 15);
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-12-14, for 2026-12-15 to 2026-12-15");
+    EXPECT_TRUE(Shows(window.FixingText()));
+    EXPECT_EQ(RateLines(), (std::vector<std::string>{"EUR 5,0950", "100 HUF 1,3440"}));
+    ExpectTidy();
+
+    Button("Copy", 1).Click();
+    Button("Copy").Click();
+    EXPECT_EQ(toolkit.copied, (std::vector<std::string>{"1,3440", "5,0950"}));
+}
+
+TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
+{
+    window.Open();
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        std::string fixing;
+        std::vector<std::string> rates;
+    };
+    const Case cases[] = {
+        {"Good Friday", [&] { Window().dateFields[0]->Pick({2026, 4, 10}); },
+         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14", {"EUR 5,0960", "100 HUF 1,3420"}},
+        {"the Tuesday after Easter Monday", [&] { Window().dateFields[0]->Pick({2026, 4, 14}); },
+         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14", {"EUR 5,0960", "100 HUF 1,3420"}},
+        {"tomorrow, before the bank publishes", [&] { Button("Tomorrow").Click(); },
+         "Not known yet: the bank publishes it on 2026-12-15 after 13:00", {}},
+        {"beyond the next banking day", [&] { Window().dateFields[0]->Pick({2026, 12, 18}); },
+         "Not known yet: the bank publishes it on 2026-12-17 after 13:00", {}},
+        {"back to today", [&] { Button("Today").Click(); },
+         "The bank's fixing of 2026-12-14, for 2026-12-15 to 2026-12-15", {"EUR 5,0950", "100 HUF 1,3440"}},
+        {"before anything stored", [&] { Window().dateFields[0]->Pick({2026, 1, 5}); },
+         "No stored fixing before 2026-01-05", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        toolkit.RunBackgroundWork();
+        EXPECT_EQ(window.FixingText(), c.fixing);
+        EXPECT_TRUE(Shows(c.fixing));
+        EXPECT_EQ(RateLines(), c.rates);
+        EXPECT_EQ(Window().buttons.size(), 2 + c.rates.size()) << "Today, Tomorrow and a Copy per rate";
+        ExpectTidy();
+    }
+}
+
+TEST_F(InvoiceRateWindowTest, ConvertsToAndFromRonHonouringTheMultiplier)
+{
+    window.Open();
+    ASSERT_EQ(Window().edits.size(), 1u);
+    ASSERT_EQ(Window().choices.size(), 1u);
+    FakeFormEdit& amount = *Window().edits[0];
+    FakeFormChoice& currency = *Window().choices[0];
+    EXPECT_EQ(currency.items, (std::vector<std::string>{"EUR", "HUF"}));
+    EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.095,00 RON");
+    EXPECT_EQ(window.FromRonText(), "1.000,00 RON = 196,27 EUR");
+    EXPECT_TRUE(Shows("1.000,00 EUR = 5.095,00 RON"));
+
+    ASSERT_TRUE(currency.Pick("HUF"));
+    EXPECT_EQ(window.ToRonText(), "1.000,00 HUF = 13,44 RON");
+    EXPECT_EQ(window.FromRonText(), "1.000,00 RON = 74.404,76 HUF");
+
+    struct Case {
+        const char* typed;
+        const char* toRon;
+        const char* fromRon;
+    };
+    const Case cases[] = {
+        {"250.000,5", "250.000,50 HUF = 3.360,01 RON", "250.000,50 RON = 18.601.227,68 HUF"},
+        {"-5", "Amounts are never negative.", ""},
+        {"five", "Type an amount, like 1.000,50.", ""},
+        {"", "Type an amount, like 1.000,50.", ""},
+        {"0,5", "0,50 HUF = 0,01 RON", "0,50 RON = 37,20 HUF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        amount.Type(c.typed);
+        EXPECT_EQ(window.ToRonText(), c.toRon);
+        EXPECT_EQ(window.FromRonText(), c.fromRon);
+        EXPECT_TRUE(Shows(c.toRon));
+        ExpectTidy();
+    }
+
+    // Another day keeps the currency and the amount.
+    Window().dateFields[0]->Pick({2026, 4, 14});
+    EXPECT_EQ(window.ToRonText(), "0,50 HUF = 0,01 RON");
+    // A day with no rates leaves nothing to convert.
+    Button("Tomorrow").Click();
+    EXPECT_EQ(window.ToRonText(), "");
+    EXPECT_TRUE(currency.items.empty());
+}
+
+TEST_F(InvoiceRateWindowTest, FillsInWhenTheFetchIsBackAndSaysWhenItFailed)
+{
+    clock.now = EncodeDate(2026, 12, 15) + EncodeTime(15, 0, 0);
+    source.fetched = {{Day(2026, 12, 15), "5.0960", "1.3420"}};
+    window.ChooseDay(Day(2026, 12, 16));
+    window.Open();
+    EXPECT_EQ(window.Day(), Day(2026, 12, 15)) << "a window opening takes today";
+    Button("Tomorrow").Click();
+    EXPECT_EQ(window.FixingText(), "Not known yet: the bank publishes it on 2026-12-15 after 13:00");
+    EXPECT_EQ(window.Status(), "Fetching the newest rates...");
+    EXPECT_TRUE(Shows("Fetching the newest rates..."));
+    // One fetch at a time: the one for tomorrow waits for the one for today.
+    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);
+
+    // Today's, then tomorrow's when that is back.
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 2);
+    EXPECT_EQ(source.fetchesAsked.size(), 2u);
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-12-15, for 2026-12-16 to 2026-12-16");
+    EXPECT_EQ(RateLines(), (std::vector<std::string>{"EUR 5,0960", "100 HUF 1,3420"}));
+    EXPECT_EQ(window.Status(), "");
+    // Never a year before the bank's first yearly document, never a day after today.
+    ASSERT_FALSE(source.fetchesAsked.empty());
+    EXPECT_EQ(source.fetchesAsked.back(),
+              std::make_pair(static_cast<double>(Day(2026, 12, 16) - 31), static_cast<double>(Day(2026, 12, 15))));
+
+    source.fetchWorks = false;
+    Window().dateFields[0]->Pick({2005, 1, 3});
+    EXPECT_EQ(source.fetchesAsked.back().first, static_cast<double>(Day(2005, 1, 1)));
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(window.Status(), "Fetch failed: showing the stored rates.");
+    EXPECT_TRUE(Shows("Fetch failed: showing the stored rates."));
+}
+
+// The tray menu's item, on the real program folder.
+class InvoiceRateMenuTest : public FormsFixture {};
+
+TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
+{
+    const long fixing = LatestBankingDay(WholeDay(Today()) - 1);
+    const CalendarDate date = DecodeDate(static_cast<double>(fixing));
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
+    CreateProgramFolder();
+    fakes.folders.CreateFolder(InProgramFolder("history"));
+    for (const int year : {date.year, date.year + 1}) {
+        WriteBytes(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates" +
+                       std::to_string(year) + ".xml",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                   "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
+                   "<MessageType>DR</MessageType></Header><Body><Subject>Reference rates</Subject>"
+                   "<OrigCurrency>RON</OrigCurrency>" +
+                       std::string(year == date.year ? std::string("<Cube date=\"") + day +
+                                                           "\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
+                                                     : "") +
+                       "</Body></DataSet>\n");
+    }
+    WriteSettings("[options]\ncurrency=EUR\n");
+    Start();
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&Invoice rate..."));
+    ASSERT_EQ(toolkit.formWindows.size(), 1u);
+    FakeFormWindow& window = toolkit.FormWindowAt();
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.title, "Pelivar - Invoice rate");
+    const auto shows = [&](const std::string& text) {
+        return std::any_of(window.texts.begin(), window.texts.end(),
+                           [&](const FakeFormText* shown) { return shown->text == text; });
+    };
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    // A second choice brings the same window to the front.
+    ASSERT_TRUE(toolkit.Menu().Choose("&Invoice rate..."));
+    EXPECT_EQ(toolkit.formWindows.size(), 1u);
+    EXPECT_EQ(window.shows, 2);
+    EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
+}  // namespace
+}  // namespace pelivar::test

@@ -1,0 +1,207 @@
+// The Invoice rate window on the Win32 back end: its common controls show their whole text and
+// overlap nothing, a date chosen on the picker changes the fixing, and Copy fills the clipboard.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "FakePlatform.h"
+#include "InvoiceRateWindow.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+namespace {
+
+long Day(int year, int month, int day)
+{
+    return WholeDay(EncodeDate(year, month, day));
+}
+
+class TwoFixings : public HistorySource {
+public:
+    double Today() override { return 0; }
+    RatesHistory Stored(double, double) override
+    {
+        RatesHistory history;
+        history.dates = {static_cast<double>(Day(2026, 4, 14)), static_cast<double>(Day(2026, 4, 9))};
+        history.columns = {
+            {"EUR", 1, "EUR", {HistoryCell{"5.0970", 5.097, 1}, HistoryCell{"5.0960", 5.096, 1}}},
+            {"USD", 1, "USD", {HistoryCell{"4.3780", 4.378, 1}, HistoryCell{"4.3800", 4.38, 1}}},
+            {"HUF", 100, "100 HUF", {HistoryCell{"1.3410", 1.341, 100}, HistoryCell{"1.3420", 1.342, 100}}},
+        };
+        return history;
+    }
+    std::function<bool()> FetchJob(double, double) override
+    {
+        return [] { return true; };
+    }
+};
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The text's width in the control's own font.
+int TextWidth(HWND control, const std::string& text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
+void Pump()
+{
+    MSG message{};
+    for (int i = 0; i < 50; ++i) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// The window as a 24-bit BMP file, for a person to look at.
+void SaveScreenshot(HWND window, const std::string& path)
+{
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    GdiFlush();
+    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + rowBytes * height;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, rowBytes * height, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    ASSERT_TRUE(toolkit);
+    toolkit->SetTitle("Pelivar");
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    InvoiceRateWindow window(*toolkit, source, clock);
+    window.Open();
+    window.ChooseDay(Day(2026, 4, 14));
+    HWND form = FindWindowA("PelivarFormWindow", "Pelivar - Invoice rate");
+    ASSERT_NE(form, nullptr);
+    Pump();
+    EXPECT_EQ(window.Status(), "");
+
+    RECT client{};
+    GetClientRect(form, &client);
+    std::vector<std::pair<std::string, RECT>> shown;
+    HWND picker = nullptr;
+    std::vector<HWND> copies;
+    for (HWND control = GetWindow(form, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const std::string kind = ClassOf(control);
+        const std::string text = TextOf(control);
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bounds), 2);
+        const std::string what = kind + " " + text;
+        if (kind == "Static" || kind == "Button") {
+            const int frame = kind == "Button" ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+            EXPECT_LE(TextWidth(control, text) + frame, bounds.right - bounds.left) << what << " cuts its text";
+        }
+        if (kind == DATETIMEPICK_CLASSA)
+            picker = control;
+        if (text == "Copy")
+            copies.push_back(control);
+        if (kind == "Static" && text.empty())
+            continue;
+        EXPECT_TRUE(bounds.left >= 0 && bounds.top >= 0 && bounds.right <= client.right &&
+                    bounds.bottom <= client.bottom)
+            << what << " lies outside the client area";
+        shown.emplace_back(what, bounds);
+    }
+    EXPECT_GE(shown.size(), 14u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &shown[i].second, &shown[j].second))
+                << shown[i].first << " overlaps " << shown[j].first;
+        }
+    }
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        SaveScreenshot(form, std::string(folder) + "/win32-invoice-rate.bmp");
+
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
+    ASSERT_EQ(copies.size(), 3u);
+    SendMessageA(copies.back(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+    if (data)
+        GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_TRUE(copied == L"1,3420");
+
+    // A date chosen on the picker, as its calendar reports it.
+    ASSERT_NE(picker, nullptr);
+    SYSTEMTIME date{};
+    ASSERT_EQ(SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date)), GDT_VALID);
+    EXPECT_EQ(date.wYear, 2026);
+    EXPECT_EQ(date.wMonth, 4);
+    EXPECT_EQ(date.wDay, 14);
+    date.wDay = 15;
+    SendMessageA(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+    NMDATETIMECHANGE change{};
+    change.nmhdr = {picker, static_cast<UINT_PTR>(GetDlgCtrlID(picker)), static_cast<UINT>(DTN_DATETIMECHANGE)};
+    change.dwFlags = GDT_VALID;
+    change.st = date;
+    SendMessageA(form, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+    EXPECT_EQ(window.Day(), Day(2026, 4, 15));
+    EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
+    EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+}
+
+}  // namespace
+}  // namespace pelivar

@@ -1,0 +1,324 @@
+#include "InvoiceRateWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "DateTime.h"
+#include "Errors.h"
+#include "RomanianNumber.h"
+
+namespace pelivar {
+
+namespace {
+
+// Days read around the invoice's date: the fixing before it lies within a month, and the one
+// after it, which ends the days it covers, within a few days.
+constexpr long DaysReadBefore = 31;
+constexpr long DaysReadAfter = 10;
+// The bank's first yearly document: nothing older is ever fetched.
+constexpr int FirstYear = 2005;
+
+const char* const FetchingText = "Fetching the newest rates...";
+const char* const FetchFailedText = "Fetch failed: showing the stored rates.";
+const char* const DefaultAmount = "1.000";
+
+std::string DateText(long day)
+{
+    const CalendarDate date = DecodeDate(static_cast<double>(day));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+// A date the field holds; an impossible one (a back end's fault) counts as day 0.
+long DayOf(CalendarDay date)
+{
+    return IsValidDate(date.year, date.month, date.day) ? WholeDay(EncodeDate(date.year, date.month, date.day)) : 0;
+}
+
+std::string RateLabel(const std::string& currency, int multiplier)
+{
+    return multiplier == 1 ? currency : std::to_string(multiplier) + " " + currency;
+}
+
+}  // namespace
+
+InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, const Clock& clock)
+    : m_toolkit(toolkit), m_source(source), m_clock(clock), m_alive(std::make_shared<InvoiceRateWindow*>(this))
+{
+    m_window = m_toolkit.CreateFormWindow();
+    m_dateLabel = m_window->CreateText();
+    m_dateLabel->SetText("Invoice date:");
+    m_date = m_window->CreateDateField();
+    m_date->SetOnChange([this] { Handle([this] { ChooseDay(DayOf(m_date->Date())); }); });
+    m_today = m_window->CreateButton();
+    m_today->SetText("Today");
+    m_today->SetOnClick([this] { Handle([this] { ChooseDay(BankToday()); }); });
+    m_tomorrow = m_window->CreateButton();
+    m_tomorrow->SetText("Tomorrow");
+    m_tomorrow->SetOnClick([this] { Handle([this] { ChooseDay(BankToday() + 1); }); });
+    m_fixing = m_window->CreateText();
+    m_amountLabel = m_window->CreateText();
+    m_amountLabel->SetText("Amount:");
+    m_amount = m_window->CreateEdit();
+    m_amount->SetText(DefaultAmount);
+    m_amount->SetOnEdit([this] { Handle([this] { Convert(); }); });
+    m_currency = m_window->CreateChoice();
+    m_currency->SetOnChange([this] { Handle([this] { Convert(); }); });
+    m_toRon = m_window->CreateText();
+    m_fromRon = m_window->CreateText();
+    m_statusText = m_window->CreateText();
+}
+
+long InvoiceRateWindow::BankToday() const
+{
+    return WholeDay(m_clock.BankNow());
+}
+
+void InvoiceRateWindow::Open()
+{
+    m_window->SetTitle(m_toolkit.Title() + " - Invoice rate");
+    if (!m_window->Visible())
+        m_day = BankToday();
+    Load();
+    m_window->Show();
+    StartFetch();
+}
+
+void InvoiceRateWindow::ChooseDay(long day)
+{
+    const bool same = day == m_day;
+    m_day = day;
+    if (same && DayOf(m_date->Date()) == day)
+        return;
+    Load();
+    StartFetch();
+}
+
+void InvoiceRateWindow::Load()
+{
+    const CalendarDate date = DecodeDate(static_cast<double>(m_day));
+    m_date->SetDate({date.year, date.month, date.day});
+    const RatesHistory history = m_source.Stored(static_cast<double>(m_day - DaysReadBefore),
+                                                 static_cast<double>(m_day + DaysReadAfter));
+    std::vector<long> stored;
+    for (const double date : history.dates)
+        stored.push_back(WholeDay(date));
+    const ApplicableFixing found = FindApplicableFixing(m_day, stored, m_clock);
+
+    m_rates.clear();
+    switch (found.answer) {
+    case ApplicableFixing::Answer::Known: {
+        m_fixingText = "The bank's fixing of " + DateText(found.fixingDay) + ", for " + DateText(found.firstDay) +
+                       " to " + DateText(found.lastDay);
+        const std::size_t row = static_cast<std::size_t>(
+            std::find(stored.begin(), stored.end(), found.fixingDay) - stored.begin());
+        for (const HistoryColumn& column : history.columns) {
+            if (const std::optional<HistoryCell>& cell = column.cells[row])
+                m_rates.push_back({column.currency, cell->multiplier, cell->text});
+        }
+        break;
+    }
+    case ApplicableFixing::Answer::NotPublishedYet:
+        m_fixingText = "Not known yet: the bank publishes it on " + DateText(found.fixingDay) + " after 13:00";
+        break;
+    case ApplicableFixing::Answer::NotStored:
+        m_fixingText = "Not known here: the bank's fixing of " + DateText(found.fixingDay) + " is not stored yet";
+        break;
+    case ApplicableFixing::Answer::NoStoredFixing:
+        m_fixingText = "No stored fixing before " + DateText(m_day);
+        break;
+    }
+    m_fixing->SetText(m_fixingText);
+
+    // One row per rate; the rows are made afresh, as their number changes with the day.
+    m_rows.clear();
+    m_shown.clear();
+    std::vector<std::string> codes;
+    for (const Rate& rate : m_rates) {
+        ShownRate shown{RateLabel(rate.currency, rate.multiplier), RomanianRateText(rate.published).value_or(rate.published)};
+        RateRow row{m_window->CreateText(), m_window->CreateText(), m_window->CreateButton()};
+        row.label->SetText(shown.label);
+        row.value->SetText(shown.value);
+        row.copy->SetText("Copy");
+        row.copy->SetOnClick([this, value = shown.value] { Handle([this, value] { m_toolkit.CopyText(value); }); });
+        m_rows.push_back(std::move(row));
+        m_shown.push_back(std::move(shown));
+        codes.push_back(rate.currency);
+    }
+
+    // The converter keeps its currency while the new day has it.
+    const int chosen = m_currency->Chosen();
+    std::string previous;
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < m_codes.size())
+        previous = m_codes[static_cast<std::size_t>(chosen)];
+    m_codes = codes;
+    m_currency->SetItems(codes);
+    const auto kept = std::find(codes.begin(), codes.end(), previous);
+    if (kept != codes.end())
+        m_currency->Choose(static_cast<int>(kept - codes.begin()));
+    Convert();
+}
+
+void InvoiceRateWindow::Convert()
+{
+    const int chosen = m_currency->Chosen();
+    const std::string typed = m_amount->Text();
+    const std::optional<ExactDecimal> amount = ParseAmount(typed);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= m_rates.size()) {
+        m_toRonText.clear();
+        m_fromRonText.clear();
+    } else if (!amount) {
+        const bool negative = typed.find('-') != std::string::npos;
+        m_toRonText = negative ? "Amounts are never negative." : "Type an amount, like 1.000,50.";
+        m_fromRonText.clear();
+    } else {
+        const Rate& rate = m_rates[static_cast<std::size_t>(chosen)];
+        const std::optional<ExactDecimal> value = ParsePublishedValue(rate.published);
+        const std::string shownAmount = RomanianAmountText(*amount);
+        const std::optional<std::string> ron = value ? pelivar::ToRonText(*amount, *value, rate.multiplier) : std::nullopt;
+        const std::optional<std::string> back =
+            value ? pelivar::FromRonText(*amount, *value, rate.multiplier) : std::nullopt;
+        m_toRonText = ron ? shownAmount + " " + rate.currency + " = " + *ron + " RON" : "";
+        m_fromRonText = back ? shownAmount + " RON = " + *back + " " + rate.currency : "";
+    }
+    m_toRon->SetText(m_toRonText);
+    m_fromRon->SetText(m_fromRonText);
+    Layout();
+}
+
+void InvoiceRateWindow::Layout()
+{
+    const int dpi = std::max(96, m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi);
+    const auto scaled = [dpi](int pixels) { return pixels * dpi / 96; };
+    const int margin = scaled(12);
+    const int gap = scaled(8);
+    const auto measure = [this](DialogControl control, const std::string& text) {
+        return m_toolkit.MeasureControl(control, text, nullptr);
+    };
+    int width = 0;
+    int y = margin;
+    // Places a row of controls left to right, each centred in the row's height.
+    struct Cell {
+        std::function<void(const Rect&)> place;
+        Size size;
+        int x = -1;  // a column's left edge, or -1 to follow the one before
+    };
+    const auto row = [&](const std::vector<Cell>& cells) {
+        int height = 0;
+        for (const Cell& cell : cells)
+            height = std::max(height, cell.size.height);
+        int x = margin;
+        for (const Cell& cell : cells) {
+            if (cell.x >= 0)
+                x = cell.x;
+            cell.place({x, y + (height - cell.size.height) / 2, cell.size.width, cell.size.height});
+            x += cell.size.width + gap;
+        }
+        width = std::max(width, x - gap + margin);
+        y += height + gap;
+    };
+    const auto placeOf = [](auto& control) { return [&control](const Rect& r) { control->SetBounds(r); }; };
+
+    row({{placeOf(m_dateLabel), measure(DialogControl::Label, "Invoice date:")},
+         {placeOf(m_date), measure(DialogControl::DatePicker, "")},
+         {placeOf(m_today), measure(DialogControl::Button, "Today")},
+         {placeOf(m_tomorrow), measure(DialogControl::Button, "Tomorrow")}});
+    row({{placeOf(m_fixing), measure(DialogControl::Label, m_fixingText)}});
+
+    // The rates in columns: label, value, Copy.
+    int labelWidth = 0;
+    int valueWidth = 0;
+    for (const ShownRate& shown : m_shown) {
+        labelWidth = std::max(labelWidth, measure(DialogControl::Label, shown.label).width);
+        valueWidth = std::max(valueWidth, measure(DialogControl::Label, shown.value).width);
+    }
+    const int valueX = margin + scaled(16) + labelWidth + gap;
+    const int copyX = valueX + valueWidth + scaled(16);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        RateRow& rateRow = m_rows[i];
+        const Size labelSize = measure(DialogControl::Label, m_shown[i].label);
+        const Size valueSize = measure(DialogControl::Label, m_shown[i].value);
+        // Values line up on their right edge.
+        row({{placeOf(rateRow.label), labelSize, margin + scaled(16)},
+             {placeOf(rateRow.value), valueSize, valueX + valueWidth - valueSize.width},
+             {placeOf(rateRow.copy), measure(DialogControl::Button, "Copy"), copyX}});
+    }
+
+    y += gap;
+    std::string widestCode = "XXX";
+    for (const std::string& code : m_codes)
+        widestCode = code.size() > widestCode.size() ? code : widestCode;
+    row({{placeOf(m_amountLabel), measure(DialogControl::Label, "Amount:")},
+         {placeOf(m_amount), measure(DialogControl::EditBox, "000.000.000.000,00")},
+         {placeOf(m_currency), measure(DialogControl::ChoiceBox, widestCode)}});
+    const Size lineHeight = measure(DialogControl::Label, "0");
+    const auto line = [&](std::unique_ptr<FormText>& text, const std::string& caption) {
+        Size size = measure(DialogControl::Label, caption);
+        size.height = std::max(size.height, lineHeight.height);
+        row({{placeOf(text), size}});
+    };
+    line(m_toRon, m_toRonText);
+    line(m_fromRon, m_fromRonText);
+    line(m_statusText, m_status);
+
+    m_window->SetClientSize({std::max(width, scaled(360)), y - gap + margin});
+}
+
+void InvoiceRateWindow::StartFetch()
+{
+    // One fetch at a time; a day chosen meanwhile is fetched when it is back.
+    if (m_fetching) {
+        m_fetchAgain = true;
+        return;
+    }
+    const long firstYearly = WholeDay(EncodeDate(FirstYear, 1, 1));
+    const long first = std::max(m_day - DaysReadBefore, firstYearly);
+    const long last = std::min(m_day + DaysReadAfter, BankToday());
+    if (first > last)
+        return;
+    m_fetching = true;
+    m_fetchAgain = false;
+    m_status = FetchingText;
+    m_statusText->SetText(m_status);
+    Layout();
+
+    auto job = m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
+    auto ok = std::make_shared<bool>(false);
+    std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
+    m_toolkit.RunInBackground([job = std::move(job), ok] {
+                                  try {
+                                      *ok = job();
+                                  } catch (...) {
+                                      *ok = false;
+                                  }
+                              },
+                              [alive, ok] {
+                                  if (const std::shared_ptr<InvoiceRateWindow*> window = alive.lock())
+                                      (*window)->Handle([&] { (*window)->FetchDone(*ok); });
+                              });
+}
+
+void InvoiceRateWindow::FetchDone(bool ok)
+{
+    m_fetching = false;
+    m_status = ok ? "" : FetchFailedText;
+    m_statusText->SetText(m_status);
+    Load();
+    if (m_fetchAgain)
+        StartFetch();
+}
+
+void InvoiceRateWindow::Handle(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
+    }
+}
+
+}  // namespace pelivar
