@@ -83,8 +83,8 @@ bool HistoryStore::FetchYear(int year)
     const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
     return DownloadChecked(m_platform, YearUrl(year), YearFile(year), [this, tomorrow](const std::string& fetched) {
         bool future = false;
-        const bool usable =
-            ForEachFixing(*m_platform.xml, fetched, [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
+        const bool usable = ForEachFixing(*m_platform.xml, fetched,
+                                          [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
         m_platform.xml->Close();
         return usable && !future;
     });
