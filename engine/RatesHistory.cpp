@@ -110,8 +110,8 @@ FetchResult HistoryStore::FetchYear(int year)
     return DownloadChecked(m_platform, YearUrl(year), YearFile(year),
                            [this, tomorrow](const std::string& fetched, std::string&) {
         bool future = false;
-        const bool usable =
-            ForEachFixing(*m_platform.xml, fetched, [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
+        const bool usable = ForEachFixing(*m_platform.xml, fetched,
+                                          [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
         m_platform.xml->Close();
         return !usable ? FetchFailure::NotRatesDocument : future ? FetchFailure::BadDate : FetchFailure::None;
     });

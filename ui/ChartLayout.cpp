@@ -103,6 +103,13 @@ double PowerOfTen(int exponent)
     return exponent < 0 ? 1 / power : power;
 }
 
+// The exponent of the power of ten at or below the size of a value (never zero: its logarithm
+// is no number), kept to what any scale could need.
+int Exponent(double value)
+{
+    return std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value)))), -60, 60);
+}
+
 // At least `width` digits, zeros in front.
 std::string ZeroPadded(int value, std::size_t width)
 {
@@ -529,16 +536,12 @@ Ticks RoundTicks(double low, double high, int maxTicks)
     // The same for a span of no size a scale can show (between subnormals, say).
     if (high - low <= std::max(size * 1e-9, 1e-15)) {
         const double middle = low / 2 + high / 2;
-        const double around =
-            middle == 0 ? 1
-                        : std::max(1e-13, PowerOfTen(std::clamp(
-                                              static_cast<int>(std::floor(std::log10(std::fabs(middle)))), -60, 60)) /
-                                              100);
+        const double around = middle == 0 ? 1 : std::max(1e-13, PowerOfTen(Exponent(middle)) / 100);
         low = middle - around;
         high = middle + around;
     }
     const double rough = (high - low) / maxTicks;
-    const double power = PowerOfTen(std::clamp(static_cast<int>(std::floor(std::log10(rough))), -60, 60));
+    const double power = PowerOfTen(Exponent(rough));
     double step = 10 * power;
     for (double factor : {1.0, 2.0, 5.0})
         if (factor * power >= rough * (1 - 1e-9)) {

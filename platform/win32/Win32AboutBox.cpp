@@ -35,7 +35,7 @@ void Win32AboutBox::Initialise(HWND dialog)
         HWND label = GetDlgItem(dialog, entry.id);
         SetWindowLongPtrA(label, GWL_STYLE, (GetWindowLongPtrA(label, GWL_STYLE) & ~SS_TYPEMASK) | SS_CENTER);
         Font font = entry.label.font;
-        // The link looks like one: underlined, in the system's link colour (WM_CTLCOLORSTATIC).
+        // The link looks like one: underlined, in a link's blue (WM_CTLCOLORSTATIC).
         font.underline = font.underline || entry.id == IDC_LINK;
         layout.SetFont(entry.id, font);
         layout.PlaceLabel(entry.id, entry.label.text, entry.label.bounds, panel);
@@ -59,7 +59,9 @@ INT_PTR CALLBACK Win32AboutBox::DialogProc(HWND dialog, UINT message, WPARAM wPa
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_LINK)) {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_HOTLIGHT));
+            // Windows' own link blue: the system's "hot-tracking" colour is a light grey in
+            // some themes (Wine's), which would hide the link.
+            SetTextColor(dc, RGB(0, 102, 204));
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }
