@@ -28,7 +28,9 @@ from tray_e2e import Desktop, Failure, check, finish_output, read_settings, step
 from status_tray_e2e import box_of, distance, prepare_stale_home, ICON_GOLD, NEAR
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
-STARTS = 5  # the extension dropped the item on about two starts in five
+STARTS = 5
+PLASMA_PANEL = 44  # the default panel's height
+PLASMA_LAST_ROW = 16  # from the menu's bottom edge to the middle of its last row  # the extension dropped the item on about two starts in five
 
 # A system bus that only passes messages: nothing is started on demand, so the desktop's
 # wishes (login1, PolicyKit, GeoClue) fail at once instead of through a launch helper.
@@ -362,9 +364,191 @@ def desktop_gnome(args, home):
         wait_for("the icon to go after Exit", lambda: not session.indicators(), interval=0.2)
 
 
+class Plasma(Session):
+    """KDE Plasma 5.27: KWin on a virtual 1024x768 output with XWayland, kded5 with its
+    StatusNotifier watcher, and plasmashell with its default panel along the bottom edge.
+    KWin draws with QPainter here (no GPU), where its screenshot interface is not offered:
+    plasmashell runs on XWayland, so that the panel and the menus it draws can be seen on
+    screenshots of the X server. The mouse is KWin's fake input."""
+
+    def __init__(self, home, fake_input):
+        super().__init__(home)
+        self.fake_input_tool = fake_input
+        self.pointer = None
+
+    def __enter__(self):
+        check(self.fake_input_tool and os.access(self.fake_input_tool, os.X_OK),
+              "no fake input tool (pelivar_virtual_pointer)")
+        super().__enter__()
+        # The packaged binary carries a file capability this container refuses; a copy has none.
+        kwin = os.path.join(self.home, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+        os.chmod(kwin, 0o755)
+        env = self.base_env()
+        env.update({"KWIN_COMPOSE": "Q", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1", "XDG_SESSION_TYPE": "wayland"})
+        log = open(os.path.join(self.home, "kwin.log"), "w")
+        session_env = os.path.join(self.home, "session.env")
+        self.kwin = subprocess.Popen([kwin, "--virtual", "--xwayland", "--width", str(SCREEN_WIDTH), "--height",
+                                      str(SCREEN_HEIGHT), "--no-lockscreen", "--no-global-shortcuts",
+                                      "sh -c 'env > %s'" % session_env], env=env, stdout=log,
+                                     stderr=subprocess.STDOUT)
+        log.close()
+        self.processes.append(self.kwin)
+
+        def session_vars():
+            if self.kwin.poll() is not None:
+                with open(os.path.join(self.home, "kwin.log")) as f:
+                    raise Failure("kwin_wayland ended: " + f.read()[-3000:])
+            if not os.path.exists(session_env):
+                return None
+            with open(session_env) as f:
+                values = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            return values if "DISPLAY" in values and "WAYLAND_DISPLAY" in values else None
+        values = wait_for("KWin and its XWayland", session_vars)
+        self.display = values["DISPLAY"]
+        self.vars.update({"DISPLAY": values["DISPLAY"], "WAYLAND_DISPLAY": values["WAYLAND_DISPLAY"],
+                          "XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "XDG_SESSION_TYPE": "wayland"})
+        # Services the bus starts (kded5's helpers, plasmashell's) get the session's variables.
+        shell_env = dict(self.vars, QT_QPA_PLATFORM="xcb", HOME=self.home,
+                         XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                         XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+        update = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                  "org.freedesktop.DBus.UpdateActivationEnvironment",
+                  "dict:string:string:" + ",".join("%s,%s" % item for item in shell_env.items())]
+        check(run_quiet(update, self.env()).returncode == 0, "the bus took no environment")
+        env = self.env()
+        env.update(shell_env)
+        for name, args in (("kded", ["kded5"]), ("plasmashell", ["plasmashell", "--no-respawn"])):
+            log = open(os.path.join(self.home, name + ".log"), "w")
+            self.processes.append(subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT))
+            log.close()
+
+        def watcher():
+            loaded = self.call("--dest", "org.kde.kded5", "--object-path", "/kded", "--method",
+                               "org.kde.kded5.loadModule", "statusnotifierwatcher")
+            return loaded.returncode == 0 and "true" in loaded.stdout
+        wait_for("kded5's StatusNotifier watcher", watcher, timeout=60, interval=0.2)
+        wait_for("plasmashell's StatusNotifier host", self.watcher_has_host, timeout=60, interval=0.2)
+        self.pointer = subprocess.Popen([self.fake_input_tool], env=self.env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        return self
+
+    def __exit__(self, *exc):
+        if self.pointer:
+            self.pointer.stdin.close()
+            self.pointer.wait(timeout=tray_e2e.WAIT)
+        return super().__exit__(*exc)
+
+    def screenshot(self, path):
+        """The X server's screen, put together from its clients' windows: XWayland serves no
+        root image, and KWin's frames around them hold none of their pixels."""
+        tree = self.x("xwininfo", "-root", "-tree").stdout
+        layers = []
+        # xwininfo lists the top-most first; only windows of a program (with a class) are drawn.
+        windows = re.findall(r"^\s+(0x[0-9a-f]+) .*\(\"[^\n]*\)\s+\d+x\d+", tree, re.M)
+        for number, window in enumerate(reversed(windows)):
+            info = self.info(int(window, 16))
+            if not info or not info["viewable"] or info["width"] < 2 or info["height"] < 2:
+                continue
+            image = os.path.join(self.home, "window-%d.png" % number)
+            if self.x("import", "-window", window, image).returncode == 0:
+                layers += [image, "-geometry", "+%d+%d" % (info["left"], info["top"]), "-composite"]
+        result = self.x("convert", "-size", "%dx%d" % (SCREEN_WIDTH, SCREEN_HEIGHT), "xc:black", *layers, path)
+        check(result.returncode == 0, "no screenshot: " + result.stderr)
+
+    def windows_of_class(self, name):
+        return [int(w) for w in self.x("xdotool", "search", "--class", name).stdout.split()]
+
+    def command(self, line):
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        check(self.pointer.stdout.readline().strip() == "ok", "the fake input did not answer " + line)
+
+    def point(self, x, y):
+        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
+        time.sleep(0.2)  # let the panel see the pointer arrive, as a hand would
+        self.command("click " + ("right" if button == 3 else "left"))
+
+
+def desktop_plasma(args, home):
+    folder = prepare_stale_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with tray_e2e.RatesServer(args.rates_url) as server, Plasma(home, args.fake_input) as session:
+        program = session.start_program(args.program)
+        shot = os.path.join(args.artefacts, "tray-plasma.png")
+
+        def icon_shown():
+            if program.poll() is not None:
+                raise Failure("the program ended: " + finish_output(program))
+            session.screenshot(shot)
+            return box_of(session, shot, (SCREEN_WIDTH, PLASMA_PANEL, 0, SCREEN_HEIGHT - PLASMA_PANEL), ICON_GOLD,
+                          "18%")
+        left, top, width, height = wait_for("the icon in the panel", icon_shown, interval=0.2)
+        click = (left + width // 2, top + height // 2)
+        check(server.requests() == 0, "the program fetched before any click")
+        check(session.item_owner(program), "the program holds no StatusNotifierItem name")
+
+        # A left click on a new day: the refresh check fetches, then the pop-up shows next to
+        # the icon, wholly on the screen, never focused.
+        session.point_and_click(click[0], click[1], 1)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                         click[0], click[1]))
+        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
+              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
+              "the pop-up is not wholly on the screen above the panel: %r" % info)
+        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+        check(info["override"], "the pop-up is a managed window: %r" % info)
+        shot = os.path.join(args.artefacts, "popup-plasma.png")
+
+        def drawn():
+            session.screenshot(shot)
+            try:
+                return tray_e2e.check_maroon(session, shot, info)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
+        tray_e2e.watch_slide(session, popup, info)
+
+        # A right click: the menu plasmashell draws from the program's D-Bus menu, the rates at
+        # its top (ten rows with the separator); Exit, its last row, ends the program.
+        def plasma_menu():
+            for window in session.windows_of_class("plasmashell"):
+                found = session.info(window)
+                if found and found["viewable"] and found["override"] and found["height"] > 8 * 20:
+                    return window, found
+            return None
+        session.point_and_click(click[0], click[1], 3)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        menu, menu_info = wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        shot = os.path.join(args.artefacts, "menu-plasma.png")
+        session.screenshot(shot)
+        step("menu at %r" % (menu_info,))
+        check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+        settings = os.path.join(folder, "exval.ini")
+        os.remove(settings)
+        session.point_and_click(menu_info["left"] + menu_info["width"] // 2,
+                                menu_info["top"] + menu_info["height"] - PLASMA_LAST_ROW, 1)
+        try:
+            program.wait(timeout=tray_e2e.WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Exit in plasmashell's menu")
+        check(program.returncode == 0, "after Exit: " + finish_output(program))
+        values = read_settings(folder)
+        check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+
+
 GNOME_TOOLS = ("gnome-shell", "gsettings", "gdbus", "dbus-daemon", "xdotool", "xwininfo", "convert")
+PLASMA_TOOLS = ("kwin_wayland", "kded5", "plasmashell", "dbus-daemon", "dbus-send", "gdbus", "xdotool", "xwininfo",
+                "import", "convert")
 DESKTOPS = {
     "gnome": (desktop_gnome, GNOME_TOOLS),
+    "plasma": (desktop_plasma, PLASMA_TOOLS),
 }
 
 
