@@ -8,11 +8,15 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpug
        ca-certificates fonts-dejavu-core librsvg2-bin)
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer
        imagemagick locales python3 openssl
-       dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols)
+       dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols
+       plasma-wayland-protocols)
 # libFuzzer comes with clang (scripts/fuzz.sh).
 fuzz=(clang libclang-rt-14-dev)
-# StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small.
-tray_hosts=(xfce4-panel)
+# StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small: GNOME
+# Shell with its AppIndicator extension (about 150 packages), KDE Plasma's KWin, kded5 and
+# plasmashell with its desktop shell package (about 360).
+tray_hosts=(xfce4-panel gnome-shell gnome-shell-extension-appindicator
+            kwin-wayland plasma-workspace plasma-desktop-data kded5 qtwayland5)
 # The Windows cross-build (icoutils packs the program's icon) and Wine; installed without
 # recommends (never wine32).
 windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix icoutils wine64)

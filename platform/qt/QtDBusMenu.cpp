@@ -57,8 +57,8 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 
 }  // namespace
 
-QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onAboutToShow)
-    : m_menu(menu), m_onAboutToShow(std::move(onAboutToShow))
+QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened)
+    : m_menu(menu), m_onOpened(std::move(onOpened))
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -254,18 +254,15 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         const int id = in[0].toInt();
         if (!ItemExists(id))
             return NoSuchItem(message, id);
-        m_hostSendsAboutToShow = true;
-        AboutToShow(id);
         return message.createReply(CheckLayout());
     }
     // AboutToShowGroup
-    m_hostSendsAboutToShow = true;
     QList<int> unknown;
     for (int id : qdbus_cast<QList<int>>(in[0])) {
-        if (ItemExists(id))
-            AboutToShow(id);
-        else
+        if (!ItemExists(id))
             unknown.append(id);
+        else if (id == 0)
+            Opened(true);
     }
     const QList<int> updated = CheckLayout() ? QList<int>{0} : QList<int>();
     return message.createReply({QVariant::fromValue(updated), QVariant::fromValue(unknown)});
@@ -339,20 +336,29 @@ int QtDBusMenu::IdOf(QAction* action) const
     return m_lastId;
 }
 
-void QtDBusMenu::AboutToShow(int id)
+// How hosts open the menu: xfce4-panel asks AboutToShowGroup and says nothing more; waybar says
+// "opened"; Plasma asks AboutToShow, then says "opened"; GNOME's AppIndicator says "opened",
+// then asks AboutToShow. A lone AboutToShow is no sign of a user: GNOME's extension asks it once
+// as it sets the item up. So an opening is an AboutToShowGroup or an "opened", and the "opened"
+// of a host that asked AboutToShowGroup first belongs to the same opening.
+void QtDBusMenu::Opened(bool askedAsGroup)
 {
-    if (id == 0 && m_onAboutToShow)
-        m_onAboutToShow();
+    if (!askedAsGroup && m_openedByGroup) {
+        m_openedByGroup = false;
+        return;
+    }
+    m_openedByGroup = askedAsGroup;
+    if (m_onOpened)
+        m_onOpened();
 }
 
-// Hosts that never ask AboutToShow still say "opened" when the menu appears.
 void QtDBusMenu::RunEvent(int id, const QString& event)
 {
     if (event == QLatin1String("clicked")) {
         if (QAction* action = ActionOf(id))
             action->trigger();
-    } else if (event == QLatin1String("opened") && id == 0 && !m_hostSendsAboutToShow) {
-        AboutToShow(0);
+    } else if (event == QLatin1String("opened") && id == 0) {
+        Opened(false);
     }
 }
 

@@ -18,8 +18,9 @@ namespace pelivar {
 
 class QtDBusMenu : public QDBusVirtualObject {
 public:
-    // onAboutToShow runs when the host is about to show the menu, before it reads the items.
-    QtDBusMenu(QMenu& menu, std::function<void()> onAboutToShow);
+    // onOpened runs when the host has opened the menu; rows it changes reach the host at once
+    // (LayoutUpdated).
+    QtDBusMenu(QMenu& menu, std::function<void()> onOpened);
 
     // Where LayoutUpdated goes; set before the object is exported.
     void Publish(const QDBusConnection& bus, const QString& path);
@@ -42,12 +43,12 @@ private:
     bool CheckLayout();
     bool ItemExists(int id) const;
     static QDBusMessage NoSuchItem(const QDBusMessage& message, int id);
-    void AboutToShow(int id);
     void RunEvent(int id, const QString& event);
+    void Opened(bool askedAsGroup);
 
     QMenu& m_menu;
-    std::function<void()> m_onAboutToShow;
-    bool m_hostSendsAboutToShow = false;
+    std::function<void()> m_onOpened;
+    bool m_openedByGroup = false;
     uint m_revision = 1;
     mutable int m_lastId = 0;
     QString m_layoutSeen;

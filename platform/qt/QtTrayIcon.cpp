@@ -154,7 +154,7 @@ void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)>
 void QtTrayIcon::SetContextMenu(PopupMenu& menu)
 {
     m_menu = &static_cast<QtPopupMenu&>(menu);
-    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuAboutToShow(); });
+    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuOpened(); });
 }
 
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
@@ -173,8 +173,8 @@ void QtTrayIcon::HostClicked(bool left, int x, int y)
     Report(left ? TrayMouse::LeftButtonDown : TrayMouse::RightButtonDown, at);
 }
 
-// The host shows the menu itself: the forms' refresh check runs first, their Popup is not needed.
-void QtTrayIcon::HostMenuAboutToShow()
+// The host shows the menu itself: the forms' refresh check runs, their Popup is not needed.
+void QtTrayIcon::HostMenuOpened()
 {
     m_menu->IgnorePopups(true);
     Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : PointerPos());

@@ -34,7 +34,7 @@ private:
     void TakeOverByStatusNotifierTray(int attempts);
     void Report(TrayMouse event, std::optional<Point> at);
     void HostClicked(bool left, int x, int y);
-    void HostMenuAboutToShow();
+    void HostMenuOpened();
 
     QIcon m_icon;
     QString m_tip;

@@ -344,7 +344,8 @@ def run_host(session, args, folder, server):
     item = "org.kde.StatusNotifierItem-%d-1" % program.pid
     check(bus_owner_pid(session.x, item) == program.pid, "the icon is not the program's own StatusNotifier item")
 
-    # Right click on a new day: the host's about-to-show runs the refresh check, which fetches.
+    # Right click on a new day: the host's opening of the menu runs the refresh check, which
+    # fetches; the menu's rows of rates follow.
     session.point_and_click(click[0], click[1], 3)
     session.point(0, 0)
     menu_shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
@@ -354,6 +355,7 @@ def run_host(session, args, folder, server):
         return find_menu(session, menu_shot)
     menu = wait_for("the program's menu", menu_shown, interval=0.2)
     step("menu at %r" % (menu,))
+    wait_for("the fetch the opening runs", lambda: server.requests() >= 1)
     check(server.requests() == 1, "requests after the right click: %d" % server.requests())
     check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
     session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
@@ -384,7 +386,8 @@ def run_host(session, args, folder, server):
     check(server.requests() == 1, "requests after the second right click: %d" % server.requests())
     settings = os.path.join(folder, "exval.ini")
     os.remove(settings)  # Exit must write it again
-    session.point_and_click(menu[0] + menu[2] // 2, menu[1] + menu[3] - menu[3] // 8, 1)
+    # Exit is the last row, about 25 px high above the menu's bottom padding.
+    session.point_and_click(menu[0] + menu[2] // 2, menu[1] + menu[3] - 16, 1)
     try:
         program.wait(timeout=tray_e2e.WAIT)
     except subprocess.TimeoutExpired:

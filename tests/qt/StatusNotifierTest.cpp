@@ -1,6 +1,6 @@
 // The StatusNotifier item and its D-Bus menu as a tray host sees them, on a private bus
 // (dbus-daemon) with a watcher played by the test: registration, the menu's layout and
-// labels, the host's about-to-show, a chosen item, and the positions of clicks.
+// labels, the host's opening of the menu, a chosen item, and the positions of clicks.
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +46,12 @@ struct TwoInts {
     int a = 0;
     int b = 0;
 };
+struct DBusMenuEvent {
+    int id = 0;
+    QString event;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
 struct LooseEvent {
     int id = 0;
     int kind = 0;
@@ -64,6 +70,20 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, TwoInts& value)
 {
     argument.beginStructure();
     argument >> value.a >> value.b;
+    argument.endStructure();
+    return argument;
+}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& value)
+{
+    argument.beginStructure();
+    argument << value.id << value.event << value.data << value.timestamp;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& value)
+{
+    argument.beginStructure();
+    argument >> value.id >> value.event >> value.data >> value.timestamp;
     argument.endStructure();
     return argument;
 }
@@ -87,6 +107,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, LooseEvent& value
 
 Q_DECLARE_METATYPE(pelivar::TwoInts)
 Q_DECLARE_METATYPE(pelivar::LooseEvent)
+Q_DECLARE_METATYPE(pelivar::DBusMenuEvent)
 
 namespace pelivar {
 namespace {
@@ -159,7 +180,7 @@ protected:
         m_menu.addAction("&About");
         QObject::connect(m_menu.addAction("&Exit"), &QAction::triggered, [this] { ++m_exits; });
         m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu, [this] {
-            m_events.push_back("about-to-show");
+            m_events.push_back("opened");
         });
         QPixmap image(32, 32);
         image.fill(Qt::red);
@@ -281,8 +302,10 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
     EXPECT_EQ(qdbus_cast<QDBusObjectPath>(item.value("Menu")).path(), "/MenuBar");
     EXPECT_FALSE(qdbus_cast<DBusIconPixmapList>(item.value("IconPixmap")).isEmpty());
 
-    // The host asks before it shows the menu, then reads it: the labels with their access keys.
+    // The host asks before it shows the menu, then reads it: the labels with their access keys;
+    // then it says the menu is open.
     EXPECT_EQ(CallMenu("AboutToShow", {0}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(m_events.empty());
     const QDBusMessage layout = CallMenu("GetLayout", {0, -1, QStringList()});
     ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
     const DBusMenuLayoutItem root = qdbus_cast<DBusMenuLayoutItem>(layout.arguments().value(1));
@@ -290,6 +313,8 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
     for (const DBusMenuLayoutItem& child : root.children)
         labels << child.properties.value("label").toString();
     EXPECT_EQ(labels, QStringList({"_Refresh", "_Options", "_About", "_Exit"}));
+    EXPECT_EQ(CallMenu("Event", {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ReplyMessage);
 
     // Choosing the last item runs it.
     EXPECT_EQ(CallMenu("Event", {root.children.last().id, QStringLiteral("clicked"),
@@ -301,22 +326,30 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
 
     EXPECT_EQ(CallItem("Activate", {1263, 784}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(CallItem("ContextMenu", {10, 15}).type(), QDBusMessage::ReplyMessage);
-    const std::vector<std::string> expected = {"about-to-show", "activate 1263,784", "context-menu 10,15"};
+    const std::vector<std::string> expected = {"opened", "activate 1263,784", "context-menu 10,15"};
     EXPECT_EQ(m_events, expected);
 }
 
-TEST_F(StatusNotifierTest, HostsThatOnlySayOpenedStillRunTheCheckOnce)
+TEST_F(StatusNotifierTest, EachOpeningIsHeardOnceWhateverTheHostsOrder)
 {
+    qDBusRegisterMetaType<DBusMenuEvent>();
+    qDBusRegisterMetaType<QList<DBusMenuEvent>>();
     StartWatcher();
     ASSERT_TRUE(m_item->Show("Pelivar"));
     WaitForRegistration();
     const QVariant noData = QVariant::fromValue(QDBusVariant(0));
+    // GNOME's extension asks about-to-show once as it sets the item up: no user is there.
+    CallMenu("AboutToShow", {0});
+    EXPECT_TRUE(m_events.empty());
+    // GNOME: "opened", then about-to-show; xfce4-panel and waybar: AboutToShowGroup only (a host
+    // that says "opened" after it as well is heard once); a host that says "opened" only.
     CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
-    EXPECT_EQ(m_events, std::vector<std::string>{"about-to-show"});
-    // A host that asks about-to-show as well is heard once per opening.
+    CallMenu("AboutToShow", {0});
+    CallMenu("Event", {0, QStringLiteral("closed"), noData, 0u});
     CallMenu("AboutToShowGroup", {QVariant::fromValue(QList<int>{0})});
+    CallMenu("EventGroup", {QVariant::fromValue(QList<DBusMenuEvent>{{0, QStringLiteral("opened"), QDBusVariant(0), 0u}})});
     CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
-    EXPECT_EQ(m_events, std::vector<std::string>({"about-to-show", "about-to-show"}));
+    EXPECT_EQ(m_events, std::vector<std::string>({"opened", "opened", "opened"}));
 }
 
 TEST_F(StatusNotifierTest, CallsWithWrongArgumentsAreRefusedAndTheItemGoesOn)

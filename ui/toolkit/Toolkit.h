@@ -140,8 +140,8 @@ public:
     // empty when no usable position is known (a Wayland host that reports icon-relative ones).
     virtual void SetOnMouse(std::function<void(TrayMouse, std::optional<Point> at)> onMouse) = 0;
     // Hands the menu to tray hosts that draw it themselves (StatusNotifier hosts, as a D-Bus menu). Such a host
-    // reports RightButtonDown just before it shows the menu (on the menu's about-to-show), so the forms' refresh
-    // check runs first; the PopupMenu::Popup call that follows while that host menu opens is ignored by the back end.
+    // reports RightButtonDown as it opens the menu, so the forms' refresh check runs and rows they change show
+    // in the open menu; the PopupMenu::Popup call that follows is ignored by the back end.
     virtual void SetContextMenu(PopupMenu& menu) = 0;
 };
 

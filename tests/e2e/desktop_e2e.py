@@ -1,0 +1,586 @@
+#!/usr/bin/env python3
+"""The tray program end to end on the two large desktops, headless, each with a private
+session bus and a private system bus: GNOME Shell with its AppIndicator extension, and KDE
+Plasma on a virtual KWin. The program runs on the desktop's XWayland, as it does there.
+
+    desktop_e2e.py --program build/bin/pelivar --artefacts DIR [--fake-input TOOL] --rates-url URL DESKTOP
+
+DESKTOP is one of the names in DESKTOPS.
+
+GNOME: the extension opens an item's menu on a single left click and asks for the pop-up
+(Activate) on a double click, so the menu starts with the rates. Every start shows the icon,
+one click shows the rates as the host draws them, a double click the pop-up next to the icon,
+and the menu's Exit ends the program.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import tray_e2e
+from tray_e2e import Desktop, Failure, check, finish_output, read_settings, step, wait_for
+from status_tray_e2e import box_of, distance, prepare_stale_home, ICON_GOLD, NEAR
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+STARTS = 5
+PLASMA_PANEL = 44  # the default panel's height
+PLASMA_LAST_ROW = 16  # from the menu's bottom edge to the middle of its last row  # the extension dropped the item on about two starts in five
+
+# A system bus that only passes messages: nothing is started on demand, so the desktop's
+# wishes (login1, PolicyKit, GeoClue) fail at once instead of through a launch helper.
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path={path}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+  </policy>
+</busconfig>
+"""
+
+# Clicks through a Clutter virtual pointer, in the shell itself.
+GNOME_CLICK = """(function (x, y, button, count) {
+    const Clutter = imports.gi.Clutter;
+    if (!global._pelivarPointer)
+        global._pelivarPointer = Clutter.get_default_backend().get_default_seat()
+            .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    const pointer = global._pelivarPointer;
+    let time = imports.gi.GLib.get_monotonic_time();
+    pointer.notify_absolute_motion(time, x, y);
+    for (let i = 0; i < count; i++) {
+        pointer.notify_button(time += 20000, button, Clutter.ButtonState.PRESSED);
+        pointer.notify_button(time += 20000, button, Clutter.ButtonState.RELEASED);
+    }
+    return true;
+})(%d, %d, %d, %d)"""
+
+# The AppIndicator items in the top bar: where each is, and the rows of its menu as drawn.
+GNOME_INDICATORS = """Object.entries(Main.panel.statusArea)
+    .filter(([name]) => name.startsWith('appindicator-'))
+    .map(([name, item]) => {
+        const [left, top] = item.get_transformed_position();
+        const [width, height] = item.get_transformed_size();
+        return {
+            name, box: [left, top, width, height], open: item.menu.isOpen,
+            rows: item.menu._getMenuItems().map(row => {
+                const [x, y] = row.get_transformed_position();
+                const [w, h] = row.get_transformed_size();
+                return {text: row.label ? row.label.text : '', choosable: row.reactive,
+                        separator: row instanceof imports.ui.popupMenu.PopupSeparatorMenuItem, box: [x, y, w, h]};
+            }),
+        };
+    })"""
+
+
+def run_quiet(args, env):
+    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=tray_e2e.WAIT)
+
+
+def start_bus(args, env):
+    started = run_quiet(["dbus-daemon", "--fork", "--print-pid=1"] + args, env)
+    check(started.returncode == 0, "a bus did not start: " + started.stderr)
+    return int(started.stdout.split()[0])
+
+
+def end_pid(pid):
+    try:
+        os.kill(pid, 15)
+    except ProcessLookupError:
+        return
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+    try:
+        os.kill(pid, 9)
+    except ProcessLookupError:
+        pass
+
+
+def processes_on_bus(address):
+    """Processes started by the desktop's session bus (or by the session) that outlived it."""
+    found = []
+    marker = ("DBUS_SESSION_BUS_ADDRESS=" + address).encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+class Session(Desktop):
+    """What both desktops share: the folders, the two buses, the program's start and the X
+    tools on XWayland. Subclasses start the desktop itself."""
+
+    def __init__(self, home):
+        super().__init__(home)
+        self.bus = "unix:path=" + os.path.join(home, "bus")
+        self.system_bus = "unix:path=" + os.path.join(home, "system-bus")
+        self.vars = {}
+        self.bus_pids = []
+
+    def __enter__(self):
+        os.makedirs(os.path.join(self.home, "runtime"), mode=0o700, exist_ok=True)
+        config = os.path.join(self.home, "system-bus.conf")
+        with open(config, "w") as f:
+            f.write(SYSTEM_BUS_CONFIG.format(path=os.path.join(self.home, "system-bus")))
+        self.bus_pids.append(start_bus(["--config-file=" + config], self.base_env()))
+        self.bus_pids.append(start_bus(["--session", "--address=" + self.bus], self.base_env()))
+        return self
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        for pid in processes_on_bus(self.bus):
+            end_pid(pid)
+        for pid in self.bus_pids:
+            end_pid(pid)
+        return False
+
+    def base_env(self):
+        env = Desktop.env(self)
+        del env["DISPLAY"]
+        env.update({"DBUS_SESSION_BUS_ADDRESS": self.bus, "DBUS_SYSTEM_BUS_ADDRESS": self.system_bus,
+                    "NO_AT_BRIDGE": "1"})
+        return env
+
+    def env(self):
+        env = self.base_env()
+        env.update(self.vars)
+        return env
+
+    def start_program(self, program):
+        return self.start([program], self.env())
+
+    def call(self, *args):
+        return run_quiet(["gdbus", "call", "--session"] + list(args), self.env())
+
+    def watcher_has_host(self):
+        answer = self.call("--dest", "org.kde.StatusNotifierWatcher", "--object-path", "/StatusNotifierWatcher",
+                           "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
+                           "IsStatusNotifierHostRegistered")
+        return answer.returncode == 0 and "true" in answer.stdout
+
+    def item_owner(self, program):
+        """The program's item as the bus knows it: the unique name holding its well-known name."""
+        answer = self.call("--dest", "org.freedesktop.DBus", "--object-path", "/",
+                           "--method", "org.freedesktop.DBus.GetNameOwner",
+                           "org.kde.StatusNotifierItem-%d-1" % program.pid)
+        return answer.stdout.strip("()',\n ") if answer.returncode == 0 else None
+
+
+class GnomeShell(Session):
+    """GNOME Shell 43 headless on a 1024x768 virtual monitor, the AppIndicator extension on."""
+
+    def __enter__(self):
+        super().__enter__()
+        # Xwayland puts its socket there; a server started earlier may have left it closed to others.
+        x11 = "/tmp/.X11-unix"
+        if os.geteuid() == 0 and os.path.isdir(x11) and (os.stat(x11).st_mode & 0o1777) != 0o1777:
+            os.chmod(x11, 0o1777)
+        env = self.base_env()
+        env["GSETTINGS_BACKEND"] = "keyfile"
+        for key, value in (("enabled-extensions", "['ubuntu-appindicators@ubuntu.com']"),
+                           ("disable-user-extensions", "false"),
+                           ("welcome-dialog-last-shown-version", "'999'")):
+            result = run_quiet(["gsettings", "set", "org.gnome.shell", key, value], env)
+            check(result.returncode == 0, "gsettings: " + result.stderr)
+        log = open(os.path.join(self.home, "shell.log"), "w")
+        self.shell = subprocess.Popen(["gnome-shell", "--headless", "--virtual-monitor", "%dx%d" % (SCREEN_WIDTH,
+                                       SCREEN_HEIGHT), "--unsafe-mode"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        self.processes.append(self.shell)
+        self.vars["GSETTINGS_BACKEND"] = "keyfile"
+        wait_for("the extension's StatusNotifier host", self.host_ready, timeout=60, interval=0.2)
+        # The shell starts in the overview; the desktop is what a user sees after it.
+        # Once the start-up animation (which opens it) is over; asked again until it is closed.
+        wait_for("the overview to close", lambda: self.eval(
+            "Main.layoutManager._startingUp ? null : "
+            "(Main.overview.hide(), Main.overview.visible || Main.overview.animationInProgress)") is False,
+                 interval=0.2)
+        display = self.eval("['DISPLAY', 'XAUTHORITY', 'WAYLAND_DISPLAY'].map(name => GLib.getenv(name))")
+        self.display = display[0]
+        self.vars.update({"DISPLAY": display[0], "XAUTHORITY": display[1], "WAYLAND_DISPLAY": display[2]})
+        return self
+
+    def host_ready(self):
+        if self.shell.poll() is not None:
+            with open(os.path.join(self.home, "shell.log")) as f:
+                raise Failure("gnome-shell ended: " + f.read()[-3000:])
+        return self.watcher_has_host()
+
+    def eval(self, script):
+        """The script's value, which the shell hands back as JSON in a GVariant string."""
+        answer = self.call("--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+                           "--method", "org.gnome.Shell.Eval", script)
+        check(answer.returncode == 0 and answer.stdout.startswith("(true,"),
+              "org.gnome.Shell.Eval failed: %s %s" % (answer.stdout, answer.stderr))
+        text = answer.stdout.strip()[len("(true, "):-1]
+        text = re.sub(r"\\(.)", r"\1", text[1:-1])
+        return json.loads(text) if text else None
+
+    def indicators(self):
+        return self.eval(GNOME_INDICATORS)
+
+    def click(self, x, y, button=1, count=1):
+        self.eval(GNOME_CLICK % (x, y, button, count))
+
+    def screenshot(self, path):
+        answer = self.call("--dest", "org.gnome.Shell.Screenshot", "--object-path", "/org/gnome/Shell/Screenshot",
+                           "--method", "org.gnome.Shell.Screenshot.Screenshot", "false", "false", path)
+        check(answer.returncode == 0 and "true" in answer.stdout, "no screenshot: " + answer.stdout + answer.stderr)
+
+
+def gnome_icon(session, program, artefacts, shot_name):
+    """The program's one indicator in the top bar, once it is drawn: its box."""
+    shot = os.path.join(artefacts, shot_name)
+
+    def shown():
+        if program.poll() is not None:
+            raise Failure("the program ended: " + finish_output(program))
+        found = session.indicators()
+        # Not yet placed: the shell reports no position (NaN, null in JSON) until it lays the bar out.
+        if len(found) != 1 or None in found[0]["box"] or found[0]["box"][2] < 1:
+            return None
+        left, top, width, height = (int(v) for v in found[0]["box"])
+        session.screenshot(shot)
+        # Drawn, not only listed: the icon's gold coin inside the item's box.
+        return box_of(session, shot, (width, height, left, top), ICON_GOLD, "18%") and (left, top, width, height)
+    return wait_for("the icon in the top bar", shown, interval=0.2)
+
+
+def gnome_menu(session, open_state=True):
+    found = session.indicators()
+    return found[0] if found and found[0]["open"] == open_state else None
+
+
+def desktop_gnome(args, home):
+    folder = prepare_stale_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with tray_e2e.RatesServer(args.rates_url) as server, GnomeShell(home) as session:
+        # Every start shows the icon: started and ended again in the same session.
+        for start in range(1, STARTS):
+            program = session.start_program(args.program)
+            gnome_icon(session, program, args.artefacts, "gnome-start.png")
+            check(session.item_owner(program), "the program holds no StatusNotifierItem name")
+            program.terminate()
+            program.wait(timeout=tray_e2e.WAIT)
+            session.processes.remove(program)
+            wait_for("the icon to go after start %d" % start, lambda: not session.indicators(), interval=0.2)
+        check(server.requests() == 0, "the program fetched before any click")
+
+        program = session.start_program(args.program)
+        left, top, width, height = gnome_icon(session, program, args.artefacts, "gnome-tray.png")
+        click = (left + width // 2, top + height // 2)
+
+        # One left click on a new day: the menu, the refresh check first, and the rates of the
+        # fetched document at its top, drawn by the shell as rows nobody can choose.
+        session.click(*click)
+        today = time.strftime("%Y-%m-%d")
+
+        def menu_with_todays_rates():
+            menu = gnome_menu(session)
+            return menu if menu and any(row["text"] == "Date: " + today for row in menu["rows"]) else None
+        menu = wait_for("the menu with today's rates", menu_with_todays_rates, interval=0.2)
+        shot = os.path.join(args.artefacts, "menu-gnome.png")
+        session.screenshot(shot)
+        rows = [row["text"] if not row["separator"] else "-" for row in menu["rows"]]
+        step("menu rows: %r" % rows)
+        check(server.requests() == 1, "requests after the click: %d" % server.requests())
+        commands = ["Refresh", "History", "Options", "About", "Exit"]
+        check(rows[0] == "Exchange rates (RON):" and rows[-6:] == ["-"] + commands, "menu rows: %r" % rows)
+        rates = menu["rows"][1:-6]
+        check(any(row["text"].strip().startswith("1 EUR= ") for row in rates)
+              and any(row["text"].strip().startswith("1 USD= ") for row in rates), "no rates in the menu: %r" % rows)
+        check(not any(row["choosable"] for row in rates), "a row of the rates can be chosen: %r" % menu["rows"])
+        for row in menu["rows"]:
+            x, y, w, h = row["box"]
+            check(x >= 0 and y >= 0 and x + w <= SCREEN_WIDTH and y + h <= SCREEN_HEIGHT, "a row is off the screen: %r"
+                  % row)
+        session.click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: gnome_menu(session, open_state=False), interval=0.2)
+
+        # A double click: the pop-up, next to the icon, wholly on the screen, never focused.
+        session.click(click[0], click[1], count=2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                         click[0], click[1]))
+        shot = os.path.join(args.artefacts, "popup-gnome.png")
+
+        def drawn():
+            session.screenshot(shot)
+            try:
+                return tray_e2e.check_maroon(session, shot, info)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
+        check(info["left"] >= 0 and info["top"] >= top + height and info["left"] + info["width"] <= SCREEN_WIDTH
+              and info["top"] + info["height"] <= SCREEN_HEIGHT, "the pop-up is not wholly on the screen under the "
+              "top bar: %r" % info)
+        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+        check(info["override"], "the pop-up is a managed window: %r" % info)
+        check(not gnome_menu(session), "the double click opened the menu too")
+
+        # The menu again: Exit, its last row, ends the program and saves the settings.
+        session.click(*click)
+        menu = wait_for("the menu again", lambda: gnome_menu(session), interval=0.2)
+        check(server.requests() == 1, "requests after the second click: %d" % server.requests())
+        settings = os.path.join(folder, "exval.ini")
+        os.remove(settings)
+        x, y, w, h = menu["rows"][-1]["box"]
+        check(menu["rows"][-1]["text"] == "Exit", "the last row: %r" % menu["rows"][-1])
+        session.click(int(x + w // 2), int(y + h // 2))
+        try:
+            program.wait(timeout=tray_e2e.WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Exit in the shell's menu")
+        check(program.returncode == 0, "after Exit: " + finish_output(program))
+        values = read_settings(folder)
+        check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+        wait_for("the icon to go after Exit", lambda: not session.indicators(), interval=0.2)
+
+
+class Plasma(Session):
+    """KDE Plasma 5.27: KWin on a virtual 1024x768 output with XWayland, kded5 with its
+    StatusNotifier watcher, and plasmashell with its default panel along the bottom edge.
+    KWin draws with QPainter here (no GPU), where its screenshot interface is not offered:
+    plasmashell runs on XWayland, so that the panel and the menus it draws can be seen on
+    screenshots of the X server. The mouse is KWin's fake input."""
+
+    def __init__(self, home, fake_input):
+        super().__init__(home)
+        self.fake_input_tool = fake_input
+        self.pointer = None
+
+    def __enter__(self):
+        check(self.fake_input_tool and os.access(self.fake_input_tool, os.X_OK),
+              "no fake input tool (pelivar_virtual_pointer)")
+        super().__enter__()
+        # The packaged binary carries a file capability this container refuses; a copy has none.
+        kwin = os.path.join(self.home, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+        os.chmod(kwin, 0o755)
+        env = self.base_env()
+        env.update({"KWIN_COMPOSE": "Q", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1", "XDG_SESSION_TYPE": "wayland"})
+        log = open(os.path.join(self.home, "kwin.log"), "w")
+        session_env = os.path.join(self.home, "session.env")
+        self.kwin = subprocess.Popen([kwin, "--virtual", "--xwayland", "--width", str(SCREEN_WIDTH), "--height",
+                                      str(SCREEN_HEIGHT), "--no-lockscreen", "--no-global-shortcuts",
+                                      "sh -c 'env > %s'" % session_env], env=env, stdout=log,
+                                     stderr=subprocess.STDOUT)
+        log.close()
+        self.processes.append(self.kwin)
+
+        def session_vars():
+            if self.kwin.poll() is not None:
+                with open(os.path.join(self.home, "kwin.log")) as f:
+                    raise Failure("kwin_wayland ended: " + f.read()[-3000:])
+            if not os.path.exists(session_env):
+                return None
+            with open(session_env) as f:
+                values = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            return values if "DISPLAY" in values and "WAYLAND_DISPLAY" in values else None
+        values = wait_for("KWin and its XWayland", session_vars)
+        self.display = values["DISPLAY"]
+        self.vars.update({"DISPLAY": values["DISPLAY"], "WAYLAND_DISPLAY": values["WAYLAND_DISPLAY"],
+                          "XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "XDG_SESSION_TYPE": "wayland"})
+        # Services the bus starts (kded5's helpers, plasmashell's) get the session's variables.
+        shell_env = dict(self.vars, QT_QPA_PLATFORM="xcb", HOME=self.home,
+                         XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                         XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+        update = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                  "org.freedesktop.DBus.UpdateActivationEnvironment",
+                  "dict:string:string:" + ",".join("%s,%s" % item for item in shell_env.items())]
+        check(run_quiet(update, self.env()).returncode == 0, "the bus took no environment")
+        env = self.env()
+        env.update(shell_env)
+        for name, args in (("kded", ["kded5"]), ("plasmashell", ["plasmashell", "--no-respawn"])):
+            log = open(os.path.join(self.home, name + ".log"), "w")
+            self.processes.append(subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT))
+            log.close()
+
+        def watcher():
+            loaded = self.call("--dest", "org.kde.kded5", "--object-path", "/kded", "--method",
+                               "org.kde.kded5.loadModule", "statusnotifierwatcher")
+            return loaded.returncode == 0 and "true" in loaded.stdout
+        wait_for("kded5's StatusNotifier watcher", watcher, timeout=60, interval=0.2)
+        wait_for("plasmashell's StatusNotifier host", self.watcher_has_host, timeout=60, interval=0.2)
+        self.pointer = subprocess.Popen([self.fake_input_tool], env=self.env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        return self
+
+    def __exit__(self, *exc):
+        if self.pointer:
+            self.pointer.stdin.close()
+            self.pointer.wait(timeout=tray_e2e.WAIT)
+        return super().__exit__(*exc)
+
+    def screenshot(self, path):
+        """The X server's screen, put together from its clients' windows: XWayland serves no
+        root image, and KWin's frames around them hold none of their pixels."""
+        tree = self.x("xwininfo", "-root", "-tree").stdout
+        layers = []
+        # xwininfo lists the top-most first; only windows of a program (with a class) are drawn.
+        windows = re.findall(r"^\s+(0x[0-9a-f]+) .*\(\"[^\n]*\)\s+\d+x\d+", tree, re.M)
+        for number, window in enumerate(reversed(windows)):
+            info = self.info(int(window, 16))
+            if not info or not info["viewable"] or info["width"] < 2 or info["height"] < 2:
+                continue
+            image = os.path.join(self.home, "window-%d.png" % number)
+            if self.x("import", "-window", window, image).returncode == 0:
+                layers += [image, "-geometry", "+%d+%d" % (info["left"], info["top"]), "-composite"]
+        result = self.x("convert", "-size", "%dx%d" % (SCREEN_WIDTH, SCREEN_HEIGHT), "xc:black", *layers, path)
+        check(result.returncode == 0, "no screenshot: " + result.stderr)
+
+    def windows_of_class(self, name):
+        return [int(w) for w in self.x("xdotool", "search", "--class", name).stdout.split()]
+
+    def command(self, line):
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        check(self.pointer.stdout.readline().strip() == "ok", "the fake input did not answer " + line)
+
+    def point(self, x, y):
+        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
+        time.sleep(0.2)  # let the panel see the pointer arrive, as a hand would
+        self.command("click " + ("right" if button == 3 else "left"))
+
+
+def desktop_plasma(args, home):
+    folder = prepare_stale_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with tray_e2e.RatesServer(args.rates_url) as server, Plasma(home, args.fake_input) as session:
+        program = session.start_program(args.program)
+        shot = os.path.join(args.artefacts, "tray-plasma.png")
+
+        def icon_shown():
+            if program.poll() is not None:
+                raise Failure("the program ended: " + finish_output(program))
+            session.screenshot(shot)
+            return box_of(session, shot, (SCREEN_WIDTH, PLASMA_PANEL, 0, SCREEN_HEIGHT - PLASMA_PANEL), ICON_GOLD,
+                          "18%")
+        left, top, width, height = wait_for("the icon in the panel", icon_shown, interval=0.2)
+        click = (left + width // 2, top + height // 2)
+        check(server.requests() == 0, "the program fetched before any click")
+        check(session.item_owner(program), "the program holds no StatusNotifierItem name")
+
+        # A left click on a new day: the refresh check fetches, then the pop-up shows next to
+        # the icon, wholly on the screen, never focused.
+        session.point_and_click(click[0], click[1], 1)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                         click[0], click[1]))
+        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
+              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
+              "the pop-up is not wholly on the screen above the panel: %r" % info)
+        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+        check(info["override"], "the pop-up is a managed window: %r" % info)
+        shot = os.path.join(args.artefacts, "popup-plasma.png")
+
+        def drawn():
+            session.screenshot(shot)
+            try:
+                return tray_e2e.check_maroon(session, shot, info)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
+        tray_e2e.watch_slide(session, popup, info)
+
+        # A right click: the menu plasmashell draws from the program's D-Bus menu, the rates at
+        # its top (ten rows with the separator); Exit, its last row, ends the program.
+        def plasma_menu():
+            for window in session.windows_of_class("plasmashell"):
+                found = session.info(window)
+                if found and found["viewable"] and found["override"] and found["height"] > 8 * 20:
+                    return window, found
+            return None
+        session.point_and_click(click[0], click[1], 3)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        menu, menu_info = wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        shot = os.path.join(args.artefacts, "menu-plasma.png")
+        session.screenshot(shot)
+        step("menu at %r" % (menu_info,))
+        check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+        settings = os.path.join(folder, "exval.ini")
+        os.remove(settings)
+        session.point_and_click(menu_info["left"] + menu_info["width"] // 2,
+                                menu_info["top"] + menu_info["height"] - PLASMA_LAST_ROW, 1)
+        try:
+            program.wait(timeout=tray_e2e.WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Exit in plasmashell's menu")
+        check(program.returncode == 0, "after Exit: " + finish_output(program))
+        values = read_settings(folder)
+        check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+
+
+GNOME_TOOLS = ("gnome-shell", "gsettings", "gdbus", "dbus-daemon", "xdotool", "xwininfo", "convert")
+PLASMA_TOOLS = ("kwin_wayland", "kded5", "plasmashell", "dbus-daemon", "dbus-send", "gdbus", "xdotool", "xwininfo",
+                "import", "convert")
+DESKTOPS = {
+    "gnome": (desktop_gnome, GNOME_TOOLS),
+    "plasma": (desktop_plasma, PLASMA_TOOLS),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--fake-input")
+    parser.add_argument("--rates-url", required=True, help="the address built into the program")
+    parser.add_argument("desktop", choices=sorted(DESKTOPS))
+    args = parser.parse_args()
+    run, tools = DESKTOPS[args.desktop]
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
+            return 1
+    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
+    try:
+        run(args, home)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        for log in ("program.log", "shell.log", "kwin.log", "plasmashell.log"):
+            path = os.path.join(home, log)
+            if os.path.exists(path):
+                with open(path) as f:
+                    print("--- %s ---\n%s" % (log, f.read()[-4000:]), file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed: %s" % args.desktop)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
