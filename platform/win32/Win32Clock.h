@@ -3,10 +3,11 @@
 
 namespace pelivar {
 
-// Local time from GetLocalTime.
+// Local time from GetLocalTime; the bank's time from the system's UTC time.
 class Win32Clock : public Clock {
 public:
     double Now() const override;
+    double BankNow() const override;
 };
 
 }  // namespace pelivar
