@@ -133,6 +133,8 @@ HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
 {
     switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
+    case ERROR_TIMEOUT:
+    case WSAETIMEDOUT:
         answer.failure = HttpFailure::Timeout;
         answer.timeoutSeconds = static_cast<long>((timeoutMs + 999) / 1000);
         break;

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cmath>
+
+#include "DateTime.h"
 #include "Platform.h"
 #include "TestSupport.h"
 
@@ -14,6 +17,26 @@ namespace {
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
+
+// The bank's clock is Bucharest's, two hours ahead of UTC in winter and three in summer,
+// whatever zone this machine is set to.
+TEST(Win32Clock, BankTimeIsBucharestTime)
+{
+    Platform platform = MakePlatform();
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    const double bank = platform.clock->BankNow();
+    const double hoursAhead = (bank - (EncodeDate(utc.wYear, utc.wMonth, utc.wDay) +
+                                        EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds))) * 24;
+    const bool summer = utc.wMonth > 3 && utc.wMonth < 10;
+    const bool winter = utc.wMonth < 3 || utc.wMonth > 10;
+    if (summer)
+        EXPECT_NEAR(hoursAhead, 3, 0.02);
+    else if (winter)
+        EXPECT_NEAR(hoursAhead, 2, 0.02);
+    else
+        EXPECT_TRUE(std::abs(hoursAhead - 2) < 0.02 || std::abs(hoursAhead - 3) < 0.02) << hoursAhead;
+}
 
 TEST(Win32Folders, ShellFoldersAndTheExecutable)
 {

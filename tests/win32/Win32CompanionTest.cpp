@@ -81,14 +81,14 @@ TEST(Win32Companion, CtrlCEndsAFetchTheBankHoldsUpAndLeavesNoTemporaryFile)
     EXPECT_EQ(TemporaryFiles(folder), "");
 }
 
-struct Run {
+struct CompanionRun {
     DWORD status = 0;
     std::string err;
 };
 
 // Runs the companion with arguments and waits for it (at most a minute); its standard error
 // goes to a file that is read back.
-Run RunCompanion(const std::string& arguments)
+CompanionRun RunCompanion(const std::string& arguments)
 {
     test::TempFolder folder;
     const std::string errFile = folder.Path() + "\\err.txt";
@@ -103,7 +103,7 @@ Run RunCompanion(const std::string& arguments)
     startup.hStdOutput = nul;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    Run run;
+    CompanionRun run;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
             TerminateProcess(process.hProcess, 9);
@@ -132,12 +132,12 @@ TEST(Win32Companion, StoredDocumentsTheParserRefusesAreNamed)
     test::WriteBytes(yearly, refused);
     test::WriteBytes(folder + "\\exval.ini", "[options]\r\ncurrency=EUR\r\n");
 
-    const Run daily = RunCompanion("--offline");
+    const CompanionRun daily = RunCompanion("--offline");
     EXPECT_EQ(daily.status, 0u);
     EXPECT_EQ(daily.err, "The stored document could not be read (a document type declaration (DOCTYPE) is not "
                          "accepted): fetch it again with --refresh.\r\n");
 
-    const Run history = RunCompanion("--offline --history 366");
+    const CompanionRun history = RunCompanion("--offline --history 366");
     EXPECT_NE(history.err.find("the stored document " + yearly + " could not be read (a document type declaration"),
               std::string::npos)
         << history.err;
