@@ -291,7 +291,7 @@ void InvoiceRateWindow::StartFetch()
     std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
     m_toolkit.RunInBackground([job = std::move(job), ok] {
                                   try {
-                                      *ok = job();
+                                      *ok = job().empty();  // the years that failed
                                   } catch (...) {
                                       *ok = false;
                                   }

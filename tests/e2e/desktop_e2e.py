@@ -311,9 +311,9 @@ def desktop_gnome(args, home):
         rows = [row["text"] if not row["separator"] else "-" for row in menu["rows"]]
         step("menu rows: %r" % rows)
         check(server.requests() == 1, "requests after the click: %d" % server.requests())
-        commands = ["Refresh", "History", "Options", "About", "Exit"]
-        check(rows[0] == "Exchange rates (RON):" and rows[-6:] == ["-"] + commands, "menu rows: %r" % rows)
-        rates = menu["rows"][1:-6]
+        commands = ["Refresh", "History", "Invoice rate...", "Options", "About", "Exit"]
+        check(rows[0] == "Exchange rates (RON):" and rows[-7:] == ["-"] + commands, "menu rows: %r" % rows)
+        rates = menu["rows"][1:-7]
         check(any(row["text"].strip().startswith("1 EUR= ") for row in rates)
               and any(row["text"].strip().startswith("1 USD= ") for row in rates), "no rates in the menu: %r" % rows)
         check(not any(row["choosable"] for row in rates), "a row of the rates can be chosen: %r" % menu["rows"])

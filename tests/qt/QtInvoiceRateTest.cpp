@@ -45,9 +45,10 @@ public:
         };
         return history;
     }
-    std::function<bool()> FetchJob(double, double) override
+    bool CurrenciesChosen() override { return true; }
+    std::function<std::vector<int>()> FetchJob(double, double) override
     {
-        return [] { return true; };
+        return [] { return std::vector<int>{}; };
     }
 };
 

@@ -55,13 +55,14 @@ public:
         }
         return HistoryOf(within);
     }
-    std::function<bool()> FetchJob(double firstDay, double lastDay) override
+    bool CurrenciesChosen() override { return true; }
+    std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) override
     {
         fetchesAsked.push_back({firstDay, lastDay});
         return [this] {
             fixings.insert(fixings.begin(), fetched.begin(), fetched.end());
             fetched.clear();
-            return fetchWorks;
+            return fetchWorks ? std::vector<int>{} : std::vector<int>{2026};
         };
     }
 
