@@ -37,10 +37,11 @@ TEST_F(MenuTest, StartsWithTheRatesAsRowsOfTextAndFollowsNewOnes)
         EXPECT_NE(toolkit.Menu().items[i].kind, MenuItemKind::Command) << i;
     EXPECT_FALSE(toolkit.Menu().Choose("Exchange rates (RON):"));
 
-    // A host opening the menu on a new day fetches first; the menu it reads has the new rates.
+    // A host opening the menu on a new day starts the fetch; its rows follow when it ends.
     Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0001</Rate><Rate currency=\"USD\">4.4</Rate>"));
     AfterRefreshTime();
     toolkit.Tray().OpenHostMenu();
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     expected = {"Exchange rates (RON):", "   1 EUR= 5.0001", "   1 USD= 4.4", "Date: 2026-12-15", "-"};
     expected.insert(expected.end(), commands.begin(), commands.end());
     EXPECT_EQ(toolkit.Menu().Captions(), expected);
