@@ -190,82 +190,100 @@ void InvoiceRateWindow::Convert()
     Layout();
 }
 
+namespace {
+
+// Lays rows of controls out top to bottom, each row's controls left to right and centred in
+// the row's height.
+class RowLayout {
+public:
+    RowLayout(int margin, int gap) : m_margin(margin), m_gap(gap), m_y(margin) {}
+    // Places sizes from the left margin (or from each given left edge, when not -1).
+    std::vector<Rect> Row(const std::vector<Size>& sizes, const std::vector<int>& lefts = {})
+    {
+        int height = 0;
+        for (const Size& size : sizes)
+            height = std::max(height, size.height);
+        std::vector<Rect> placed;
+        int x = m_margin;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            if (i < lefts.size() && lefts[i] >= 0)
+                x = lefts[i];
+            placed.push_back({x, m_y + (height - sizes[i].height) / 2, sizes[i].width, sizes[i].height});
+            x += sizes[i].width + m_gap;
+        }
+        m_width = std::max(m_width, x - m_gap + m_margin);
+        m_y += height + m_gap;
+        return placed;
+    }
+    void Skip(int pixels) { m_y += pixels; }
+    Size Client() const { return {m_width, m_y - m_gap + m_margin}; }
+
+private:
+    int m_margin;
+    int m_gap;
+    int m_y;
+    int m_width = 0;
+};
+
+}  // namespace
+
 void InvoiceRateWindow::Layout()
 {
     const int dpi = std::max(96, m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi);
-    const auto scaled = [dpi](int pixels) { return pixels * dpi / 96; };
-    const int margin = scaled(12);
-    const int gap = scaled(8);
-    const auto measure = [this](DialogControl control, const std::string& text) {
-        return m_toolkit.MeasureControl(control, text, nullptr);
-    };
-    int width = 0;
-    int y = margin;
-    // Places a row of controls left to right, each centred in the row's height.
-    struct Cell {
-        std::function<void(const Rect&)> place;
-        Size size;
-        int x = -1;  // a column's left edge, or -1 to follow the one before
-    };
-    const auto row = [&](const std::vector<Cell>& cells) {
-        int height = 0;
-        for (const Cell& cell : cells)
-            height = std::max(height, cell.size.height);
-        int x = margin;
-        for (const Cell& cell : cells) {
-            if (cell.x >= 0)
-                x = cell.x;
-            cell.place({x, y + (height - cell.size.height) / 2, cell.size.width, cell.size.height});
-            x += cell.size.width + gap;
-        }
-        width = std::max(width, x - gap + margin);
-        y += height + gap;
-    };
-    const auto placeOf = [](auto& control) { return [&control](const Rect& r) { control->SetBounds(r); }; };
+    const int indent = 16 * dpi / 96;
+    const Size lineHeight = Measure(DialogControl::Label, "0");
+    RowLayout layout(12 * dpi / 96, 8 * dpi / 96);
 
-    row({{placeOf(m_dateLabel), measure(DialogControl::Label, "Invoice date:")},
-         {placeOf(m_date), measure(DialogControl::DatePicker, "")},
-         {placeOf(m_today), measure(DialogControl::Button, "Today")},
-         {placeOf(m_tomorrow), measure(DialogControl::Button, "Tomorrow")}});
-    row({{placeOf(m_fixing), measure(DialogControl::Label, m_fixingText)}});
+    std::vector<Rect> row = layout.Row({Measure(DialogControl::Label, "Invoice date:"),
+                                        Measure(DialogControl::DatePicker, ""), Measure(DialogControl::Button, "Today"),
+                                        Measure(DialogControl::Button, "Tomorrow")});
+    m_dateLabel->SetBounds(row[0]);
+    m_date->SetBounds(row[1]);
+    m_today->SetBounds(row[2]);
+    m_tomorrow->SetBounds(row[3]);
+    m_fixing->SetBounds(layout.Row({Measure(DialogControl::Label, m_fixingText)})[0]);
 
-    // The rates in columns: label, value, Copy.
+    // The rates in columns: label, value (lined up on its right edge), Copy.
     int labelWidth = 0;
     int valueWidth = 0;
     for (const ShownRate& shown : m_shown) {
-        labelWidth = std::max(labelWidth, measure(DialogControl::Label, shown.label).width);
-        valueWidth = std::max(valueWidth, measure(DialogControl::Label, shown.value).width);
+        labelWidth = std::max(labelWidth, Measure(DialogControl::Label, shown.label).width);
+        valueWidth = std::max(valueWidth, Measure(DialogControl::Label, shown.value).width);
     }
-    const int valueX = margin + scaled(16) + labelWidth + gap;
-    const int copyX = valueX + valueWidth + scaled(16);
+    const int valueRight = 12 * dpi / 96 + indent + labelWidth + 8 * dpi / 96 + valueWidth;
+    const Size copySize = Measure(DialogControl::Button, "Copy");
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        RateRow& rateRow = m_rows[i];
-        const Size labelSize = measure(DialogControl::Label, m_shown[i].label);
-        const Size valueSize = measure(DialogControl::Label, m_shown[i].value);
-        // Values line up on their right edge.
-        row({{placeOf(rateRow.label), labelSize, margin + scaled(16)},
-             {placeOf(rateRow.value), valueSize, valueX + valueWidth - valueSize.width},
-             {placeOf(rateRow.copy), measure(DialogControl::Button, "Copy"), copyX}});
+        const Size valueSize = Measure(DialogControl::Label, m_shown[i].value);
+        row = layout.Row({Measure(DialogControl::Label, m_shown[i].label), valueSize, copySize},
+                         {12 * dpi / 96 + indent, valueRight - valueSize.width, valueRight + indent});
+        m_rows[i].label->SetBounds(row[0]);
+        m_rows[i].value->SetBounds(row[1]);
+        m_rows[i].copy->SetBounds(row[2]);
     }
 
-    y += gap;
+    layout.Skip(8 * dpi / 96);
     std::string widestCode = "XXX";
     for (const std::string& code : m_codes)
         widestCode = code.size() > widestCode.size() ? code : widestCode;
-    row({{placeOf(m_amountLabel), measure(DialogControl::Label, "Amount:")},
-         {placeOf(m_amount), measure(DialogControl::EditBox, "000.000.000.000,00")},
-         {placeOf(m_currency), measure(DialogControl::ChoiceBox, widestCode)}});
-    const Size lineHeight = measure(DialogControl::Label, "0");
-    const auto line = [&](std::unique_ptr<FormText>& text, const std::string& caption) {
-        Size size = measure(DialogControl::Label, caption);
+    row = layout.Row({Measure(DialogControl::Label, "Amount:"), Measure(DialogControl::EditBox, "000.000.000.000,00"),
+                      Measure(DialogControl::ChoiceBox, widestCode)});
+    m_amountLabel->SetBounds(row[0]);
+    m_amount->SetBounds(row[1]);
+    m_currency->SetBounds(row[2]);
+    for (const auto& [text, caption] : {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
+                                        std::pair{m_statusText.get(), &m_status}}) {
+        Size size = Measure(DialogControl::Label, *caption);
         size.height = std::max(size.height, lineHeight.height);
-        row({{placeOf(text), size}});
-    };
-    line(m_toRon, m_toRonText);
-    line(m_fromRon, m_fromRonText);
-    line(m_statusText, m_status);
+        text->SetBounds(layout.Row({size})[0]);
+    }
 
-    m_window->SetClientSize({std::max(width, scaled(360)), y - gap + margin});
+    const Size client = layout.Client();
+    m_window->SetClientSize({std::max(client.width, 360 * dpi / 96), client.height});
+}
+
+Size InvoiceRateWindow::Measure(DialogControl control, const std::string& text) const
+{
+    return m_toolkit.MeasureControl(control, text, nullptr);
 }
 
 void InvoiceRateWindow::StartFetch()

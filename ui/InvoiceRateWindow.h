@@ -60,6 +60,7 @@ private:
     void FetchDone(bool ok);
     void Convert();
     void Layout();
+    Size Measure(DialogControl control, const std::string& text) const;
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
     long BankToday() const;
