@@ -16,7 +16,7 @@ std::string HistoryYearsFailedText(const std::vector<int>& years)
     std::string list;
     for (const int year : years)
         list += (list.empty() ? "" : ", ") + std::to_string(year);
-    return "Could not fetch " + list + ": stored rates shown.";
+    return "Could not fetch " + list + ".";
 }
 
 namespace {
