@@ -13,10 +13,20 @@ const char* const HistoryFetchFailedText = "Fetch failed: showing the stored rat
 
 std::string HistoryYearsFailedText(const std::vector<int>& years)
 {
+    // Oldest first, runs of years as one span, so that five years fit the window's top line.
+    std::vector<int> sorted = years;
+    std::sort(sorted.begin(), sorted.end());
     std::string list;
-    for (const int year : years)
-        list += (list.empty() ? "" : ", ") + std::to_string(year);
-    return "Could not fetch " + list + ": stored rates shown.";
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t last = i;
+        while (last + 1 < sorted.size() && sorted[last + 1] <= sorted[last] + 1)
+            ++last;
+        list += (list.empty() ? "" : ", ") + std::to_string(sorted[i]);
+        if (sorted[last] != sorted[i])
+            list += "-" + std::to_string(sorted[last]);
+        i = last + 1;
+    }
+    return "Could not fetch " + list + ".";
 }
 
 namespace {

@@ -18,7 +18,8 @@ namespace pelivar {
 // Shown in the window while a fetch runs and after one failed.
 extern const char* const HistoryFetchingText;
 extern const char* const HistoryFetchFailedText;
-// After a failed fetch of some years: "Could not fetch 2025, 2026: stored rates shown."
+// After a failed fetch of some years, beside a "Try again" button: "Could not fetch 2022,
+// 2024-2026."
 std::string HistoryYearsFailedText(const std::vector<int>& years);
 
 class HistoryWindow {

@@ -1,5 +1,7 @@
 #include "QtDrawnWindow.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -67,9 +69,34 @@ void QtDrawnWindow::SetTitle(const std::string& title)
     setWindowTitle(ToQString(title));
 }
 
+namespace {
+
+// The frame is not known before the window manager has framed the window: room for a usual
+// title bar and border is kept.
+constexpr int FrameWidth = 16;
+constexpr int FrameHeight = 40;
+
+}  // namespace
+
 void QtDrawnWindow::SetClientSize(Size size)
 {
     resize(size.width, size.height);
+    // A shown window that grows stays on its screen.
+    if (isVisible()) {
+        if (QScreen* screen = this->screen())
+            FitInto(screen->availableGeometry(), false);
+    }
+}
+
+void QtDrawnWindow::FitInto(const QRect& area, bool centre)
+{
+    resize(std::min(width(), area.width() - FrameWidth), std::min(height(), area.height() - FrameHeight));
+    const int right = area.left() + std::max(0, area.width() - FrameWidth - width());
+    const int bottom = area.top() + std::max(0, area.height() - FrameHeight - height());
+    if (centre)
+        move((area.left() + right) / 2, (area.top() + bottom) / 2);
+    else
+        move(std::clamp(x(), area.left(), right), std::clamp(y(), area.top(), bottom));
 }
 
 void QtDrawnWindow::Show()
@@ -80,16 +107,8 @@ void QtDrawnWindow::Show()
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            // The frame is not known before the window manager has framed the window: room for
-            // a usual title bar and border is kept.
-            constexpr int FrameWidth = 16;
-            constexpr int FrameHeight = 40;
-            const QRect area = screen->availableGeometry();
-            resize(std::min(width(), area.width() - FrameWidth), std::min(height(), area.height() - FrameHeight));
-            move(area.left() + std::max(0, (area.width() - FrameWidth - width()) / 2),
-                 area.top() + std::max(0, (area.height() - FrameHeight - height()) / 2));
-        }
+        if (screen)
+            FitInto(screen->availableGeometry(), true);
     }
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);

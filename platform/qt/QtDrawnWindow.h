@@ -36,6 +36,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Made smaller where it would not fit in area with its frame, and moved into it: centred, or
+    // as little as needed.
+    void FitInto(const QRect& area, bool centre);
+
     bool m_placed = false;
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;

@@ -96,6 +96,27 @@ void Win32DrawnWindow::SetClientSize(Size size)
     AdjustWindowRectEx(&outer, Style, FALSE, ExStyle);
     SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A shown window that grows stays in the work area of its monitor.
+    if (IsWindowVisible(m_window))
+        FitInto(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), false);
+}
+
+void Win32DrawnWindow::FitInto(HMONITOR monitor, bool centre)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info))
+        return;
+    RECT bounds{};
+    GetWindowRect(m_window, &bounds);
+    const RECT& area = info.rcWork;
+    const int width = std::min<int>(bounds.right - bounds.left, area.right - area.left);
+    const int height = std::min<int>(bounds.bottom - bounds.top, area.bottom - area.top);
+    const int right = area.right - width;
+    const int bottom = area.bottom - height;
+    const int left = centre ? (area.left + right) / 2 : std::clamp<int>(bounds.left, area.left, right);
+    const int top = centre ? (area.top + bottom) / 2 : std::clamp<int>(bounds.top, area.top, bottom);
+    SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32DrawnWindow::Show()
@@ -105,19 +126,7 @@ void Win32DrawnWindow::Show()
         m_placed = true;
         POINT cursor{};
         GetCursorPos(&cursor);
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            RECT bounds{};
-            GetWindowRect(m_window, &bounds);
-            const RECT& area = monitor.rcWork;
-            // Made smaller where the window with its frame would not fit in the work area.
-            const int width = std::min<int>(bounds.right - bounds.left, area.right - area.left);
-            const int height = std::min<int>(bounds.bottom - bounds.top, area.bottom - area.top);
-            SetWindowPos(m_window, nullptr, area.left + std::max(0L, (area.right - area.left - width) / 2),
-                         area.top + std::max(0L, (area.bottom - area.top - height) / 2), width, height,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        FitInto(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), true);
     }
     ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_window);

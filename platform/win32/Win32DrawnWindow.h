@@ -41,6 +41,9 @@ private:
     friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
+    // Made smaller where the window with its frame would not fit in the monitor's work area,
+    // and moved into it: centred, or as little as needed.
+    void FitInto(HMONITOR monitor, bool centre);
 
     Win32AppWindow& m_app;
     HWND m_window = nullptr;

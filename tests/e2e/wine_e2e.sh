@@ -181,6 +181,7 @@ if wait_for 20 has_menu; then
     if wait_for 20 history_shown; then
         wait_for 20 charts_drawn || fail "the history window shows no charts: $artefacts/history.png"
         note "history window $(xwininfo -id "$(history_id)" | awk -F': *' '/Width/ {w=$2} /Height/ {print w "x" $2}'), $(series_pixels "$(history_id)") chart pixels"
+        cp "$artefacts/history.png" "$artefacts/history-96dpi.png"
     else
         fail "no history window after the menu's History"
     fi

@@ -243,6 +243,14 @@ TEST_F(QtDrawnWindowTest, WheelNotchesAndAPlaceInsideTheScreen)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
     window.hide();
+
+    // Shown small, then grown: it stays on the screen.
+    QtDrawnWindow grown;
+    grown.SetClientSize({300, 200});
+    grown.Show();
+    grown.SetClientSize({5000, 5000});
+    EXPECT_TRUE(area.contains(grown.geometry())) << grown.geometry().width() << "x" << grown.geometry().height();
+    grown.hide();
 }
 
 using QtDialogFitTest = QtWidgetTest;

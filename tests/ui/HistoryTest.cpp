@@ -640,7 +640,7 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     source.fetchWorks = false;
     window.Open();
     toolkit.RunBackgroundWork();
-    EXPECT_TRUE(Shows("Could not fetch 2025, 2026: stored rates shown."));
+    EXPECT_TRUE(Shows("Could not fetch 2025-2026."));
     const auto button = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
         return p.kind == DrawnPrimitive::Kind::Text && p.text == HistoryTryAgainText;
     });
@@ -651,7 +651,7 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     EXPECT_TRUE(Shows(HistoryFetchingText));
     EXPECT_FALSE(Shows(HistoryTryAgainText));
     toolkit.RunBackgroundWork();
-    EXPECT_FALSE(Shows("Could not fetch 2025, 2026: stored rates shown."));
+    EXPECT_FALSE(Shows("Could not fetch 2025-2026."));
 }
 
 TEST_F(HistoryWindowTest, AWindowOpenedWithNothingStoredSaysSoAndGrowsWhenTheRatesCome)
@@ -689,6 +689,26 @@ TEST_F(HistoryWindowTest, AWindowOpenedWithNothingStoredSaysSoAndGrowsWhenTheRat
     Window().Wheel(100);
     EXPECT_EQ(topOf("EUR"), euro);
     EXPECT_EQ(topOf("JPY"), -1);
+}
+
+TEST_F(HistoryWindowTest, DrawnAtTheDpiOfTheScreenItOpensOn)
+{
+    toolkit.screens = {{{0, 0, 3000, 2000}, {0, 0, 3000, 1960}, 144}};
+    window.Open();
+    EXPECT_EQ(Window().clientSize.width, 680 * 3 / 2);
+    Window().Paint();
+    const auto euro = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
+        return p.kind == DrawnPrimitive::Kind::Text && p.text == "EUR";
+    });
+    ASSERT_NE(euro, Window().painted.end());
+    EXPECT_EQ(euro->font.pixelHeight, 21);
+}
+
+TEST(HistoryWindowText, TheFailedYearsOldestFirstWithRunsAsSpans)
+{
+    EXPECT_EQ(HistoryYearsFailedText({2026}), "Could not fetch 2026.");
+    EXPECT_EQ(HistoryYearsFailedText({2026, 2025, 2023, 2022, 2021}), "Could not fetch 2021-2023, 2025-2026.");
+    EXPECT_EQ(HistoryYearsFailedText({2026, 2024, 2022}), "Could not fetch 2022, 2024, 2026.");
 }
 
 TEST_F(HistoryWindowTest, NoCurrenciesChosenSaysHowToChooseThem)

@@ -268,26 +268,32 @@ TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
     EXPECT_TRUE(IsWindow(window.Handle()));
 }
 
-// A window larger than the work area opens inside it, whole.
-TEST(Win32DrawnWindow, OpensInsideTheWorkArea)
+// A window larger than the work area opens inside it, whole; one that grows while shown stays
+// inside it.
+TEST(Win32DrawnWindow, StaysInsideTheWorkArea)
 {
     Win32AppWindow app;
     ASSERT_NE(app.Handle(), nullptr);
-    Win32DrawnWindow window(app);
-    window.SetClientSize({5000, 5000});
-    window.Show();
-    RECT bounds{};
-    GetWindowRect(window.Handle(), &bounds);
     POINT cursor{};
     GetCursorPos(&cursor);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor));
-    EXPECT_GE(bounds.left, monitor.rcWork.left);
-    EXPECT_GE(bounds.top, monitor.rcWork.top);
-    EXPECT_LE(bounds.right, monitor.rcWork.right);
-    EXPECT_LE(bounds.bottom, monitor.rcWork.bottom);
-    SendMessageA(window.Handle(), WM_CLOSE, 0, 0);
+    for (const bool growsWhileShown : {false, true}) {
+        SCOPED_TRACE(growsWhileShown ? "grows while shown" : "large from the start");
+        Win32DrawnWindow window(app);
+        window.SetClientSize(growsWhileShown ? Size{300, 200} : Size{5000, 5000});
+        window.Show();
+        if (growsWhileShown)
+            window.SetClientSize({5000, 5000});
+        RECT bounds{};
+        GetWindowRect(window.Handle(), &bounds);
+        EXPECT_GE(bounds.left, monitor.rcWork.left);
+        EXPECT_GE(bounds.top, monitor.rcWork.top);
+        EXPECT_LE(bounds.right, monitor.rcWork.right);
+        EXPECT_LE(bounds.bottom, monitor.rcWork.bottom);
+        SendMessageA(window.Handle(), WM_CLOSE, 0, 0);
+    }
 }
 
 TEST(Win32Toolkit, BackgroundWorkEndsOnTheInterfaceThread)
