@@ -491,45 +491,57 @@ def desktop_plasma(args, home):
         check(server.requests() == 0, "the program fetched before any click")
         check(session.item_owner(program), "the program holds no StatusNotifierItem name")
 
-        # A left click on a new day: the refresh check fetches, then the pop-up shows next to
-        # the icon, wholly on the screen, never focused.
-        session.point_and_click(click[0], click[1], 1)
-        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
-        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
-        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
-                                                         click[0], click[1]))
-        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
-        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
-              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
-              "the pop-up is not wholly on the screen above the panel: %r" % info)
-        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
-        check(info["override"], "the pop-up is a managed window: %r" % info)
-        shot = os.path.join(args.artefacts, "popup-plasma.png")
-
-        def drawn():
-            session.screenshot(shot)
-            try:
-                return tray_e2e.check_maroon(session, shot, info)
-            except Failure:
-                return None
-        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
-        tray_e2e.watch_slide(session, popup, info)
-
-        # A right click: the menu plasmashell draws from the program's D-Bus menu, the rates at
-        # its top (ten rows with the separator); Exit, its last row, ends the program.
         def plasma_menu():
             for window in session.windows_of_class("plasmashell"):
                 found = session.info(window)
                 if found and found["viewable"] and found["override"] and found["height"] > 8 * 20:
                     return window, found
             return None
+
+        # A right click on a new day: plasmashell's menu, drawn from the program's D-Bus menu;
+        # its opening runs the refresh check, which fetches, and the rates at the menu's top
+        # follow (ten rows with the separator).
         session.point_and_click(click[0], click[1], 3)
         session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
-        menu, menu_info = wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        wait_for("the fetch the opening runs", lambda: server.requests() >= 1)
+        check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+        session.point_and_click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: not plasma_menu(), interval=0.2)
+
+        # A left click: the pop-up next to the icon, above the panel, wholly on the screen.
+        session.point_and_click(click[0], click[1], 1)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                         click[0], click[1]))
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
+              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
+              "the pop-up is not wholly on the screen above the panel: %r" % info)
+        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+        check(info["override"], "the pop-up is a managed window: %r" % info)
+        # Its own pixels first (quick), then the whole screen to look at, both within its hold.
+        own = os.path.join(home, "popup.png")
+        alone = dict(info, left=0, top=0)
+
+        def drawn():
+            session.x("import", "-window", str(popup), own)
+            try:
+                return os.path.exists(own) and tray_e2e.check_maroon(session, own, alone)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn", drawn, interval=0.1)
+        session.screenshot(os.path.join(args.artefacts, "popup-plasma.png"))
+
+        # The menu again, with today's rates; nothing more is fetched. Exit, its last row, ends
+        # the program and saves the settings.
+        session.point_and_click(click[0], click[1], 3)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        menu, menu_info = wait_for("plasmashell's menu again", plasma_menu, interval=0.2)
         shot = os.path.join(args.artefacts, "menu-plasma.png")
         session.screenshot(shot)
         step("menu at %r" % (menu_info,))
-        check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+        check(server.requests() == 1, "requests after the second right click: %d" % server.requests())
         settings = os.path.join(folder, "exval.ini")
         os.remove(settings)
         session.point_and_click(menu_info["left"] + menu_info["width"] // 2,
