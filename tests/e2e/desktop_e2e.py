@@ -149,9 +149,18 @@ class Session(Desktop):
         config = os.path.join(self.home, "system-bus.conf")
         with open(config, "w") as f:
             f.write(SYSTEM_BUS_CONFIG.format(path=os.path.join(self.home, "system-bus")))
-        self.bus_pids.append(start_bus(["--config-file=" + config], self.base_env()))
-        self.bus_pids.append(start_bus(["--session", "--address=" + self.bus], self.base_env()))
+        # A desktop that fails to come up is ended like one that ran.
+        try:
+            self.bus_pids.append(start_bus(["--config-file=" + config], self.base_env()))
+            self.bus_pids.append(start_bus(["--session", "--address=" + self.bus], self.base_env()))
+            self.start_desktop()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
         return self
+
+    def start_desktop(self):
+        pass
 
     def __exit__(self, *exc):
         super().__exit__(*exc)
@@ -196,8 +205,7 @@ class Session(Desktop):
 class GnomeShell(Session):
     """GNOME Shell 43 headless on a 1024x768 virtual monitor, the AppIndicator extension on."""
 
-    def __enter__(self):
-        super().__enter__()
+    def start_desktop(self):
         # Xwayland puts its socket there; a server started earlier may have left it closed to others.
         x11 = "/tmp/.X11-unix"
         if os.geteuid() == 0 and os.path.isdir(x11) and (os.stat(x11).st_mode & 0o1777) != 0o1777:
@@ -225,7 +233,6 @@ class GnomeShell(Session):
         display = self.eval("['DISPLAY', 'XAUTHORITY', 'WAYLAND_DISPLAY'].map(name => GLib.getenv(name))")
         self.display = display[0]
         self.vars.update({"DISPLAY": display[0], "XAUTHORITY": display[1], "WAYLAND_DISPLAY": display[2]})
-        return self
 
     def host_ready(self):
         if self.shell.poll() is not None:
@@ -379,7 +386,9 @@ class Plasma(Session):
     def __enter__(self):
         check(self.fake_input_tool and os.access(self.fake_input_tool, os.X_OK),
               "no fake input tool (pelivar_virtual_pointer)")
-        super().__enter__()
+        return super().__enter__()
+
+    def start_desktop(self):
         # The packaged binary carries a file capability this container refuses; a copy has none.
         kwin = os.path.join(self.home, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), kwin)
@@ -431,7 +440,6 @@ class Plasma(Session):
         wait_for("plasmashell's StatusNotifier host", self.watcher_has_host, timeout=60, interval=0.2)
         self.pointer = subprocess.Popen([self.fake_input_tool], env=self.env(), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
-        return self
 
     def __exit__(self, *exc):
         if self.pointer:
