@@ -336,11 +336,11 @@ int QtDBusMenu::IdOf(QAction* action) const
     return m_lastId;
 }
 
-// How hosts open the menu: xfce4-panel asks AboutToShowGroup and says nothing more; waybar says
-// "opened"; Plasma asks AboutToShow, then says "opened"; GNOME's AppIndicator says "opened",
-// then asks AboutToShow. A lone AboutToShow is no sign of a user: GNOME's extension asks it once
-// as it sets the item up. So an opening is an AboutToShowGroup or an "opened", and the "opened"
-// of a host that asked AboutToShowGroup first belongs to the same opening.
+// How hosts open the menu: xfce4-panel and waybar ask AboutToShowGroup and say nothing more;
+// Plasma asks AboutToShow, then says "opened"; GNOME's AppIndicator says "opened", then asks
+// AboutToShow. A lone AboutToShow is no sign of a user: GNOME's extension asks it once as it
+// sets the item up. So an opening is an AboutToShowGroup or an "opened", and the "opened" of a
+// host that asked AboutToShowGroup first belongs to the same opening.
 void QtDBusMenu::Opened(bool askedAsGroup)
 {
     if (!askedAsGroup && m_openedByGroup) {

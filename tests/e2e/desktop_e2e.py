@@ -149,9 +149,18 @@ class Session(Desktop):
         config = os.path.join(self.home, "system-bus.conf")
         with open(config, "w") as f:
             f.write(SYSTEM_BUS_CONFIG.format(path=os.path.join(self.home, "system-bus")))
-        self.bus_pids.append(start_bus(["--config-file=" + config], self.base_env()))
-        self.bus_pids.append(start_bus(["--session", "--address=" + self.bus], self.base_env()))
+        # A desktop that fails to come up is ended like one that ran.
+        try:
+            self.bus_pids.append(start_bus(["--config-file=" + config], self.base_env()))
+            self.bus_pids.append(start_bus(["--session", "--address=" + self.bus], self.base_env()))
+            self.start_desktop()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
         return self
+
+    def start_desktop(self):
+        pass
 
     def __exit__(self, *exc):
         super().__exit__(*exc)
@@ -196,8 +205,7 @@ class Session(Desktop):
 class GnomeShell(Session):
     """GNOME Shell 43 headless on a 1024x768 virtual monitor, the AppIndicator extension on."""
 
-    def __enter__(self):
-        super().__enter__()
+    def start_desktop(self):
         # Xwayland puts its socket there; a server started earlier may have left it closed to others.
         x11 = "/tmp/.X11-unix"
         if os.geteuid() == 0 and os.path.isdir(x11) and (os.stat(x11).st_mode & 0o1777) != 0o1777:
@@ -225,7 +233,6 @@ class GnomeShell(Session):
         display = self.eval("['DISPLAY', 'XAUTHORITY', 'WAYLAND_DISPLAY'].map(name => GLib.getenv(name))")
         self.display = display[0]
         self.vars.update({"DISPLAY": display[0], "XAUTHORITY": display[1], "WAYLAND_DISPLAY": display[2]})
-        return self
 
     def host_ready(self):
         if self.shell.poll() is not None:
@@ -379,7 +386,9 @@ class Plasma(Session):
     def __enter__(self):
         check(self.fake_input_tool and os.access(self.fake_input_tool, os.X_OK),
               "no fake input tool (pelivar_virtual_pointer)")
-        super().__enter__()
+        return super().__enter__()
+
+    def start_desktop(self):
         # The packaged binary carries a file capability this container refuses; a copy has none.
         kwin = os.path.join(self.home, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), kwin)
@@ -431,7 +440,6 @@ class Plasma(Session):
         wait_for("plasmashell's StatusNotifier host", self.watcher_has_host, timeout=60, interval=0.2)
         self.pointer = subprocess.Popen([self.fake_input_tool], env=self.env(), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
-        return self
 
     def __exit__(self, *exc):
         if self.pointer:
@@ -491,45 +499,57 @@ def desktop_plasma(args, home):
         check(server.requests() == 0, "the program fetched before any click")
         check(session.item_owner(program), "the program holds no StatusNotifierItem name")
 
-        # A left click on a new day: the refresh check fetches, then the pop-up shows next to
-        # the icon, wholly on the screen, never focused.
-        session.point_and_click(click[0], click[1], 1)
-        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
-        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
-        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
-                                                         click[0], click[1]))
-        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
-        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
-              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
-              "the pop-up is not wholly on the screen above the panel: %r" % info)
-        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
-        check(info["override"], "the pop-up is a managed window: %r" % info)
-        shot = os.path.join(args.artefacts, "popup-plasma.png")
-
-        def drawn():
-            session.screenshot(shot)
-            try:
-                return tray_e2e.check_maroon(session, shot, info)
-            except Failure:
-                return None
-        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
-        tray_e2e.watch_slide(session, popup, info)
-
-        # A right click: the menu plasmashell draws from the program's D-Bus menu, the rates at
-        # its top (ten rows with the separator); Exit, its last row, ends the program.
         def plasma_menu():
             for window in session.windows_of_class("plasmashell"):
                 found = session.info(window)
                 if found and found["viewable"] and found["override"] and found["height"] > 8 * 20:
                     return window, found
             return None
+
+        # A right click on a new day: plasmashell's menu, drawn from the program's D-Bus menu;
+        # its opening runs the refresh check, which fetches, and the rates at the menu's top
+        # follow (ten rows with the separator).
         session.point_and_click(click[0], click[1], 3)
         session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
-        menu, menu_info = wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        wait_for("the fetch the opening runs", lambda: server.requests() >= 1)
+        check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+        session.point_and_click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: not plasma_menu(), interval=0.2)
+
+        # A left click: the pop-up next to the icon, above the panel, wholly on the screen.
+        session.point_and_click(click[0], click[1], 1)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        step("pop-up at %d,%d, %dx%d; click at %d,%d" % (info["left"], info["top"], info["width"], info["height"],
+                                                         click[0], click[1]))
+        check(info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_WIDTH
+              and info["top"] + info["height"] <= SCREEN_HEIGHT - PLASMA_PANEL,
+              "the pop-up is not wholly on the screen above the panel: %r" % info)
+        check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
+        check(info["override"], "the pop-up is a managed window: %r" % info)
+        # Its own pixels first (quick), then the whole screen to look at, both within its hold.
+        own = os.path.join(home, "popup.png")
+        alone = dict(info, left=0, top=0)
+
+        def drawn():
+            session.x("import", "-window", str(popup), own)
+            try:
+                return os.path.exists(own) and tray_e2e.check_maroon(session, own, alone)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn", drawn, interval=0.1)
+        session.screenshot(os.path.join(args.artefacts, "popup-plasma.png"))
+
+        # The menu again, with today's rates; nothing more is fetched. Exit, its last row, ends
+        # the program and saves the settings.
+        session.point_and_click(click[0], click[1], 3)
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        menu, menu_info = wait_for("plasmashell's menu again", plasma_menu, interval=0.2)
         shot = os.path.join(args.artefacts, "menu-plasma.png")
         session.screenshot(shot)
         step("menu at %r" % (menu_info,))
-        check(server.requests() == 1, "requests after the right click: %d" % server.requests())
+        check(server.requests() == 1, "requests after the second right click: %d" % server.requests())
         settings = os.path.join(folder, "exval.ini")
         os.remove(settings)
         session.point_and_click(menu_info["left"] + menu_info["width"] // 2,

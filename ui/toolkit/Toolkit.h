@@ -158,8 +158,9 @@ struct MenuItem {
 class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
-    // The items, top to bottom. Items equal to the current ones in caption and kind keep their
-    // place (a menu a host shows stays as it is); only their callbacks are replaced.
+    // The items, top to bottom; called again whenever the rates change, also while the menu
+    // is open. An open menu is never disturbed by items equal to the ones it shows, and a
+    // command chosen in it still runs.
     virtual void SetItems(std::vector<MenuItem> items) = 0;
     // Opens the menu at a screen point. May return before the user chooses; the chosen
     // item's callback then runs from the event loop.
