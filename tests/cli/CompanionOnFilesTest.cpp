@@ -63,7 +63,7 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
          "The stored document could not be read (not a single XML element): fetch it again with --refresh.\n"},
         {"cut off", three.substr(0, three.size() / 2), "EUR", noData,
          "The stored document could not be read (Start-end tags mismatch at byte " +
-             std::to_string(three.size() / 2) + "): fetch it again with --refresh.\n"},
+             std::to_string(three.size() / 2 - 1) + "): fetch it again with --refresh.\n"},
         {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR", noData, unreadable},
         {"an entry without a rate", test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", noData,
          unreadable},
@@ -88,12 +88,13 @@ TEST_F(CompanionOnFiles, OfflineHistoryNamesAYearlyDocumentItCannotRead)
     Store(test::RatesDocument(today, "<Rate currency=\"EUR\">5.0912</Rate>"), "[options]\ncurrency=EUR\n");
     std::filesystem::create_directory(ProgramFolder() + "/history");
     const std::string yearly = ProgramFolder() + "/history/nbrfxrates" + today.substr(0, 4) + ".xml";
-    WriteBytes(yearly, "<DataSet><Body><Cube date=\"" + today + "\">");
+    const std::string cut = "<DataSet><Body><Cube date=\"" + today + "\">";
+    WriteBytes(yearly, cut);
     const test::ProgramRun run = Run({"--offline", "--history", "1"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "date\tEUR\n" + today + "\t5.0912\n");
     EXPECT_EQ(run.err, "pelivar-rates: the stored document " + yearly +
-                           " could not be read (Start-end tags mismatch at byte " + std::to_string(42) +
+                           " could not be read (Start-end tags mismatch at byte " + std::to_string(cut.size() - 1) +
                            "); its days are left out\n");
 }
 
