@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <string>
 
+#include "Win32Text.h"
+
 
 namespace pelivar {
 
@@ -112,25 +114,7 @@ private:
     HINTERNET m_handle;
 };
 
-// The system's words for an error, from WinHTTP's own messages where it is one of them.
-std::string ErrorText(DWORD error)
-{
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    HMODULE module = nullptr;
-    if (error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST) {
-        module = GetModuleHandleA("winhttp.dll");
-        flags |= FORMAT_MESSAGE_FROM_HMODULE;
-    }
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(flags, module, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
-        words.pop_back();
-    return words;
-}
-
-HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
+void Failed(HttpAnswer& answer, DWORD error, DWORD timeoutMs)
 {
     switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
@@ -147,15 +131,15 @@ HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
         answer.failure = HttpFailure::Protocol;
         break;
     }
-    answer.detail = ErrorText(error);
-    return answer;
+    // WinHTTP's own codes have their words in its module.
+    answer.detail = SystemErrorText(error, error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST ? "winhttp.dll"
+                                                                                                   : nullptr);
 }
 
-HttpAnswer Broken(HttpAnswer answer, const char* detail)
+void Broken(HttpAnswer& answer, const char* detail)
 {
     answer.failure = HttpFailure::Protocol;
     answer.detail = detail;
-    return answer;
 }
 
 // The proxy of the user's Internet settings where the system cannot follow them by itself.
@@ -267,7 +251,7 @@ bool HandOver(Transfer& transfer, DWORD size)
     return !Abandoned(transfer);
 }
 
-HttpAnswer ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer answer)
+void ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer& answer)
 {
     DWORD announced = 0;
     DWORD size = sizeof announced;
@@ -286,17 +270,15 @@ HttpAnswer ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer answer)
             break;
         received += read;
         if (!HandOver(transfer, read))
-            return answer;
+            return;
     }
     if (hasLength && received != announced)
         return Broken(answer, "the answer ended before its announced length");
     answer.complete = true;
-    return answer;
 }
 
-HttpAnswer Fetch(Transfer& transfer)
+void Fetch(Transfer& transfer, HttpAnswer& answer)
 {
-    HttpAnswer answer;
     ProxySettings proxy;
     Handle session(OpenSession(transfer.agent, proxy));
     if (!session.Get())
@@ -311,7 +293,7 @@ HttpAnswer Fetch(Transfer& transfer)
     for (int redirects = 0;; ++redirects) {
         answer = HttpAnswer{};
         if (Abandoned(transfer))
-            return answer;
+            return;
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
         parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = ~0u;
@@ -341,7 +323,7 @@ HttpAnswer Fetch(Transfer& transfer)
             ~Closer() { CloseRequest(transfer); }
         } closer{transfer};
         if (Abandoned(transfer))
-            return answer;
+            return;
         // Redirects are followed here, so that their number and their schemes can be checked.
         DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
         WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
@@ -383,7 +365,7 @@ DWORD WINAPI RunTransfer(void* parameter)
     Transfer& transfer = *static_cast<Transfer*>(parameter);
     HttpAnswer answer;
     try {
-        answer = Fetch(transfer);
+        Fetch(transfer, answer);
     } catch (...) {
         answer.failure = HttpFailure::Protocol;
     }
@@ -428,7 +410,7 @@ HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAge
     HANDLE thread = CreateThread(nullptr, 0, RunTransfer, transfer, 0, nullptr);
     if (!thread) {
         answer.failure = HttpFailure::Connect;
-        answer.detail = ErrorText(GetLastError());
+        answer.detail = SystemErrorText(GetLastError());
         delete transfer;
         return answer;
     }
