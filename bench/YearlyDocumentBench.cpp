@@ -68,8 +68,18 @@ int main(int argc, char** argv)
         platform.xml->Close();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    // The parse alone, for the share of the walk.
+    std::vector<double> loads;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        platform.xml->Load(file);
+        platform.xml->Close();
+        loads.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     std::filesystem::remove(file);
     std::sort(times.begin(), times.end());
-    std::printf("%d fixing days, %zu rates read: median %.1f ms (fastest %.1f ms)\n", days, rates, times[2], times[0]);
+    std::sort(loads.begin(), loads.end());
+    std::printf("%d fixing days, %zu rates read: median %.1f ms (fastest %.1f ms), of which parsing %.1f ms\n", days,
+                rates, times[2], times[0], loads[2]);
     return rates == static_cast<std::size_t>(days) * 3 ? 0 : 1;
 }

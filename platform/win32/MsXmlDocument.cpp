@@ -76,19 +76,7 @@ IXMLDOMDocument2* CreateDocument()
     return document;
 }
 
-// The system's words for an error.
-std::string SystemText(DWORD error)
-{
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    return words;
-}
-
-// Without the line end and the full stop that system messages carry.
+// Without the line end and the full stop that the parser's messages carry.
 std::string Trimmed(std::string words)
 {
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
@@ -104,7 +92,7 @@ bool ReadFileBytes(const std::string& fileName, VARIANT& bytes, std::string& why
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        why = Trimmed(SystemText(GetLastError()));
+        why = SystemErrorText(GetLastError());
         return false;
     }
     LARGE_INTEGER size{};

@@ -26,4 +26,19 @@ std::wstring WidenText(const std::string& text)
     return result;
 }
 
+std::string SystemErrorText(unsigned long error, const char* module)
+{
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    HMODULE from = module ? GetModuleHandleA(module) : nullptr;
+    if (from)
+        flags |= FORMAT_MESSAGE_FROM_HMODULE;
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(flags, from, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+        words.pop_back();
+    return words;
+}
+
 }  // namespace pelivar

@@ -2,10 +2,12 @@
 
 #include <process.h>
 
+#include <memory>
 #include <utility>
 
 namespace pelivar {
 
+// Shared by the owner and each job; the last of them to let go frees it.
 struct Win32WorkerThreads::Poster {
     explicit Poster(std::function<void(std::function<void()>)> function) : post(std::move(function))
     {
@@ -30,10 +32,21 @@ struct Win32WorkerThreads::Poster {
         closed = true;
         LeaveCriticalSection(&lock);
     }
+    Poster* Take()
+    {
+        InterlockedIncrement(&references);
+        return this;
+    }
+    void Release()
+    {
+        if (InterlockedDecrement(&references) == 0)
+            delete this;
+    }
 
     std::function<void(std::function<void()>)> post;
     CRITICAL_SECTION lock;
     bool closed = false;
+    volatile LONG references = 1;
 };
 
 namespace {
@@ -44,7 +57,7 @@ constexpr DWORD ExitWaitMs = 1000;
 struct Job {
     std::function<void()> work;
     std::function<void()> done;
-    std::shared_ptr<Win32WorkerThreads::Poster> poster;
+    Win32WorkerThreads::Poster* poster;
 };
 
 unsigned __stdcall RunJob(void* parameter)
@@ -56,13 +69,14 @@ unsigned __stdcall RunJob(void* parameter)
     } catch (...) {
     }
     job->poster->Post(std::move(job->done));
+    job->poster->Release();
     return 0;
 }
 
 }  // namespace
 
 Win32WorkerThreads::Win32WorkerThreads(std::function<void(std::function<void()>)> post)
-    : m_poster(std::make_shared<Poster>(std::move(post)))
+    : m_poster(new Poster(std::move(post)))
 {
 }
 
@@ -75,12 +89,13 @@ Win32WorkerThreads::~Win32WorkerThreads()
         CloseHandle(thread);
     }
     m_poster->Close();
+    m_poster->Release();
 }
 
 void Win32WorkerThreads::Start(std::function<void()> work, std::function<void()> done)
 {
     CloseFinished();
-    auto job = std::make_unique<Job>(Job{std::move(work), std::move(done), m_poster});
+    auto job = std::make_unique<Job>(Job{std::move(work), std::move(done), m_poster->Take()});
     // _beginthreadex rather than CreateThread: the C library sets itself up for the thread.
     const uintptr_t thread = _beginthreadex(nullptr, 0, RunJob, job.get(), 0, nullptr);
     if (thread == 0) {

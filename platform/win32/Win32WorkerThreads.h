@@ -7,7 +7,6 @@
 // left to the end of the process, and its done is dropped.
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <windows.h>
@@ -30,7 +29,7 @@ public:
 private:
     void CloseFinished();
 
-    std::shared_ptr<Poster> m_poster;
+    Poster* m_poster;
     std::vector<HANDLE> m_threads;
 };
 

@@ -9,6 +9,7 @@
 
 #include "Win32Text.h"
 
+
 namespace pelivar {
 
 namespace {
@@ -22,6 +23,8 @@ constexpr DWORD WatchMs = 100;
 constexpr DWORD GraceMs = 400;
 constexpr DWORD PieceBytes = 16 * 1024;
 constexpr std::size_t SinkBytes = 1024;
+// Addresses, with their redirects, fit here (Windows' own limit is 2083 characters).
+constexpr int UrlChars = 2084;
 
 // What the request's thread and the waiting thread share; each holds a reference, the last
 // one to let go frees it. The request's thread may outlive Get when WinHTTP does not give up
@@ -43,8 +46,8 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
 
     volatile LONG references = 2;
-    std::wstring url;
-    std::wstring agent;
+    wchar_t url[UrlChars];
+    wchar_t agent[256];
     DWORD timeoutMs = 0;
     HANDLE ready;  // the request's thread: a piece waits, or the fetch is over
     HANDLE taken;  // the waiting thread: the piece is taken, or the fetch is given up
@@ -111,25 +114,7 @@ private:
     HINTERNET m_handle;
 };
 
-// The system's words for an error, from WinHTTP's own messages where it is one of them.
-std::string ErrorText(DWORD error)
-{
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    HMODULE module = nullptr;
-    if (error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST) {
-        module = GetModuleHandleA("winhttp.dll");
-        flags |= FORMAT_MESSAGE_FROM_HMODULE;
-    }
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(flags, module, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
-        words.pop_back();
-    return words;
-}
-
-HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
+void Failed(HttpAnswer& answer, DWORD error, DWORD timeoutMs)
 {
     switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
@@ -146,72 +131,62 @@ HttpAnswer Failed(HttpAnswer answer, DWORD error, DWORD timeoutMs)
         answer.failure = HttpFailure::Protocol;
         break;
     }
-    answer.detail = ErrorText(error);
-    return answer;
+    // WinHTTP's own codes have their words in its module.
+    answer.detail = SystemErrorText(error, error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST ? "winhttp.dll"
+                                                                                                   : nullptr);
 }
 
-HttpAnswer Broken(HttpAnswer answer, const char* detail)
+void Broken(HttpAnswer& answer, const char* detail)
 {
     answer.failure = HttpFailure::Protocol;
     answer.detail = detail;
-    return answer;
 }
 
 // The proxy of the user's Internet settings where the system cannot follow them by itself.
 struct ProxySettings {
-    bool discover = false;
-    std::wstring scriptUrl;
+    ProxySettings() = default;
+    ProxySettings(const ProxySettings&) = delete;
+    ProxySettings& operator=(const ProxySettings&) = delete;
+    ~ProxySettings()
+    {
+        for (wchar_t* text : {ie.lpszProxy, ie.lpszProxyBypass, ie.lpszAutoConfigUrl})
+            GlobalFree(text);
+    }
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
 };
 
-std::wstring TakeGlobal(wchar_t* text)
-{
-    std::wstring value = text ? text : L"";
-    if (text)
-        GlobalFree(text);
-    return value;
-}
-
-HINTERNET OpenSession(const std::wstring& agent, ProxySettings& proxy)
+HINTERNET OpenSession(const wchar_t* agent, ProxySettings& proxy)
 {
     // Windows 8.1 and later follow every system proxy setting (fixed, script, discovery) themselves.
-    if (HINTERNET session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+    if (HINTERNET session = WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                         WINHTTP_NO_PROXY_BYPASS, 0))
         return session;
     // Older ones: the user's Internet settings, read here.
-    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
-    if (!WinHttpGetIEProxyConfigForCurrentUser(&settings))
-        return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0);
-    const std::wstring name = TakeGlobal(settings.lpszProxy);
-    const std::wstring bypass = TakeGlobal(settings.lpszProxyBypass);
-    proxy.scriptUrl = TakeGlobal(settings.lpszAutoConfigUrl);
-    proxy.discover = settings.fAutoDetect;
-    if (name.empty())
-        return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0);
-    return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, name.c_str(),
-                       bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0);
+    const bool named = WinHttpGetIEProxyConfigForCurrentUser(&proxy.ie) && proxy.ie.lpszProxy;
+    return WinHttpOpen(agent, named ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
+                       named ? proxy.ie.lpszProxy : WINHTTP_NO_PROXY_NAME,
+                       named && proxy.ie.lpszProxyBypass ? proxy.ie.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
 }
 
 // A proxy script or discovery chooses the proxy per address.
-void ChooseProxy(HINTERNET session, HINTERNET request, const std::wstring& url, const ProxySettings& proxy)
+void ChooseProxy(HINTERNET session, HINTERNET request, const wchar_t* url, const ProxySettings& proxy)
 {
-    if (!proxy.discover && proxy.scriptUrl.empty())
+    if (!proxy.ie.fAutoDetect && !proxy.ie.lpszAutoConfigUrl)
         return;
     WINHTTP_AUTOPROXY_OPTIONS options{};
     options.fAutoLogonIfChallenged = TRUE;
-    if (!proxy.scriptUrl.empty()) {
+    if (proxy.ie.lpszAutoConfigUrl) {
         options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-        options.lpszAutoConfigUrl = proxy.scriptUrl.c_str();
+        options.lpszAutoConfigUrl = proxy.ie.lpszAutoConfigUrl;
     } else {
         options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
         options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
     }
     WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(session, url.c_str(), &options, &info))
+    if (WinHttpGetProxyForUrl(session, url, &options, &info))
         WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
-    TakeGlobal(info.lpszProxy);
-    TakeGlobal(info.lpszProxyBypass);
+    GlobalFree(info.lpszProxy);
+    GlobalFree(info.lpszProxyBypass);
 }
 
 bool IsRedirect(DWORD status)
@@ -219,35 +194,46 @@ bool IsRedirect(DWORD status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+bool StartsWith(const wchar_t* text, const wchar_t* prefix)
 {
-    return _wcsnicmp(text.c_str(), prefix, std::wcslen(prefix)) == 0;
+    return _wcsnicmp(text, prefix, std::wcslen(prefix)) == 0;
 }
 
-std::wstring Location(HINTERNET request)
+// Appends count characters of text to out, which holds used; false when they do not fit.
+bool Append(wchar_t* out, std::size_t& used, const wchar_t* text, std::size_t count)
 {
-    wchar_t buffer[2048];
-    DWORD bytes = sizeof buffer;
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, buffer, &bytes,
-                             WINHTTP_NO_HEADER_INDEX))
-        return {};
-    return std::wstring(buffer, bytes / sizeof(wchar_t));
+    if (used + count >= UrlChars)
+        return false;
+    std::wmemcpy(out + used, text, count);
+    used += count;
+    out[used] = 0;
+    return true;
 }
 
-// A Location, which may be relative, made absolute against the address that sent it.
-std::wstring Resolve(const std::wstring& base, const URL_COMPONENTS& parts, const std::wstring& location)
+// A Location, which may be relative, made absolute against the address base that sent it (parts
+// are base's); false when it does not fit.
+bool Resolve(const wchar_t* base, const URL_COMPONENTS& parts, const wchar_t* location, wchar_t* out)
 {
-    const std::wstring::size_type separator = location.find(L"://");
-    if (separator != std::wstring::npos && location.find_first_of(L"/?#") > separator)
-        return location;
-    if (location.compare(0, 2, L"//") == 0)
-        return std::wstring(parts.lpszScheme, parts.dwSchemeLength) + L":" + location;
-    const std::wstring origin = base.substr(0, static_cast<std::size_t>(parts.lpszUrlPath - base.c_str()));
-    if (!location.empty() && location[0] == L'/')
-        return origin + location;
-    std::wstring folder(parts.lpszUrlPath, parts.dwUrlPathLength);
-    folder.erase(folder.rfind(L'/') == std::wstring::npos ? 0 : folder.rfind(L'/') + 1);
-    return origin + (folder.empty() ? L"/" : folder) + location;
+    std::size_t used = 0;
+    const wchar_t* separator = std::wcsstr(location, L"://");
+    const std::size_t beforeSeparator = separator ? static_cast<std::size_t>(separator - location) : 0;
+    if (separator && std::wcscspn(location, L"/?#") > beforeSeparator)
+        return Append(out, used, location, std::wcslen(location));
+    if (location[0] == L'/' && location[1] == L'/')
+        return Append(out, used, parts.lpszScheme, parts.dwSchemeLength) && Append(out, used, L":", 1) &&
+               Append(out, used, location, std::wcslen(location));
+    // Everything before the path: scheme, host and port.
+    if (!Append(out, used, base, static_cast<std::size_t>(parts.lpszUrlPath - base)))
+        return false;
+    if (location[0] != L'/') {
+        // Relative to the folder of the path.
+        std::size_t folder = parts.dwUrlPathLength;
+        while (folder > 0 && parts.lpszUrlPath[folder - 1] != L'/')
+            --folder;
+        if (!(folder == 0 ? Append(out, used, L"/", 1) : Append(out, used, parts.lpszUrlPath, folder)))
+            return false;
+    }
+    return Append(out, used, location, std::wcslen(location));
 }
 
 // Gives the piece read into transfer.piece to the waiting thread and waits until it is taken;
@@ -265,7 +251,7 @@ bool HandOver(Transfer& transfer, DWORD size)
     return !Abandoned(transfer);
 }
 
-HttpAnswer ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer answer)
+void ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer& answer)
 {
     DWORD announced = 0;
     DWORD size = sizeof announced;
@@ -284,17 +270,15 @@ HttpAnswer ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer answer)
             break;
         received += read;
         if (!HandOver(transfer, read))
-            return answer;
+            return;
     }
     if (hasLength && received != announced)
         return Broken(answer, "the answer ended before its announced length");
     answer.complete = true;
-    return answer;
 }
 
-HttpAnswer Fetch(Transfer& transfer)
+void Fetch(Transfer& transfer, HttpAnswer& answer)
 {
-    HttpAnswer answer;
     ProxySettings proxy;
     Handle session(OpenSession(transfer.agent, proxy));
     if (!session.Get())
@@ -302,26 +286,29 @@ HttpAnswer Fetch(Transfer& transfer)
     const int timeout = static_cast<int>(transfer.timeoutMs);
     WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout);
 
-    std::wstring current = transfer.url;
+    wchar_t current[UrlChars];
+    wchar_t host[256];
+    wchar_t location[UrlChars];
+    std::wcscpy(current, transfer.url);
     for (int redirects = 0;; ++redirects) {
         answer = HttpAnswer{};
         if (Abandoned(transfer))
-            return answer;
+            return;
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
         parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = ~0u;
-        if (!WinHttpCrackUrl(current.c_str(), static_cast<DWORD>(current.size()), 0, &parts) ||
-            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        if (!WinHttpCrackUrl(current, 0, 0, &parts) ||
+            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+            parts.dwHostNameLength >= 256)
             return Broken(answer, "not an http or https address");
         const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength + parts.dwExtraInfoLength);
-        if (path.empty())
-            path = L"/";
-        Handle connection(WinHttpConnect(session.Get(), host.c_str(), parts.nPort, 0));
+        lstrcpynW(host, parts.lpszHostName, static_cast<int>(parts.dwHostNameLength) + 1);
+        // The path runs to the end of the address, with its query.
+        const wchar_t* path = parts.dwUrlPathLength + parts.dwExtraInfoLength > 0 ? parts.lpszUrlPath : L"/";
+        Handle connection(WinHttpConnect(session.Get(), host, parts.nPort, 0));
         if (!connection.Get())
             return Failed(answer, GetLastError(), transfer.timeoutMs);
-        HINTERNET request = WinHttpOpenRequest(connection.Get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+        HINTERNET request = WinHttpOpenRequest(connection.Get(), L"GET", path, nullptr, WINHTTP_NO_REFERER,
                                                WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
         if (!request)
@@ -336,7 +323,7 @@ HttpAnswer Fetch(Transfer& transfer)
             ~Closer() { CloseRequest(transfer); }
         } closer{transfer};
         if (Abandoned(transfer))
-            return answer;
+            return;
         // Redirects are followed here, so that their number and their schemes can be checked.
         DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
         WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
@@ -357,17 +344,19 @@ HttpAnswer Fetch(Transfer& transfer)
             Lock lock(transfer);
             transfer.answer = answer;
         }
-        const std::wstring location = IsRedirect(status) ? Location(request) : std::wstring();
-        if (location.empty())
+        DWORD bytes = sizeof location;
+        if (!IsRedirect(status) || !WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                                                        location, &bytes, WINHTTP_NO_HEADER_INDEX))
             return ReadBody(transfer, request, answer);
         // Too many hops, a scheme other than http(s), or a step down from https: stop here.
-        const std::wstring next = Resolve(current, parts, location);
+        wchar_t next[UrlChars];
         if (redirects == MaxRedirects)
             return Broken(answer, "too many redirects");
-        if (!(StartsWith(next, L"http://") || StartsWith(next, L"https://")) ||
+        if (!Resolve(current, parts, location, next) ||
+            !(StartsWith(next, L"http://") || StartsWith(next, L"https://")) ||
             (secure && !StartsWith(next, L"https://")))
             return Broken(answer, "a redirect to an address that is not https");
-        current = next;
+        std::wcscpy(current, next);
     }
 }
 
@@ -376,7 +365,7 @@ DWORD WINAPI RunTransfer(void* parameter)
     Transfer& transfer = *static_cast<Transfer*>(parameter);
     HttpAnswer answer;
     try {
-        answer = Fetch(transfer);
+        Fetch(transfer, answer);
     } catch (...) {
         answer.failure = HttpFailure::Protocol;
     }
@@ -412,13 +401,16 @@ HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAge
     }
     const ULONGLONG deadline = GetTickCount64() + m_fetchLimitMs;
     Transfer* transfer = new Transfer;
-    transfer->url = WidenText(url);
-    transfer->agent = WidenText(userAgent);
+    // An address longer than Windows' limit becomes "", which is no address.
+    if (!MultiByteToWideChar(CP_ACP, 0, url.c_str(), -1, transfer->url, UrlChars))
+        transfer->url[0] = 0;
+    if (!MultiByteToWideChar(CP_ACP, 0, userAgent.c_str(), -1, transfer->agent, 256))
+        transfer->agent[0] = 0;
     transfer->timeoutMs = m_timeoutMs;
     HANDLE thread = CreateThread(nullptr, 0, RunTransfer, transfer, 0, nullptr);
     if (!thread) {
         answer.failure = HttpFailure::Connect;
-        answer.detail = ErrorText(GetLastError());
+        answer.detail = SystemErrorText(GetLastError());
         delete transfer;
         return answer;
     }

@@ -63,7 +63,8 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         {"not XML", "Object moved", "EUR", noData,
          "The stored document could not be read (not a single XML element): fetch it again with --refresh.\n"},
         {"cut off", three.substr(0, three.size() / 2), "EUR", noData,
-         "The stored document could not be read (Start-end tags mismatch at byte *): fetch it again with --refresh.\n"},
+         "The stored document could not be read (Start-end tags mismatch at byte " +
+             std::to_string(three.size() / 2 - 1) + "): fetch it again with --refresh.\n"},
         {"an HTML page", "<html><body>Request Rejected</body></html>", "EUR", noData, unreadable},
         {"an entry without a rate", test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", noData,
          unreadable},
@@ -76,15 +77,7 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         const test::ProgramRun run = Run({"--offline"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.text);
-        // The parser's byte offset of a cut document is its own business: '*' stands for it.
-        const std::size_t star = c.err.find('*');
-        if (star == std::string::npos) {
-            EXPECT_EQ(run.err, c.err);
-        } else {
-            EXPECT_EQ(run.err.substr(0, star), c.err.substr(0, star));
-            EXPECT_GE(run.err.size(), c.err.size());
-            EXPECT_EQ(run.err.substr(run.err.size() - (c.err.size() - star - 1)), c.err.substr(star + 1));
-        }
+        EXPECT_EQ(run.err, c.err);
     }
 }
 
@@ -96,15 +89,14 @@ TEST_F(CompanionOnFiles, OfflineHistoryNamesAYearlyDocumentItCannotRead)
     Store(test::RatesDocument(today, "<Rate currency=\"EUR\">5.0912</Rate>"), "[options]\ncurrency=EUR\n");
     std::filesystem::create_directory(ProgramFolder() + "/history");
     const std::string yearly = ProgramFolder() + "/history/nbrfxrates" + today.substr(0, 4) + ".xml";
-    WriteBytes(yearly, "<DataSet><Body><Cube date=\"" + today + "\">");
+    const std::string cut = "<DataSet><Body><Cube date=\"" + today + "\">";
+    WriteBytes(yearly, cut);
     const test::ProgramRun run = Run({"--offline", "--history", "1"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "date\tEUR\n" + today + "\t5.0912\n");
-    // The parser's byte offset of the cut is its own business.
-    const std::string said = "pelivar-rates: the stored document " + yearly + " could not be read (Start-end tags mismatch";
-    EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
-    const std::string ending = "); its days are left out\n";
-    EXPECT_TRUE(run.err.size() > ending.size() && run.err.substr(run.err.size() - ending.size()) == ending) << run.err;
+    EXPECT_EQ(run.err, "pelivar-rates: the stored document " + yearly +
+                           " could not be read (Start-end tags mismatch at byte " + std::to_string(cut.size() - 1) +
+                           "); its days are left out\n");
 }
 
 // A first run before the refresh time fetches at once, as any rates beat none. No server is

@@ -88,9 +88,8 @@ TEST_F(DownloadTest, AnythingButAUsableDocumentLeavesTheStoredOneAlone)
 
 TEST_F(DownloadTest, DeadServerIsGivenUpOnAndTheStoredDocumentKept)
 {
-#ifndef PELIVAR_CURL_CLIENT
-    GTEST_SKIP() << "the time-outs of this build's client cannot be shortened";
-#endif
+    if (!ImpatientHttpClient())
+        GTEST_SKIP() << "the time-outs of this build's client cannot be shortened";
     for (const std::string& url : {server.Url("/mode/stall"), server.BlackholeUrl()}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(engine->DownloadFile(url, target));

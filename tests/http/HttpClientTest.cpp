@@ -54,10 +54,9 @@ TEST_F(HttpClientTest, ReportsStatusAndCompletenessOfEachAnswer)
         // Never a stall, yet the whole document would take days: the fetch has an end of its own.
         {"trickles two bytes a second", "/mode/trickle?seconds=30", true, 200, false},
         {"unresolvable", std::string("http://") + test::UnresolvableHost + "/", false, 0, false},
-#ifdef PELIVAR_CURL_CLIENT
         {"stalled", "/mode/stall", true, 200, false},
+        {"silent after the request", "/mode/silent", false, 0, false},
         {"connect never completes", server.BlackholeUrl(), false, 0, false},
-#endif
     };
     for (const Expected& expected : cases) {
         SCOPED_TRACE(expected.name);
