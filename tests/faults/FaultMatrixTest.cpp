@@ -69,6 +69,8 @@ class FaultMatrix : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (FakeTimeLibrary().empty())
+            GTEST_SKIP() << "libfaketime is not installed";
         server.emplace(RatesPort());
         if (!server->Running())
             GTEST_SKIP() << "the loopback server cannot listen on port " << RatesPort();
@@ -79,7 +81,7 @@ protected:
     std::vector<Fault> Faults()
     {
         std::vector<Fault> faults;
-        for (const BadServerAnswer& bad : BadServerAnswers(LocalDate(2)))
+        for (const BadServerAnswer& bad : BadServerAnswers(DayText(2)))
             faults.push_back({bad.name, bad.answer, {}, {}});
         faults.insert(faults.end(), {
             // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
@@ -142,7 +144,7 @@ protected:
         settings += "refreshtype=click\n";
         WriteBytes(world.Settings(), settings);
         if (fs::is_directory(world.ratesFolder) && !fs::exists(world.Rates()))
-            WriteBytes(world.Rates(), RatesDocument(LocalDate(-1), "<Rate currency=\"EUR\">4.9771</Rate>"));
+            WriteBytes(world.Rates(), RatesDocument(DayText(-1), "<Rate currency=\"EUR\">4.9771</Rate>"));
         if (server)
             server->SetAnswer(fault.answer);
     }
@@ -167,7 +169,7 @@ protected:
         ScopedEnv config{"XDG_CONFIG_HOME", world.home / "config"};
         Platform platform = MakePlatform();
         // After 13:00, when the bank has published the day's fixing.
-        InstallFakeClock(platform, LocalToday() + EncodeTime(14, 0, 0));
+        InstallFakeClock(platform, Today() + EncodeTime(14, 0, 0));
         platform.http = ImpatientHttpClient(WholeFetchSeconds);
         RatesEngine engine(platform);
         std::vector<RefreshOutcome> outcomes;
@@ -189,7 +191,7 @@ protected:
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
         // The old rates are still shown (or, where there were none, the no-data text).
         const std::string caption = engine.RatesCaption();
-        EXPECT_NE(caption.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
+        EXPECT_NE(caption.find(hadRates ? "Date: " + DayText(-1) : std::string(NoDataText)), std::string::npos)
             << caption;
 
         const std::string served = Repair(world, fault);
@@ -197,7 +199,7 @@ protected:
         engine.CheckRefresh();
         EXPECT_EQ(outcomes, Refreshed);
         EXPECT_TRUE(ReadBytes(world.Rates()) == served);
-        EXPECT_NE(engine.RatesCaption().find("Date: " + LocalDate(0)), std::string::npos);
+        EXPECT_NE(engine.RatesCaption().find("Date: " + DayText(0)), std::string::npos);
         EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());
         EXPECT_TRUE(ReadBytes(world.Settings()) == before.at("config/Pelivar/exval.ini"));
     }
@@ -213,7 +215,7 @@ protected:
         EXPECT_EQ(check.exitCode, 1);
         EXPECT_TRUE(IsCompanionFailure(check.err)) << check.err;
         EXPECT_EQ(check.out.rfind("Exchange rates (RON):\n", 0), 0u) << check.out;
-        EXPECT_NE(check.out.find(hadRates ? "Date: " + LocalDate(-1) : std::string(NoDataText)), std::string::npos)
+        EXPECT_NE(check.out.find(hadRates ? "Date: " + DayText(-1) : std::string(NoDataText)), std::string::npos)
             << check.out;
         Tree after = Snapshot(world.home.Path());
         EXPECT_TRUE(after == before) << "before: " << Names(before) << "\nafter:  " << Names(after);
@@ -228,7 +230,7 @@ protected:
         const ProgramRun next = RunCompanion(world.home.Path(), {}, world.fileSizeLimit);
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_EQ(next.err, CompanionRefreshedLines);
-        EXPECT_NE(next.out.find("Date: " + LocalDate(0)), std::string::npos) << next.out;
+        EXPECT_NE(next.out.find("Date: " + DayText(0)), std::string::npos) << next.out;
         EXPECT_TRUE(ReadBytes(world.Rates()) == served);
         EXPECT_EQ(TempFolder::ListingOf(world.ratesFolder), world.ExpectedListing());
         EXPECT_TRUE(ReadBytes(world.Settings()) == before.at("config/Pelivar/exval.ini"));
@@ -278,7 +280,7 @@ TEST_F(FaultMatrix, InterruptedFetchLeavesNothingBehind)
         World world;
         Arrange(world, {c.name, "trickle", {}, {}});
         fs::create_directories(world.programFolder + "/history");
-        server->SetYearAnswer(std::stoi(LocalDate(0).substr(0, 4)), "trickle");
+        server->SetYearAnswer(std::stoi(DayText(0).substr(0, 4)), "trickle");
         const Tree before = Snapshot(world.home.Path());
         const int requests = server->RequestCount();
 
@@ -311,7 +313,10 @@ TEST_F(FaultMatrix, LeftoverOfAKilledFetchGoesAtALaterFetch)
         if (entry.path().filename().string().rfind("exrate.xml.", 0) == 0)
             leftover = entry.path().string();
     ASSERT_NE(leftover, "") << TempFolder::ListingOf(world.programFolder);
-    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // An hour before the companion's clock (CompanionMoment), whatever the real time is.
+    using namespace std::chrono;
+    const sys_seconds hourBefore = sys_days{year{2026} / December / 15} + hours(13);
+    fs::last_write_time(leftover, file_clock::from_sys(hourBefore));
 
     server->Reset();
     const ProgramRun next = RunCompanion(world.home.Path(), {});

@@ -84,6 +84,8 @@ ProgramRun RunCompanion(const std::string& home, const std::vector<std::string>&
 {
     std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
     env.insert(env.end(), NoProxy::Variables().begin(), NoProxy::Variables().end());
+    const std::vector<std::string> clock = FakeTimeEnvironment(CompanionMoment);
+    env.insert(env.end(), clock.begin(), clock.end());
     return RunProgram("pelivar-rates", args, env, [&] {
         if (fileSizeLimit != 0) {
             // An ignored signal stays ignored across exec: a write past the limit then fails
@@ -107,6 +109,7 @@ RunningCompanion::RunningCompanion(const std::string& home, const std::vector<st
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const std::string config = home + "/config";
+    const std::vector<std::string> clock = FakeTimeEnvironment(CompanionMoment);
     m_pid = fork();
     if (m_pid != 0)
         return;
@@ -114,6 +117,10 @@ RunningCompanion::RunningCompanion(const std::string& home, const std::vector<st
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     for (const std::string& name : NoProxy::Variables())
         unsetenv(name.c_str());
+    for (const std::string& variable : clock) {
+        const std::size_t equals = variable.find('=');
+        setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);

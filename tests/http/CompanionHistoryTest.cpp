@@ -10,18 +10,6 @@
 namespace pelivar::test {
 namespace {
 
-// libfaketime's library, "" when it is not installed.
-std::string FakeTimeLibrary()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", error)) {
-        const std::filesystem::path library = entry.path() / "faketime/libfaketime.so.1";
-        if (std::filesystem::exists(library, error))
-            return library.string();
-    }
-    return "";
-}
-
 const std::string Year2026Table = "2026-12-14\t5.0950\t4.3870\t1.3440\n"
                                   "2026-12-11\t5.0940\t4.3900\t1.3450\n"
                                   "2026-12-10\t5.0930\t\t1.3460\n";
@@ -41,13 +29,10 @@ protected:
     // The companion as it runs at a local time "yyyy-mm-dd hh:mm:ss" (the zone is UTC).
     ProgramRun CompanionAt(const std::string& time, const std::vector<std::string>& args)
     {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        return RunProgram("pelivar-rates", args,
-                          {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "TZ=UTC",
-                           "LC_ALL=C", "LD_PRELOAD=" + fakeTime, "FAKETIME=@" + time,
-                           "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                           // The sanitizers' library need not come first when libfaketime does.
-                           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+        std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "LC_ALL=C"};
+        const std::vector<std::string> clock = FakeTimeEnvironment(time);
+        env.insert(env.end(), clock.begin(), clock.end());
+        return RunProgram("pelivar-rates", args, env);
     }
     std::string HistoryFile(int year)
     {

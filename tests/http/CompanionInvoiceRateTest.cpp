@@ -10,17 +10,6 @@
 namespace pelivar::test {
 namespace {
 
-std::string FakeTimeLibrary()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", error)) {
-        const std::filesystem::path library = entry.path() / "faketime/libfaketime.so.1";
-        if (std::filesystem::exists(library, error))
-            return library.string();
-    }
-    return "";
-}
-
 struct Fixing {
     const char* date;
     const char* eur;
@@ -78,12 +67,10 @@ protected:
     // The companion as it runs at a UTC time "yyyy-mm-dd hh:mm:ss".
     ProgramRun CompanionAt(const std::string& time, const std::vector<std::string>& args)
     {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        return RunProgram("pelivar-rates", args,
-                          {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "TZ=UTC",
-                           "LC_ALL=C", "LD_PRELOAD=" + fakeTime, "FAKETIME=@" + time,
-                           "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+        std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "LC_ALL=C"};
+        const std::vector<std::string> clock = FakeTimeEnvironment(time);
+        env.insert(env.end(), clock.begin(), clock.end());
+        return RunProgram("pelivar-rates", args, env);
     }
 
     NoProxy noProxy;

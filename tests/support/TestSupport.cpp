@@ -167,6 +167,33 @@ std::string LocalDate(int daysFromToday)
     return text;
 }
 
+std::string DayText(int daysFromToday)
+{
+    return IsoDateText(Today() + daysFromToday);
+}
+
+std::string FakeTimeLibrary()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib", error)) {
+        const std::filesystem::path library = entry.path() / "faketime/libfaketime.so.1";
+        if (std::filesystem::exists(library, error))
+            return library.string();
+    }
+    return "";
+}
+
+std::vector<std::string> FakeTimeEnvironment(const std::string& time)
+{
+    const std::string library = FakeTimeLibrary();
+    if (library.empty())
+        return {};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"TZ=UTC", "LD_PRELOAD=" + library, "FAKETIME=@" + time, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+            // The sanitizers' library need not come first when libfaketime does.
+            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
 double LocalToday()
 {
     const std::tm local = LocalDay(0);

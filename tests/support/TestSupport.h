@@ -112,4 +112,16 @@ private:
 std::string LocalDate(int daysFromToday);
 double LocalToday();
 
+// libfaketime's library, "" when it is not installed.
+std::string FakeTimeLibrary();
+// The environment that runs a program of the build with its clock starting at time
+// ("yyyy-mm-dd hh:mm:ss", in the zone UTC) through libfaketime; empty without libfaketime.
+std::vector<std::string> FakeTimeEnvironment(const std::string& time);
+// When the companion runs in the fetch and fault tests: the fixed day at 14:00 UTC, 16:00 in
+// Bucharest, a banking day after its fixing, so that the bank's calendar never turns a test on
+// the real day it runs.
+constexpr const char* CompanionMoment = "2026-12-15 14:00:00";
+// The fixed day daysFromToday away as yyyy-mm-dd.
+std::string DayText(int daysFromToday);
+
 }  // namespace pelivar::test
