@@ -310,6 +310,12 @@ class RatesServer:
         self.process.wait(timeout=WAIT)
         return False
 
+    def answer_with(self, query):
+        """Chooses the answer to the next fetches, e.g. "name=silent&seconds=60"."""
+        url = "http://127.0.0.1:%d/control/mode?%s" % (self.port, query)
+        with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
+            answer.read()
+
     def requests(self):
         url = "http://127.0.0.1:%d/control/count" % self.port
         with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
@@ -602,6 +608,45 @@ def case_fetch(args, home):
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
+def fetch_leftovers(folder):
+    return [name for name in os.listdir(folder) if name.startswith("exrate.xml.")]
+
+
+def case_stalled_bank(args, home):
+    """A bank that takes the connection and answers nothing: the pop-up shows the stored rates
+    while the fetch still runs, the menu opens meanwhile, and Exit ends the fetch and the
+    program with nothing left behind."""
+    stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
+    folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
+    with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
+        server.answer_with("name=silent&seconds=120")
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                             icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        popup = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0][0]
+        # The fetch's temporary file is there with the pop-up up: it came while the bank kept
+        # silent (a click that waited would show it only once the fetch had given up).
+        wait_for("the fetch under way", lambda: server.requests() == 1 and fetch_leftovers(folder))
+        check((desktop.info(popup) or {}).get("viewable"), "the pop-up is not up while the fetch runs")
+        os.makedirs(args.artefacts, exist_ok=True)
+        desktop.screenshot(os.path.join(args.artefacts, "stalled-bank-popup.png"))
+
+        menu = open_menu_item(desktop, program, icon, "e", {popup})  # "&Exit" while the fetch runs
+        check(fetch_leftovers(folder), "the fetch ended before Exit was chosen")
+        try:
+            program.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Exit during a fetch")
+        check(program.returncode == 0, "after Exit: " + finish_output(program))
+        check(not fetch_leftovers(folder), "a temporary file stayed: %r" % fetch_leftovers(folder))
+        check(stored_date(folder) == "2001-01-02", "the stored document changed")
+        check(read_settings(folder).get("refreshtime") == "00:00:00", "exval.ini: %r" % read_settings(folder))
+
+
 def yearly_document(year, last_day):
     """The bank's yearly document: one Cube per weekday of the year up to last_day, the rates
     moving smoothly; HUF is published per 100."""
@@ -814,7 +859,7 @@ def case_no_display(args, home):
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray, "no-display": case_no_display,
-         "second-start": case_second_start}
+         "second-start": case_second_start, "stalled-bank": case_stalled_bank}
 
 
 def main():
