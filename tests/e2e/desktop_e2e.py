@@ -309,9 +309,12 @@ def desktop_gnome(args, home):
         session.click(*click)
         today = time.strftime("%Y-%m-%d")
 
+        # The rates arrive while the menu is open: rows the shell has just made are laid out a
+        # moment later.
         def menu_with_todays_rates():
             menu = gnome_menu(session)
-            return menu if menu and any(row["text"] == "Date: " + today for row in menu["rows"]) else None
+            laid_out = menu and all(None not in row["box"] for row in menu["rows"])
+            return menu if laid_out and any(row["text"] == "Date: " + today for row in menu["rows"]) else None
         menu = wait_for("the menu with today's rates", menu_with_todays_rates, interval=0.2)
         shot = os.path.join(args.artefacts, "menu-gnome.png")
         session.screenshot(shot)
