@@ -46,7 +46,7 @@ RatesHistory EngineHistorySource::Stored(double firstDay, double lastDay)
     return HistoryStore(m_platform, m_engine).Read(m_engine.Currencies, firstDay, lastDay);
 }
 
-std::function<std::vector<int>()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
+std::function<HistoryFetch()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
 {
     // Copies only: the job runs on a worker thread, with services of its own (an XML document
     // or an HTTP client serves one thread, and COM starts per thread).
@@ -68,7 +68,7 @@ std::function<std::vector<int>()> EngineHistorySource::FetchJob(double firstDay,
         engine.Url = settings.url;
         engine.RatesFile = settings.ratesFile;
         engine.RefreshTime = settings.refreshTime;
-        return HistoryStore(platform, engine).FetchDue(firstDay, lastDay).failed;
+        return HistoryStore(platform, engine).FetchDue(firstDay, lastDay);
     };
 }
 

@@ -20,7 +20,7 @@ public:
     double Today() override;
     bool CurrenciesChosen() override;
     RatesHistory Stored(double firstDay, double lastDay) override;
-    std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) override;
+    std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override;
     // The platform's clock, whose BankNow is the bank's time.
     const Clock& BankClock() const { return *m_platform.clock; }
 

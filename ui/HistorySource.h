@@ -21,7 +21,7 @@ public:
     // A fetch of what is due for the days from firstDay to lastDay, to run on a worker thread:
     // it shares nothing with the forms and returns the years whose fetch failed (none: all went
     // well). What it throws is a failure of no year in particular.
-    virtual std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) = 0;
+    virtual std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) = 0;
 };
 
 }  // namespace pelivar

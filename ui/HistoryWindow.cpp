@@ -11,7 +11,7 @@ namespace pelivar {
 const char* const HistoryFetchingText = "Fetching the newest rates...";
 const char* const HistoryFetchFailedText = "Fetch failed: showing the stored rates.";
 
-std::string HistoryYearsFailedText(const std::vector<int>& years)
+std::string HistoryYearsFailedText(const std::vector<int>& years, const std::string& cause)
 {
     // Oldest first, runs of years as one span, so that five years fit the window's top line.
     std::vector<int> sorted = years;
@@ -26,7 +26,7 @@ std::string HistoryYearsFailedText(const std::vector<int>& years)
             list += "-" + std::to_string(sorted[last]);
         i = last + 1;
     }
-    return "Could not fetch " + list + ".";
+    return "Could not fetch " + list + (cause.empty() ? "" : ": " + cause) + ".";
 }
 
 namespace {
@@ -114,8 +114,8 @@ void HistoryWindow::StartFetch()
     m_window->Repaint();
 
     auto job = m_source.FetchJob(FirstStoredDay(), m_view.lastDay);
-    // The failed years, or nothing when the fetch failed as a whole.
-    auto failed = std::make_shared<std::optional<std::vector<int>>>();
+    // What the fetch came to, or nothing when it failed as a whole.
+    auto failed = std::make_shared<std::optional<HistoryFetch>>();
     std::weak_ptr<HistoryWindow*> alive = m_alive;
     m_toolkit.RunInBackground([job = std::move(job), failed] {
                                   try {
@@ -130,11 +130,14 @@ void HistoryWindow::StartFetch()
                               });
 }
 
-void HistoryWindow::FetchDone(const std::optional<std::vector<int>>& failedYears)
+void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
 {
     m_fetching = false;
-    const bool ok = failedYears && failedYears->empty();
-    m_view.status = ok ? "" : failedYears ? HistoryYearsFailedText(*failedYears) : HistoryFetchFailedText;
+    const bool ok = fetch && fetch->failed.empty();
+    m_view.status = ok      ? ""
+                    : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty() ? std::string()
+                                                                                              : FetchFailureText(fetch->failures.front()))
+                            : HistoryFetchFailedText;
     m_view.offerRetry = !ok;
     Load();
     if (m_fetchAgain)

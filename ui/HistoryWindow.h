@@ -20,7 +20,7 @@ extern const char* const HistoryFetchingText;
 extern const char* const HistoryFetchFailedText;
 // After a failed fetch of some years, beside a "Try again" button: "Could not fetch 2022,
 // 2024-2026."
-std::string HistoryYearsFailedText(const std::vector<int>& years);
+std::string HistoryYearsFailedText(const std::vector<int>& years, const std::string& cause = "");
 
 class HistoryWindow {
 public:
@@ -41,7 +41,7 @@ public:
 private:
     void Load();
     void StartFetch();
-    void FetchDone(const std::optional<std::vector<int>>& failedYears);
+    void FetchDone(const std::optional<HistoryFetch>& fetch);
     void Wheel(int steps);
     void ScrollTo(int scroll);
     // The client size for what is loaded, inside the work area of the screen under the pointer.

@@ -309,7 +309,7 @@ void InvoiceRateWindow::StartFetch()
     std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
     m_toolkit.RunInBackground([job = std::move(job), ok] {
                                   try {
-                                      *ok = job().empty();  // the years that failed
+                                      *ok = job().failed.empty();
                                   } catch (...) {
                                       *ok = false;
                                   }

@@ -56,9 +56,11 @@ HttpAnswer FakeHttp::Get(const std::string& url, const std::string& userAgent,
     requested.push_back(url);
     lastUserAgent = userAgent;
     const auto found = answers.find(url);
-    if (cancelled || found == answers.end())
-        return {};
     HttpAnswer answer;
+    if (cancelled || found == answers.end()) {
+        answer.failure = cancelled ? HttpFailure::Cancelled : HttpFailure::Connect;  // a dead server
+        return answer;
+    }
     answer.opened = true;
     answer.status = found->second.status;
     const std::string& body = found->second.body;

@@ -46,9 +46,9 @@ public:
         return history;
     }
     bool CurrenciesChosen() override { return true; }
-    std::function<std::vector<int>()> FetchJob(double, double) override
+    std::function<HistoryFetch()> FetchJob(double, double) override
     {
-        return [] { return std::vector<int>{}; };
+        return [] { return HistoryFetch{}; };
     }
 };
 

@@ -387,11 +387,11 @@ public:
         }
         return history;
     }
-    std::function<std::vector<int>()> FetchJob(double, double) override
+    std::function<HistoryFetch()> FetchJob(double, double) override
     {
         return [this] {
             workThread = std::this_thread::get_id();
-            return std::vector<int>{2026};
+            return HistoryFetch{{}, {2026}, {}};
         };
     }
     std::thread::id workThread;

@@ -512,13 +512,13 @@ public:
         reads.push_back({firstDay, lastDay});
         return stored;
     }
-    std::function<std::vector<int>()> FetchJob(double, double) override
+    std::function<HistoryFetch()> FetchJob(double, double) override
     {
         ++jobs;
         return [this] {
             if (fetched)
                 stored = *fetched;
-            return fetchWorks ? std::vector<int>{} : std::vector<int>{2025, 2026};
+            return HistoryFetch{{}, fetchWorks ? std::vector<int>{} : std::vector<int>{2025, 2026}, {}};
         };
     }
 
@@ -709,6 +709,7 @@ TEST(HistoryWindowText, TheFailedYearsOldestFirstWithRunsAsSpans)
     EXPECT_EQ(HistoryYearsFailedText({2026}), "Could not fetch 2026.");
     EXPECT_EQ(HistoryYearsFailedText({2026, 2025, 2023, 2022, 2021}), "Could not fetch 2021-2023, 2025-2026.");
     EXPECT_EQ(HistoryYearsFailedText({2026, 2024, 2022}), "Could not fetch 2022, 2024, 2026.");
+    EXPECT_EQ(HistoryYearsFailedText({2026}, "HTTP 503"), "Could not fetch 2026: HTTP 503.");
 }
 
 TEST_F(HistoryWindowTest, NoCurrenciesChosenSaysHowToChooseThem)
@@ -751,7 +752,12 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(shows("+0.0021 (+0.04%)"));
     EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the daily document (none is stored) and the year
-    EXPECT_TRUE(shows(HistoryYearsFailedText({2026})));
+    // The year and why, cut to the room beside "Try again" in the fake's narrow window.
+    window.Paint();
+    const std::vector<std::string> texts = window.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("Could not fetch 2026: could not connect to rates", 0) == 0;
+    }));
     EXPECT_TRUE(shows("4.9750"));
     EXPECT_TRUE(toolkit.errorReports.empty());
 }

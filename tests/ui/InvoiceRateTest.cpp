@@ -56,13 +56,13 @@ public:
         return HistoryOf(within);
     }
     bool CurrenciesChosen() override { return true; }
-    std::function<std::vector<int>()> FetchJob(double firstDay, double lastDay) override
+    std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override
     {
         fetchesAsked.push_back({firstDay, lastDay});
         return [this] {
             fixings.insert(fixings.begin(), fetched.begin(), fetched.end());
             fetched.clear();
-            return fetchWorks ? std::vector<int>{} : std::vector<int>{2026};
+            return HistoryFetch{{}, fetchWorks ? std::vector<int>{} : std::vector<int>{2026}, {}};
         };
     }
 

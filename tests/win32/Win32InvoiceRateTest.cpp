@@ -38,9 +38,10 @@ public:
         };
         return history;
     }
-    std::function<bool()> FetchJob(double, double) override
+    bool CurrenciesChosen() override { return true; }
+    std::function<HistoryFetch()> FetchJob(double, double) override
     {
-        return [] { return true; };
+        return [] { return HistoryFetch{}; };
     }
 };
 
