@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Figures of the tray program under Xvfb + trayer (no fetch happens: the stored document is
 # dated far ahead): start to icon in the tray, left click to pop-up mapped, the hold and the
-# slide's tick interval, resident memory, and wake-ups while idle with the pop-up hidden.
+# slide's tick interval, resident memory, and wake-ups while idle with the pop-up hidden. Then
+# left click to pop-up mapped with a fetch due at every click, the loopback bank answering
+# nothing for 2 s.
 #
 #   bench/run-gui.sh [path/to/pelivar]     (default: builds build/bench-gui in Release)
 #   PELIVAR_BENCH_RUNS=5 PELIVAR_BENCH_IDLE_SECONDS=60 bench/run-gui.sh
@@ -13,7 +15,9 @@ cd "$(dirname "$0")/.."
 
 program=${1:-}
 if [ -z "$program" ]; then
-    cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_GUI=ON >/dev/null
+    # The bank's address is the loopback port, where the last figure's slow bank listens.
+    cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_GUI=ON \
+        -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
     cmake --build build/bench-gui --target pelivar >/dev/null
     program=build/bench-gui/bin/pelivar
 fi
@@ -153,6 +157,40 @@ try:
         print("idle, pop-up hidden, %d s: %.1f context switches per minute over all threads (%s); "
               "CPU %d clock ticks" % (idle_seconds, per_minute, detail, ticks_used))
         print("resident memory when idle: %d KiB" % rss_kib(process.pid))
+        process.terminate()
+        process.wait()
+finally:
+    shutil.rmtree(home, ignore_errors=True)
+
+# A fetch due at every click: a stored document of long ago, a bank that takes each request and
+# answers nothing for 2 s (the fetch then fails, so the next click is due again).
+home = tempfile.mkdtemp(prefix="pelivar-bench-")
+try:
+    e2e.prepare_home(home, e2e.RATES_DOCUMENT.replace("2099-12-31", "2001-01-02"),
+                     e2e.SETTINGS.replace("23:59:59", "00:00:00"))
+    with e2e.RatesServer("http://127.0.0.1:47311/nbrfxrates.xml") as server, e2e.Desktop(home) as desktop:
+        server.answer_with("name=silent&seconds=2")
+        desktop.start_tray()
+        events = RootEvents(desktop)
+        process = desktop.start([program], desktop.env())
+        window, info = e2e.wait_for("icon", lambda: desktop.docked_icon(process.pid))
+        desktop.move_pointer(info["left"] + info["width"] // 2, info["top"] + info["height"] // 2)
+        time.sleep(1)
+        click_to_map = []
+        for _ in range(runs + 1):
+            requests = server.requests()
+            t = time.monotonic()
+            desktop.click(1)
+            stamp, kind, popup, top = e2e.wait_for(
+                "map", lambda: (events.since(t, "MapNotify") or [None])[0], interval=0.001)
+            click_to_map.append(stamp - t)
+            e2e.wait_for("the fetch", lambda: server.requests() > requests)
+            time.sleep(2.5)  # the fetch gives up; the pop-up goes on sliding
+            desktop.click(3)  # hides the pop-up, so that the next click maps it again
+            desktop.key("Escape")
+            time.sleep(2.5)  # the right click's own fetch gives up too
+        print("left click to pop-up mapped with a fetch due, the bank silent for 2 s, first: %s; then: %s"
+              % (ms(click_to_map[0]), summary(click_to_map[1:])))
         process.terminate()
         process.wait()
 finally:

@@ -88,14 +88,13 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_refreshTimer->SetOnTick([this] { Handle([this] { RefreshTimerTick(); }); });
 
     m_trayMenu = m_toolkit.CreatePopupMenu();
-    UpdateMenuRows();
+    UpdateMenuRows(m_engine.RatesCaption());
     // Tray hosts that draw the menu themselves need it before the first click.
     m_trayIcon->SetContextMenu(*m_trayMenu);
 
     m_historySource = std::make_unique<EngineHistorySource>(platform, m_engine, m_cancelFetches);
     m_engine.OnRefresh = [this](RefreshOutcome outcome) {
         m_trayIcon->SetTip(TrayTipText(RefreshOutcomeText(outcome)));
-        UpdateMenuRows();
     };
 
     Handle([this] { Start(); });
@@ -130,7 +129,7 @@ void TrayProgram::Start()
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
         m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
-    UpdateMenuRows();  // the chosen currencies are known now
+    UpdateMenuRows(m_engine.RatesCaption());  // the chosen currencies are known now
 }
 
 void TrayProgram::Shutdown()
@@ -274,7 +273,7 @@ void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optiona
     if (result.Ok() && m_form->Visible())
         LayoutPopup(m_popupClick);
     else if (result.Ok())
-        UpdateMenuRows();
+        UpdateMenuRows(m_engine.RatesCaption());
     if (m_manualFetchWaiting) {
         m_manualFetchWaiting = false;
         StartFetch(true);
@@ -291,7 +290,8 @@ void TrayProgram::OpenMenu(std::optional<Point> at)
     const Point click = ClickPoint(at);
     // Started before the menu opens, as a menu may hold the thread until it closes.
     StartDueFetch();
-    UpdateMenuRows();
+    // Read afresh: the companion may have replaced the document, Options changed the currencies.
+    UpdateMenuRows(m_engine.RatesCaption());
     m_trayMenu->Popup(click);
 }
 
@@ -385,16 +385,16 @@ void TrayProgram::ExitClick()
 
 void TrayProgram::UpdateRatesText()
 {
-    m_ratesLabel->SetCaption(m_engine.RatesCaption());
-    UpdateMenuRows();
+    const std::string caption = m_engine.RatesCaption();
+    m_ratesLabel->SetCaption(caption);
+    UpdateMenuRows(caption);
 }
 
 // The menu starts with the rates themselves: on hosts that open the menu on a left click
 // (GNOME's AppIndicator) that one click shows them.
-void TrayProgram::UpdateMenuRows()
+void TrayProgram::UpdateMenuRows(const std::string& caption)
 {
     std::vector<MenuItem> rows;
-    const std::string caption = m_engine.RatesCaption();
     for (std::string_view line : CaptionLines(caption))
         if (!line.empty())
             rows.push_back({std::string(line), nullptr, MenuItemKind::Text});

@@ -64,7 +64,8 @@ public:
     void AboutClick();
     void ExitClick();
     void UpdateRatesText();
-    void UpdateMenuRows();
+    // The menu: the caption's lines as rows of text, a separator, then the commands.
+    void UpdateMenuRows(const std::string& caption);
 
     // True while a fetch of the daily document runs on a worker thread.
     bool Fetching() const { return m_fetching; }

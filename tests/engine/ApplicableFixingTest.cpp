@@ -7,22 +7,17 @@
 #include "ApplicableFixing.h"
 #include "BankCalendar.h"
 #include "DateTime.h"
+#include "TestSupport.h"
 #include "FakePlatform.h"
 
 namespace pelivar {
 namespace {
 
-long Day(int year, int month, int day)
-{
-    return WholeDay(EncodeDate(year, month, day));
-}
+using test::Day;
 
 std::string Text(long day)
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(day));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return IsoDateText(static_cast<double>(day));
 }
 
 // Every banking day of the calendar from first to last, as the bank's documents list them.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "DateTime.h"
+#include "TestSupport.h"
 #include "RefreshSchedule.h"
 
 namespace pelivar {
@@ -16,10 +17,7 @@ double At(int year, int month, int day, int hour, int minute = 0)
     return EncodeDate(year, month, day) + EncodeTime(hour, minute, 0);
 }
 
-long Day(int year, int month, int day)
-{
-    return WholeDay(EncodeDate(year, month, day));
-}
+using test::Day;
 
 RefreshAttempt Attempt(double bankTime, bool newer, bool failed = false)
 {

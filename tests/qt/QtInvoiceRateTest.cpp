@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "DateTime.h"
+#include "TestSupport.h"
 #include "FakePlatform.h"
 #include "InvoiceRateWindow.h"
 #include "QtToolkit.h"
@@ -25,10 +26,7 @@
 namespace pelivar {
 namespace {
 
-long Day(int year, int month, int day)
-{
-    return WholeDay(EncodeDate(year, month, day));
-}
+using test::Day;
 
 // Two fixings of EUR, USD and 100 HUF; fetching finds nothing new.
 class TwoFixings : public HistorySource {

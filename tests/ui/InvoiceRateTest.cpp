@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "TestSupport.h"
 #include "FakePlatform.h"
 #include "BankCalendar.h"
 #include "FakeToolkit.h"
@@ -17,10 +18,7 @@
 namespace pelivar::test {
 namespace {
 
-long Day(int year, int month, int day)
-{
-    return WholeDay(EncodeDate(year, month, day));
-}
+using test::Day;
 
 struct Fixing {
     long day;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "TestSupport.h"
 #include "FakePlatform.h"
 #include "InvoiceRateWindow.h"
 #include "toolkit/Toolkit.h"
@@ -19,10 +20,7 @@
 namespace pelivar {
 namespace {
 
-long Day(int year, int month, int day)
-{
-    return WholeDay(EncodeDate(year, month, day));
-}
+using test::Day;
 
 class TwoFixings : public HistorySource {
 public:
