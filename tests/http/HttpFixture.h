@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ protected:
         engine->RatesFile = target;
         engine->RefreshTime = EncodeTime(13, 30, 2);
         engine->OnRefresh = [this](RefreshOutcome outcome) { outcomes.push_back(outcome); };
+        // What paces fetches lives in the program folder, which on Windows is the user's own:
+        // no test inherits another's.
+        ForgetAttempts();
+    }
+    ~HttpFixture() override { ForgetAttempts(); }
+
+    void ForgetAttempts()
+    {
+        std::error_code ignored;
+        if (!engine->AttemptsPath().empty())
+            std::filesystem::remove(engine->AttemptsPath(), ignored);
     }
 
     void SetUp() override
