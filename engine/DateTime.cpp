@@ -1,7 +1,6 @@
 #include "DateTime.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace pelivar {
 
@@ -111,12 +110,28 @@ std::optional<double> ParseIsoDate(const std::string& text)
     return EncodeDate(year, month, day);
 }
 
+namespace {
+
+// value in at least width digits, zeros in front. Not snprintf: the C library's formatter would add
+// some 25 KB to the Windows programs.
+std::string ZeroPadded(long value, std::size_t width)
+{
+    const std::string digits = std::to_string(value);
+    return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+}
+
+}  // namespace
+
 std::string IsoDateText(double dateTime)
 {
     const CalendarDate date = DecodeDate(dateTime);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
+}
+
+std::string ClockTimeText(double dateTime)
+{
+    const long second = MillisecondOfDay(dateTime) / 1000;
+    return ZeroPadded(second / 3600, 2) + ":" + ZeroPadded(second / 60 % 60, 2) + ":" + ZeroPadded(second % 60, 2);
 }
 
 }  // namespace pelivar

@@ -26,6 +26,8 @@ double TimeOfDay(double dateTime);
 long MillisecondOfDay(double dateTime);
 // The date part as "yyyy-mm-dd".
 std::string IsoDateText(double dateTime);
+// The time of day as "hh:mm:ss".
+std::string ClockTimeText(double dateTime);
 // "yyyy-mm-dd" (year up to 4 digits, month and day 1 or 2, blanks around allowed) as a day number.
 std::optional<double> ParseIsoDate(const std::string& text);
 

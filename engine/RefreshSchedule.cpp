@@ -1,6 +1,5 @@
 #include "RefreshSchedule.h"
 
-#include <cstdio>
 
 #include "BankCalendar.h"
 #include "DateTime.h"
@@ -15,6 +14,24 @@ const char* const Section = "automatic";
 bool BeforePublication(double bankNow)
 {
     return MillisecondOfDay(bankNow) < MillisecondOfDay(EncodeTime(PublicationHour, 0, 0));
+}
+
+// "hh:mm:ss" with two digits each, as ClockTimeText writes it; nullopt for anything else.
+std::optional<double> ParseClockTime(const std::string& text)
+{
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return std::nullopt;
+    int parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char high = text[i * 3];
+        const char low = text[i * 3 + 1];
+        if (high < '0' || high > '9' || low < '0' || low > '9')
+            return std::nullopt;
+        parts[i] = (high - '0') * 10 + (low - '0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return std::nullopt;
+    return EncodeTime(parts[0], parts[1], parts[2]);
 }
 
 bool IsWeekday(long day)
@@ -60,14 +77,14 @@ std::optional<RefreshAttempt> ReadLastAttempt(const ProfileFile& profile, const 
 {
     if (file.empty())
         return std::nullopt;
+    // "yyyy-mm-dd hh:mm:ss", as written below.
     const std::string when = profile.ReadString(file, Section, "attempt", "");
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char tail = 0;
-    if (std::sscanf(when.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6 ||
-        !IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
+    const std::optional<double> day = when.size() == 19 && when[10] == ' ' ? ParseIsoDate(when.substr(0, 10)) : std::nullopt;
+    const std::optional<double> time = day ? ParseClockTime(when.substr(11)) : std::nullopt;
+    if (!time)
         return std::nullopt;
     RefreshAttempt attempt;
-    attempt.bankTime = EncodeDate(year, month, day) + EncodeTime(hour, minute, second);
+    attempt.bankTime = *day + *time;
     const std::string result = profile.ReadString(file, Section, "result", "");
     attempt.broughtNewer = result == "newer";
     attempt.failed = result == "failed";
@@ -78,10 +95,7 @@ bool WriteLastAttempt(ProfileFile& profile, const std::string& file, const Refre
 {
     if (file.empty())
         return false;
-    const long second = MillisecondOfDay(attempt.bankTime) / 1000;
-    char time[16];
-    std::snprintf(time, sizeof time, " %02ld:%02ld:%02ld", second / 3600, second / 60 % 60, second % 60);
-    const std::string when = IsoDateText(attempt.bankTime) + time;
+    const std::string when = IsoDateText(attempt.bankTime) + " " + ClockTimeText(attempt.bankTime);
     const char* result = attempt.failed ? "failed" : attempt.broughtNewer ? "newer" : "same";
     // Written in two steps; a reader that comes between sees a new time with the old result,
     // which at worst paces one check too many or too few.

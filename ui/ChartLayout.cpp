@@ -110,15 +110,6 @@ int Exponent(double value)
     return std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value)))), -60, 60);
 }
 
-// At least `width` digits, zeros in front.
-std::string ZeroPadded(int value, std::size_t width)
-{
-    std::string text = std::to_string(value);
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
-    return text;
-}
-
 std::string SignedNumber(double value, int decimals)
 {
     const std::string text = FormatNumber(value, decimals);
@@ -307,7 +298,7 @@ private:
         }
         // A currency the bank no longer fixes must not pass for current.
         if (m_history.dates[newest] < m_newestDay)
-            add("last fixing " + FormatIsoDate(m_history.dates[newest]), m_m.figure, AxisText);
+            add("last fixing " + IsoDateText(m_history.dates[newest]), m_m.figure, AxisText);
         std::size_t lowest = m_series.rated.front();
         std::size_t highest = lowest;
         for (std::size_t row : m_series.rated) {
@@ -346,7 +337,7 @@ private:
                 continue;
             changes += (changes.empty() ? "" : ", ") + std::string("from ") + std::to_string(was.multiplier) +
                        " to " + std::to_string(now.multiplier) + " on " +
-                       FormatIsoDate(m_history.dates[m_series.rated[i]]);
+                       IsoDateText(m_history.dates[m_series.rated[i]]);
         }
         return "per 1 " + m_column.currency + ": the multiplier changed " + changes;
     }
@@ -569,12 +560,6 @@ std::string FormatNumber(double value, int decimals)
     return result;
 }
 
-std::string FormatIsoDate(double day)
-{
-    const CalendarDate date = DecodeDate(day);
-    return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
-}
-
 Size PreferredClientSize(std::size_t chartCount, const Rect& workArea, double scale)
 {
     const Metrics m(scale);
@@ -773,7 +758,7 @@ void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover,
         canvas.DrawPolyline({{sample.at.x, p.top}, {sample.at.x, p.top + p.height - 1}}, HoverLine, 1);
         const int mark = 2 * m.Px(3) + 1;
         canvas.FillRect({sample.at.x - mark / 2, sample.at.y - mark / 2, mark, mark}, SeriesColor);
-        const std::string text = FormatIsoDate(sample.day) + "   " + sample.value;
+        const std::string text = IsoDateText(sample.day) + "   " + sample.value;
         const Size size = measure(text, m.figure);
         Rect box{sample.at.x + m.Px(10), std::max(p.top, layout.chartsTop) + m.Px(4), size.width + m.Px(10),
                  size.height + m.Px(6)};

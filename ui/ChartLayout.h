@@ -40,8 +40,6 @@ Ticks RoundTicks(double low, double high, int maxTicks);
 
 // A number with a fixed count of decimals, '.' as the decimal point, '-' for negatives.
 std::string FormatNumber(double value, int decimals);
-// "2026-12-14".
-std::string FormatIsoDate(double day);
 
 struct TextItem {
     std::string text;

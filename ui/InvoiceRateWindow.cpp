@@ -27,10 +27,7 @@ const char* const DefaultAmount = "1.000";
 
 std::string DateText(long day)
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(day));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return IsoDateText(static_cast<double>(day));
 }
 
 // A date the field holds; an impossible one (a back end's fault) counts as day 0.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ChartLayout.h"
+#include "DateTime.h"
 #include "FixedDecimal.h"
 
 namespace pelivar::test {
@@ -78,9 +79,9 @@ TEST(ChartNumbers, FixedDecimalWritesWhatPrintfWrites)
 
 TEST(ChartNumbers, FormatIsoDatePadsTheMonthAndTheDay)
 {
-    EXPECT_EQ(FormatIsoDate(46370), "2026-12-14");
-    EXPECT_EQ(FormatIsoDate(46023), "2026-01-01");
-    EXPECT_EQ(FormatIsoDate(2), "1900-01-01");
+    EXPECT_EQ(IsoDateText(46370), "2026-12-14");
+    EXPECT_EQ(IsoDateText(46023), "2026-01-01");
+    EXPECT_EQ(IsoDateText(2), "1900-01-01");
 }
 
 }  // namespace
