@@ -13,14 +13,12 @@ one click shows the rates as the host draws them, a double click the pop-up next
 and the menu's Exit ends the program.
 """
 
-import argparse
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import tray_e2e
@@ -576,33 +574,8 @@ DESKTOPS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artefacts", required=True)
-    parser.add_argument("--fake-input")
-    parser.add_argument("--rates-url", required=True, help="the address built into the program")
-    parser.add_argument("desktop", choices=sorted(DESKTOPS))
-    args = parser.parse_args()
-    run, tools = DESKTOPS[args.desktop]
-    for tool in tools:
-        if shutil.which(tool) is None:
-            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
-            return 1
-    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
-    try:
-        run(args, home)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        for log in ("program.log", "shell.log", "kwin.log", "plasmashell.log"):
-            path = os.path.join(home, log)
-            if os.path.exists(path):
-                with open(path) as f:
-                    print("--- %s ---\n%s" % (log, f.read()[-4000:]), file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("passed: %s" % args.desktop)
-    return 0
+    return tray_e2e.host_main(__doc__, DESKTOPS, "--fake-input", "desktop",
+                              ("program.log", "shell.log", "kwin.log", "plasmashell.log"))
 
 
 if __name__ == "__main__":

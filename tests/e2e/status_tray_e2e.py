@@ -9,13 +9,11 @@ icon, a right click opens the program's menu drawn by the host, Exit ends the pr
 HOST is one of the names in HOSTS.
 """
 
-import argparse
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import tray_e2e
@@ -429,33 +427,7 @@ HOSTS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artefacts", required=True)
-    parser.add_argument("--virtual-pointer")
-    parser.add_argument("--rates-url", required=True, help="the address built into the program")
-    parser.add_argument("host", choices=sorted(HOSTS))
-    args = parser.parse_args()
-    run, tools = HOSTS[args.host]
-    for tool in tools:
-        if shutil.which(tool) is None:
-            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
-            return 1
-    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
-    try:
-        run(args, home)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        for log in ("program.log", "sway.log", "waybar.log"):
-            path = os.path.join(home, log)
-            if os.path.exists(path):
-                with open(path) as f:
-                    print("--- %s ---\n%s" % (log, f.read()[-4000:]), file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("passed: %s" % args.host)
-    return 0
+    return tray_e2e.host_main(__doc__, HOSTS, "--virtual-pointer", "host", ("program.log", "sway.log", "waybar.log"))
 
 
 if __name__ == "__main__":

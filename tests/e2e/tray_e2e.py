@@ -856,6 +856,39 @@ def case_no_display(args, home):
         check(result.stderr.startswith("pelivar: "), "%s: stderr says %r" % (name, result.stderr))
 
 
+def host_main(doc, hosts, tool_option, name, logs):
+    """The command line of a tray host's end-to-end script: runs hosts[name] with its tools
+    present, and on a failure prints the logs the run left in its home."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument(tool_option)
+    parser.add_argument("--rates-url", required=True, help="the address built into the program")
+    parser.add_argument(name, choices=sorted(hosts))
+    args = parser.parse_args()
+    host = getattr(args, name)
+    run, tools = hosts[host]
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
+            return 1
+    home = tempfile.mkdtemp(prefix="pelivar-e2e-")
+    try:
+        run(args, home)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        for log in logs:
+            path = os.path.join(home, log)
+            if os.path.exists(path):
+                with open(path) as f:
+                    print("--- %s ---\n%s" % (log, f.read()[-4000:]), file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed: %s" % host)
+    return 0
+
+
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray, "no-display": case_no_display,
