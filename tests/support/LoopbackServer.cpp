@@ -156,8 +156,9 @@ LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
     // The Debian package's interpreter when there is one: it starts at once, unlike wrappers
     // such as pyenv's shims that may come first in PATH.
     const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    // The tests' fixed day is the server's today as well.
     std::vector<std::string> args{python, SourcePath("tests/support/loopback_server.py"), "--port",
-                                  std::to_string(port)};
+                                  std::to_string(port), "--today", DayText(0)};
     if (https) {
         char pattern[] = "/tmp/pelivar-tls-XXXXXX";
         if (!mkdtemp(pattern))

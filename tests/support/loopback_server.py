@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A small HTTP server on 127.0.0.1 that plays the bank's web server for the tests.
 
-Usage: loopback_server.py [--port N] [--tls DIR]
+Usage: loopback_server.py [--port N] [--tls DIR] [--today YYYY-MM-DD]
 
 Prints the port it listens on as its first line on standard output, then serves until it is
 terminated. With --tls it makes a self-signed certificate for 127.0.0.1 in DIR (cert.pem,
 key.pem) with the openssl command and speaks HTTPS; it exits with status 3 when that fails,
-and with status 4 when it cannot listen on the port.
+and with status 4 when it cannot listen on the port. With --today, D's default and every
+"today" below is that day instead of the real one, so that tests with a fixed clock do not turn
+at midnight.
 
 Answers, each reachable directly as /mode/<name>[?arguments]:
   doc?date=D          a rates document dated D (default today)
@@ -93,8 +95,11 @@ HTML_PAGE = (b"<!DOCTYPE html>\n<html><head><title>BNR</title></head>"
              b"<body><p>Welcome</p><br></body></html>\n")
 
 
+TODAY = None  # --today
+
+
 def today():
-    return datetime.date.today().isoformat()
+    return TODAY or datetime.date.today().isoformat()
 
 
 class State:
@@ -353,7 +358,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", metavar="DIR")
+    parser.add_argument("--today", metavar="YYYY-MM-DD")
     options = parser.parse_args()
+    global TODAY
+    TODAY = options.today
 
     try:
         server = Server(("127.0.0.1", options.port), Handler)
