@@ -215,7 +215,10 @@ void TrayProgram::LayoutPopup(Point click)
                        ScaledForDpi(LinkHeight, screen.dpi)};
     m_makerLink->SetBounds(m_makerLinkBounds);
 
-    const Size size{m_ratesLabelBounds.width, m_ratesLabelBounds.height + m_makerLinkBounds.height};
+    // The labels sit inside the inner border on every side: the frame grows the pop-up, never
+    // cuts the text.
+    const Size size{m_ratesLabelBounds.width + 2 * InnerBorder,
+                    m_ratesLabelBounds.height + m_makerLinkBounds.height + 2 * InnerBorder};
     const PopupPlacement placement = PlacePopup(size, click, screen, ScaledForDpi(PointerGap, screen.dpi));
     SetFormBounds(placement.bounds);
 

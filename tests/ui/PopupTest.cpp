@@ -10,8 +10,9 @@ namespace {
 
 class PopupTest : public FormsFixture {
 protected:
-    // Shows the pop-up for a text block of the given size at the pointer.
-    void ShowAt(Point pointer, Size text = {150, 120})
+    // Shows the pop-up for a text block of the given size at the pointer. The default text with
+    // the 25-pixel link under it and the 2-pixel frame around both makes a 150x145 pop-up.
+    void ShowAt(Point pointer, Size text = {146, 116})
     {
         toolkit.textMetric = [text](const std::string&) { return text; };
         toolkit.ClickTray(TrayMouse::LeftButtonDown, pointer);
@@ -26,8 +27,8 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
         Size text;
         Rect window;
     } cases[] = {
-        {"even width", {500, 700}, {150, 120}, {425, 545, 150, 145}},
-        {"odd width rounds toward zero", {500, 700}, {151, 120}, {425, 545, 151, 145}},
+        {"even width", {500, 700}, {146, 116}, {425, 545, 150, 145}},
+        {"odd width rounds toward zero", {500, 700}, {147, 116}, {425, 545, 151, 145}},
     };
     Start();
     for (const Case& c : cases) {
@@ -56,8 +57,9 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
 
     EXPECT_EQ(RatesLabel().caption, "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
                                 "2026-12-15\r\n");
-    // Five lines, the widest is the header of 21 characters.
-    EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 63, 700 - 65 - 25 - 10, 126, 65 + 25}));
+    // Five lines, the widest is the header of 21 characters; the frame of 2 pixels goes round
+    // the text and the link, so that the text ends inside the pop-up.
+    EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 65, 700 - 65 - 25 - 4 - 10, 126 + 4, 65 + 25 + 4}));
 }
 
 TEST_F(PopupTest, ShowSequenceHidesShowsThenStartsTheFetch)
