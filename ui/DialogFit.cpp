@@ -47,6 +47,15 @@ void FitRow(DialogText& label, Rect& control, Size labelNeeds, Size controlNeeds
     Grow(control, controlNeeds);
 }
 
+// Puts the label on the middle line of its field (or the field on the label's, when the label
+// is the taller).
+void CentreRow(DialogText& label, Rect& field)
+{
+    Rect& shorter = label.bounds.height < field.height ? label.bounds : field;
+    const Rect& taller = &shorter == &field ? label.bounds : field;
+    shorter.top = taller.top + (taller.height - shorter.height) / 2;
+}
+
 Rect ScaledRect(Rect r, int dpi)
 {
     using pelivar::ScaledForDpi;
@@ -107,10 +116,15 @@ OptionsDialogArgs FitOptionsDialog(const OptionsDialogArgs& written, const Toolk
     editNeeds.width = std::min(editNeeds.width, MaxEditWidth);
     FitRow(fit.currenciesLabel, fit.currenciesEdit, measure(DialogControl::Label, written.currenciesLabel.text),
            editNeeds);
+    CentreRow(fit.currenciesLabel, fit.currenciesEdit);
     PushDown(std::max(Bottom(fit.currenciesLabel.bounds), Bottom(fit.currenciesEdit)), fit.timeLabel.bounds,
              fit.timePicker);
     FitRow(fit.timeLabel, fit.timePicker, measure(DialogControl::Label, written.timeLabel.text),
            measure(DialogControl::TimePicker, {}));
+    CentreRow(fit.timeLabel, fit.timePicker);
+    // The fields stay in one column, at the left edge the wider label leaves.
+    const int column = std::max(fit.currenciesEdit.left, fit.timePicker.left);
+    fit.currenciesEdit.left = fit.timePicker.left = column;
 
     // The frame keeps its written margins around the rows.
     const int rowsRight = std::max(Right(fit.currenciesEdit), Right(fit.timePicker));
@@ -131,6 +145,8 @@ OptionsDialogArgs FitOptionsDialog(const OptionsDialogArgs& written, const Toolk
         button->bounds.top += heightGrowth;
     }
     fit.cancelButton.bounds.left = std::max(fit.cancelButton.bounds.left, Right(fit.okButton.bounds) + Gap);
+    fit.okButton.bounds.top = fit.cancelButton.bounds.top =
+        std::max(fit.okButton.bounds.top, fit.cancelButton.bounds.top);
 
     const int buttonsBottom = std::max(Bottom(fit.okButton.bounds), Bottom(fit.cancelButton.bounds));
     const int writtenButtonsBottom = std::max(Bottom(written.okButton.bounds), Bottom(written.cancelButton.bounds));

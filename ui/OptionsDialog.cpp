@@ -13,11 +13,13 @@ OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double time
     args.caption = "Options";
     args.clientSize = {297, 156};
     args.bevel = {8, 8, 281, 97};
-    args.currenciesLabel = {"Currencies:", {24, 24, 53, 13}};
-    args.timeLabel = {"Refresh schedule (daily):", {24, 61, 116, 13}};
-    args.currenciesEdit = {120, 22, 153, 21};
+    // The two fields in one column, each label on its field's middle line, the buttons on one
+    // line: a form whose parts stand a pixel or two apart looks careless.
+    args.currenciesLabel = {"Currencies:", {24, 26, 53, 13}};
+    args.timeLabel = {"Refresh schedule (daily):", {24, 60, 116, 13}};
+    args.currenciesEdit = {144, 22, 129, 21};
     args.timePicker = {144, 56, 81, 21};
-    args.okButton = {"OK", {36, 120, 75, 25}};
+    args.okButton = {"OK", {36, 118, 75, 25}};
     args.cancelButton = {"Cancel", {188, 118, 75, 25}};
     args.currencies = currencies;
     args.timeOfDay = timeOfDay;

@@ -70,11 +70,12 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
     const int advance = metrics.horizontalAdvance(ToQString(text));
     switch (control) {
     case DialogControl::EditBox: {
-        // The style's size hint is for 17 'x'; the frame and margins around them stay.
+        // The style's size hint is for 17 'x'; the frame and margins around them stay, and the
+        // text cursor after the last character needs a few pixels of its own.
         QLineEdit edit;
         edit.setFont(qfont);
         const QSize hint = edit.sizeHint();
-        return {hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) + advance + 1, hint.height()};
+        return {hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) + advance + 3, hint.height()};
     }
     case DialogControl::TimePicker: {
         // The hint counts the texts of the earliest and latest times; another hour may be wider.

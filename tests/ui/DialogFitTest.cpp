@@ -104,6 +104,29 @@ TEST(DialogFitTest, OptionsDialogShowsItsWholeText)
     }
 }
 
+// Parts that stand a pixel or two apart look careless: each label on its field's middle line,
+// the two fields in one column, the buttons on one line, whatever the font.
+TEST(DialogFitTest, OptionsDialogLinesUp)
+{
+    FakeToolkit toolkit;
+    for (const Metric& m : metrics) {
+        SCOPED_TRACE(m.name);
+        toolkit.charWidth = m.charWidth;
+        toolkit.lineHeight = m.lineHeight;
+        toolkit.widestTime = m.widestTime;
+        for (int dpi : {96, 144}) {
+            SCOPED_TRACE(dpi);
+            const OptionsDialogArgs fit =
+                FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(m.currencies, 0.5), dpi), toolkit);
+            const auto middle = [](const Rect& r) { return 2 * r.top + r.height; };  // twice the middle line
+            EXPECT_NEAR(middle(fit.currenciesLabel.bounds), middle(fit.currenciesEdit), 1);
+            EXPECT_NEAR(middle(fit.timeLabel.bounds), middle(fit.timePicker), 1);
+            EXPECT_EQ(fit.currenciesEdit.left, fit.timePicker.left);
+            EXPECT_EQ(fit.okButton.bounds.top, fit.cancelButton.bounds.top);
+        }
+    }
+}
+
 TEST(DialogFitTest, WrittenLayoutStaysWhereTheTextFits)
 {
     FakeToolkit toolkit;
