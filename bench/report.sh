@@ -28,8 +28,8 @@ echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS
 bench/run-gui.sh build/bench-memory/bin/pelivar >"$logs/gui" 2>&1
 
 echo "building the programs for their sizes..." >&2
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target pelivar pelivar-rates >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release --target pelivar pelivar-rates >/dev/null
 stripped_kib() {
     [ -f "$1" ] || { echo "n/a"; return; }
     local copy="$logs/$(basename "$1")"

@@ -5,8 +5,6 @@
 #   bench/run-week.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
-    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
-cmake --build build/test --target pelivar-rates >/dev/null
+cmake --preset test >/dev/null
+cmake --build --preset test --target pelivar-rates >/dev/null
 python3 bench/run-week.py build/test/bin/pelivar-rates 47311

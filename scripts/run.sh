@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release
+cmake --preset release >/dev/null
+cmake --build --preset release
 bin=build/release/bin
 
 # A first run (no stored document, no folder of its own in the settings) fetches the rates at

@@ -27,16 +27,13 @@ wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineser
 export PELIVAR_WINE64=$wine
 
 echo "== Windows: i686 release (build/win32)"
-cmake --no-warn-unused-cli -S . -B build/win32 -G Ninja --toolchain cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build build/win32 -j2
+cmake --no-warn-unused-cli --preset win32 >/dev/null
+cmake --build --preset win32
 tests/win32/check-release.sh build/win32/bin
 
 echo "== Windows: x86_64 test build (build/win64-test)"
-# Unoptimised, without debug information: MinGW spends a third of its compile time writing it.
-cmake --no-warn-unused-cli -S . -B build/win64-test -G Ninja --toolchain cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-    -DPELIVAR_TESTS=ON -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
-cmake --build build/win64-test -j2
+cmake --no-warn-unused-cli --preset win64-test >/dev/null
+cmake --build --preset win64-test
 built=$(date +%s)
 [ "$build_only" = 1 ] && exit 0
 

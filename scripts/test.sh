@@ -8,11 +8,9 @@ scripts/setup.sh --tests
 # Tests talk to loopback servers only.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
-# A whole fetch gives up after 6 s instead of a minute: the trickling test server costs seconds.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DPELIVAR_TESTS=ON -DPELIVAR_BENCH=ON -DPELIVAR_SANITIZE=ON \
-    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml -DPELIVAR_FETCH_TIME_LIMIT=6 >/dev/null
-cmake --build build/test
+# The test build's settings (loopback address, fetch limit) are the preset's: CMakePresets.json.
+cmake --preset test >/dev/null
+cmake --build --preset test
 
 # The Windows programs and the release build the packages need are built while the Linux tests
 # run, at a lower priority: the end-to-end tests spend most of their time waiting on windows.
