@@ -29,7 +29,7 @@
 
 #include "AboutBox.h"
 #include "DialogFit.h"
-#include "HistoryWindow.h"
+#include "history/HistoryWindow.h"
 #include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
 #include "QtDrawnWindow.h"

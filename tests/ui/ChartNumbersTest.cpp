@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "ChartLayout.h"
+#include "history/ChartLayout.h"
 #include "DateTime.h"
 #include "FixedDecimal.h"
 

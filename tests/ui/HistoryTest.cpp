@@ -6,10 +6,10 @@
 #include <limits>
 #include <map>
 
-#include "ChartLayout.h"
+#include "history/ChartLayout.h"
 #include "DateTime.h"
 #include "FormsFixture.h"
-#include "HistoryWindow.h"
+#include "history/HistoryWindow.h"
 
 namespace pelivar::test {
 namespace {
