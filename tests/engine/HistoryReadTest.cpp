@@ -100,6 +100,24 @@ TEST_F(HistoryRead, ChosenCurrenciesOfEveryStoredYearNewestFirst)
     EXPECT_EQ(history.dates.front(), Day("2026-12-14"));
 }
 
+TEST(HistoryRange, FirstDayCountsTheLastDayAsOneOfTheDays)
+{
+    struct Case {
+        const char* last;
+        long days;
+        const char* first;
+    } cases[] = {
+        {"2026-12-15", 30, "2026-11-16"},
+        {"2026-12-15", 1, "2026-12-15"},
+        {"2026-12-15", 0, "2026-12-15"},  // no range shows less than its last day
+        {"2026-03-01", 2, "2026-02-28"},
+        {"2026-01-01", 365, "2025-01-02"},
+        {"2026-12-15", 1826, "2021-12-16"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsoDateText(FirstDayOfRange(Day(c.last), c.days)), c.first) << c.last << " " << c.days;
+}
+
 TEST_F(HistoryRead, RangeAndCurrencies)
 {
     StoreYearFixture(2025);

@@ -6,9 +6,12 @@
 #include <limits>
 #include <map>
 
-#include "history/ChartLayout.h"
 #include "DateTime.h"
 #include "FormsFixture.h"
+#include "NumberText.h"
+#include "history/AxisTicks.h"
+#include "history/HistoryLayout.h"
+#include "history/HistoryPainting.h"
 #include "history/HistoryWindow.h"
 
 namespace pelivar::test {
