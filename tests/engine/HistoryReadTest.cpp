@@ -20,14 +20,6 @@ double Day(const std::string& text)
     return static_cast<double>(WholeDay(*ParseIsoDate(text)));
 }
 
-std::string DateText(double day)
-{
-    const CalendarDate date = DecodeDate(day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 // The history as the table pelivar-rates prints: "date|headers" then "date|cells", one a line.
 std::string Table(const RatesHistory& history)
 {
@@ -36,7 +28,7 @@ std::string Table(const RatesHistory& history)
         table += "|" + column.header;
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
-        table += DateText(history.dates[row]);
+        table += IsoDateText(history.dates[row]);
         for (const HistoryColumn& column : history.columns) {
             EXPECT_EQ(column.cells.size(), history.dates.size()) << column.currency;
             table += "|" + (column.cells.at(row) ? column.cells.at(row)->text : "");
