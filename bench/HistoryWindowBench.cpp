@@ -16,8 +16,8 @@
 
 #include "DateTime.h"
 #include "Engine.h"
-#include "EngineHistorySource.h"
-#include "HistoryWindow.h"
+#include "history/EngineHistorySource.h"
+#include "history/HistoryWindow.h"
 #include "Platform.h"
 #include "toolkit/Toolkit.h"
 

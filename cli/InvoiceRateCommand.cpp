@@ -17,11 +17,6 @@ namespace pelivar {
 
 namespace {
 
-// The bank never went a month without a fixing, and a day's fixing is never more than a few
-// days after it: these bound what is read around the day.
-constexpr long DaysReadBefore = 31;
-constexpr long DaysReadAfter = 10;
-
 std::string DateText(long day)
 {
     return IsoDateText(static_cast<double>(day));
@@ -75,8 +70,8 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
         return output;
     }
 
-    const long firstRead = request.day - DaysReadBefore;
-    const long lastRead = request.day + DaysReadAfter;
+    const long firstRead = request.day - FixingDaysReadBefore;
+    const long lastRead = request.day + FixingDaysReadAfter;
     if (!request.offline) {
         // No yearly document is older than the bank's first.
         const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));

@@ -241,7 +241,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
 {
     pelivar::HistoryStore store(platform, engine);
     const double today = pelivar::WholeDay(platform.clock->Now());
-    const double firstDay = today - days + 1;
+    const double firstDay = pelivar::FirstDayOfRange(today, days);
     if (store.Folder().empty()) {
         Print(stderr, "pelivar-rates: no rates: the program folder is unknown\n");
         return 1;

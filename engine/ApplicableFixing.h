@@ -21,6 +21,12 @@ struct ApplicableFixing {
     long lastDay = 0;
 };
 
+// The days to read around a day to find the fixing that applies to it: the bank never went a
+// month without a fixing, and the next fixing, which ends the days a fixing covers, is never
+// more than a few days after the day.
+constexpr long FixingDaysReadBefore = 31;
+constexpr long FixingDaysReadAfter = 10;
+
 // The fixing that applies to day (whole days as in DateTime.h), given the stored fixing days
 // (any order) and the bank's date of today. Where the stored days skip one the calendar calls a
 // banking day, the data are right: the bank did not publish. Past the newest stored fixing, a

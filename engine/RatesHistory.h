@@ -41,6 +41,14 @@ struct RatesHistory {
     std::vector<UnreadableDocument> unreadable;  // stored yearly documents it had to pass over
 };
 
+// The first of `days` whole days that end with lastDay, as "the last 30 days" counts them: the
+// first day a range of the History window or of the companion's table shows. Fewer than one day
+// is the last day alone.
+inline double FirstDayOfRange(double lastDay, long days)
+{
+    return lastDay - static_cast<double>(days < 1 ? 1 : days) + 1;
+}
+
 // What fetching the due yearly documents came to.
 struct HistoryFetch {
     std::vector<int> fetched;  // years whose new document replaced the stored one

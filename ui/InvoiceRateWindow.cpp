@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "BankCalendar.h"
 #include "DateTime.h"
 #include "Errors.h"
 #include "RomanianNumber.h"
@@ -13,13 +14,6 @@
 namespace pelivar {
 
 namespace {
-
-// Days read around the invoice's date: the fixing before it lies within a month, and the one
-// after it, which ends the days it covers, within a few days.
-constexpr long DaysReadBefore = 31;
-constexpr long DaysReadAfter = 10;
-// The bank's first yearly document: nothing older is ever fetched.
-constexpr int FirstYear = 2005;
 
 const char* const FetchingText = "Fetching the newest rates...";
 const char* const FetchFailedText = "Fetch failed: showing the stored rates.";
@@ -99,8 +93,8 @@ void InvoiceRateWindow::Load()
 {
     const CalendarDate date = DecodeDate(static_cast<double>(m_day));
     m_date->SetDate({date.year, date.month, date.day});
-    const RatesHistory history = m_source.Stored(static_cast<double>(m_day - DaysReadBefore),
-                                                 static_cast<double>(m_day + DaysReadAfter));
+    const RatesHistory history = m_source.Stored(static_cast<double>(m_day - FixingDaysReadBefore),
+                                                 static_cast<double>(m_day + FixingDaysReadAfter));
     std::vector<long> stored;
     for (const double date : history.dates)
         stored.push_back(WholeDay(date));
@@ -290,9 +284,10 @@ void InvoiceRateWindow::StartFetch()
         m_fetchAgain = true;
         return;
     }
-    const long firstYearly = WholeDay(EncodeDate(FirstYear, 1, 1));
-    const long first = std::max(m_day - DaysReadBefore, firstYearly);
-    const long last = std::min(m_day + DaysReadAfter, BankToday());
+    // Nothing older than the bank's first yearly document is ever fetched.
+    const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
+    const long first = std::max(m_day - FixingDaysReadBefore, firstYearly);
+    const long last = std::min(m_day + FixingDaysReadAfter, BankToday());
     if (first > last)
         return;
     m_fetching = true;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ApplicableFixing.h"
-#include "HistorySource.h"
+#include "history/HistorySource.h"
 #include "Platform.h"
 #include "toolkit/Toolkit.h"
 

@@ -6,9 +6,9 @@
 #include "AboutBox.h"
 #include "AboutTexts.h"
 #include "DialogFit.h"
-#include "EngineHistorySource.h"
+#include "history/EngineHistorySource.h"
 #include "Errors.h"
-#include "HistoryWindow.h"
+#include "history/HistoryWindow.h"
 #include "InvoiceRateWindow.h"
 #include "OptionsDialog.h"
 #include "PopupPlacement.h"
@@ -61,14 +61,14 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_form->SetInnerBorder(InnerBorder);
     m_form->SetOnActivate([this] { Handle([this] { PopupActivated(); }); });
 
-    m_ratesLabel = m_form->CreateLabel();
+    m_ratesLabel = m_form->CreateLabel("rates");
     m_ratesLabel->SetColors(White, Maroon);
     m_ratesLabel->SetFont(RatesFont);
     m_ratesLabel->SetAlignment(Alignment::Left);
     m_ratesLabel->SetOnClick([this] { Handle([this] { RatesLabelClick(); }); });
     m_ratesLabelBounds = {0, 0, 0, 0};
 
-    m_makerLink = m_form->CreateLabel();
+    m_makerLink = m_form->CreateLabel("maker link");
     m_makerLink->SetCaption(MakerName);
     m_makerLink->SetColors(White, Maroon);
     m_makerLink->SetFont(LinkFont);
@@ -79,11 +79,11 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
     m_makerLinkBounds = {0, 24, 57, LinkHeight};
     m_makerLink->SetBounds(m_makerLinkBounds);
 
-    m_slideTimer = m_toolkit.CreateTimer();
+    m_slideTimer = m_toolkit.CreateTimer("slide");
     m_slideTimer->SetInterval(SlideInterval);
     m_slideTimer->SetOnTick([this] { Handle([this] { SlideTimerTick(); }); });
 
-    m_refreshTimer = m_toolkit.CreateTimer();
+    m_refreshTimer = m_toolkit.CreateTimer("refresh");
     m_refreshTimer->SetInterval(AutoRefreshInterval);
     m_refreshTimer->SetOnTick([this] { Handle([this] { RefreshTimerTick(); }); });
 

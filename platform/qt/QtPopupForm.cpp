@@ -59,7 +59,7 @@ void QtPopupForm::SetOnActivate(std::function<void()> onActivate)
     m_onActivate = std::move(onActivate);
 }
 
-std::unique_ptr<Label> QtPopupForm::CreateLabel()
+std::unique_ptr<Label> QtPopupForm::CreateLabel(const std::string& /*role*/)
 {
     return std::make_unique<QtLabel>(this, &m_innerBorder);
 }

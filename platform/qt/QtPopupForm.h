@@ -20,7 +20,7 @@ public:
     bool Visible() const override;
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override;
-    std::unique_ptr<Label> CreateLabel() override;
+    std::unique_ptr<Label> CreateLabel(const std::string& role) override;
 
 protected:
     void changeEvent(QEvent* event) override;

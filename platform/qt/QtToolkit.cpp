@@ -108,7 +108,7 @@ std::unique_ptr<PopupForm> QtToolkit::CreatePopupForm()
     return std::make_unique<QtPopupForm>();
 }
 
-std::unique_ptr<Timer> QtToolkit::CreateTimer()
+std::unique_ptr<Timer> QtToolkit::CreateTimer(const std::string& /*role*/)
 {
     return std::make_unique<QtTimer>();
 }

@@ -27,7 +27,7 @@ public:
     void OpenAddress(const std::string& address) override;
 
     std::unique_ptr<PopupForm> CreatePopupForm() override;
-    std::unique_ptr<Timer> CreateTimer() override;
+    std::unique_ptr<Timer> CreateTimer(const std::string& role) override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;

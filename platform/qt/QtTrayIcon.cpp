@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QtConvert.h"
-#include "QtHostPosition.h"
+#include "statusnotifier/QtHostPosition.h"
 
 namespace pelivar {
 

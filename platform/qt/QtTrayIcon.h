@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "QtDBusMenu.h"
+#include "statusnotifier/QtDBusMenu.h"
 #include "QtPopupMenu.h"
-#include "QtStatusNotifierItem.h"
+#include "statusnotifier/QtStatusNotifierItem.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {

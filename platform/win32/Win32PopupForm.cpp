@@ -66,7 +66,7 @@ void Win32PopupForm::BringToFront()
     SetForegroundWindow(m_app.Handle());
 }
 
-std::unique_ptr<Label> Win32PopupForm::CreateLabel()
+std::unique_ptr<Label> Win32PopupForm::CreateLabel(const std::string& /*role*/)
 {
     return std::make_unique<Win32Label>(*this);
 }

@@ -22,7 +22,7 @@ public:
     bool Visible() const override;
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
-    std::unique_ptr<Label> CreateLabel() override;
+    std::unique_ptr<Label> CreateLabel(const std::string& role) override;
 
     HWND Handle() const { return m_window; }
     int InnerBorder() const { return m_innerBorder; }

@@ -110,7 +110,7 @@ std::unique_ptr<PopupForm> Win32Toolkit::CreatePopupForm()
     return std::make_unique<Win32PopupForm>(m_app);
 }
 
-std::unique_ptr<Timer> Win32Toolkit::CreateTimer()
+std::unique_ptr<Timer> Win32Toolkit::CreateTimer(const std::string& /*role*/)
 {
     return std::make_unique<Win32Timer>(m_app);
 }

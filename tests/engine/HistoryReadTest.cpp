@@ -20,14 +20,6 @@ double Day(const std::string& text)
     return static_cast<double>(WholeDay(*ParseIsoDate(text)));
 }
 
-std::string DateText(double day)
-{
-    const CalendarDate date = DecodeDate(day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 // The history as the table pelivar-rates prints: "date|headers" then "date|cells", one a line.
 std::string Table(const RatesHistory& history)
 {
@@ -36,7 +28,7 @@ std::string Table(const RatesHistory& history)
         table += "|" + column.header;
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
-        table += DateText(history.dates[row]);
+        table += IsoDateText(history.dates[row]);
         for (const HistoryColumn& column : history.columns) {
             EXPECT_EQ(column.cells.size(), history.dates.size()) << column.currency;
             table += "|" + (column.cells.at(row) ? column.cells.at(row)->text : "");
@@ -98,6 +90,24 @@ TEST_F(HistoryRead, ChosenCurrenciesOfEveryStoredYearNewestFirst)
     EXPECT_DOUBLE_EQ(history.columns[0].cells[0]->value, 5.095);
     EXPECT_EQ(history.columns[4].multiplier, 1);
     EXPECT_EQ(history.dates.front(), Day("2026-12-14"));
+}
+
+TEST(HistoryRange, FirstDayCountsTheLastDayAsOneOfTheDays)
+{
+    struct Case {
+        const char* last;
+        long days;
+        const char* first;
+    } cases[] = {
+        {"2026-12-15", 30, "2026-11-16"},
+        {"2026-12-15", 1, "2026-12-15"},
+        {"2026-12-15", 0, "2026-12-15"},  // no range shows less than its last day
+        {"2026-03-01", 2, "2026-02-28"},
+        {"2026-01-01", 365, "2025-01-02"},
+        {"2026-12-15", 1826, "2021-12-16"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsoDateText(FirstDayOfRange(Day(c.last), c.days)), c.first) << c.last << " " << c.days;
 }
 
 TEST_F(HistoryRead, RangeAndCurrencies)

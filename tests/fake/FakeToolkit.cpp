@@ -1,6 +1,7 @@
 #include "FakeToolkit.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "toolkit/CaptionLines.h"
 
@@ -12,6 +13,23 @@ template <typename T>
 void Forget(std::vector<T*>& list, T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// The one living control of a role; a test that asks for another fails with what it asked.
+template <typename T>
+T& OneOfRole(const std::vector<T*>& list, const std::string& role, const char* kind)
+{
+    T* found = nullptr;
+    for (T* item : list) {
+        if (item->role != role)
+            continue;
+        if (found)
+            throw std::logic_error(std::string("more than one ") + kind + " \"" + role + "\"");
+        found = item;
+    }
+    if (!found)
+        throw std::logic_error(std::string("no ") + kind + " \"" + role + "\"");
+    return *found;
 }
 
 std::string ToString(Point point)
@@ -95,9 +113,9 @@ void FakePopupForm::BringToFront()
         m_onActivate();
 }
 
-std::unique_ptr<Label> FakePopupForm::CreateLabel()
+std::unique_ptr<Label> FakePopupForm::CreateLabel(const std::string& role)
 {
-    auto label = std::make_unique<FakeLabel>(m_toolkit);
+    auto label = std::make_unique<FakeLabel>(m_toolkit, role);
     m_toolkit.labels.push_back(label.get());
     return label;
 }
@@ -363,9 +381,19 @@ std::unique_ptr<PopupForm> FakeToolkit::CreatePopupForm()
     return form;
 }
 
-std::unique_ptr<Timer> FakeToolkit::CreateTimer()
+FakeLabel& FakeToolkit::LabelFor(const std::string& role) const
 {
-    auto timer = std::make_unique<FakeTimer>(*this);
+    return OneOfRole(labels, role, "label");
+}
+
+FakeTimer& FakeToolkit::TimerFor(const std::string& role) const
+{
+    return OneOfRole(timers, role, "timer");
+}
+
+std::unique_ptr<Timer> FakeToolkit::CreateTimer(const std::string& role)
+{
+    auto timer = std::make_unique<FakeTimer>(*this, role);
     timers.push_back(timer.get());
     return timer;
 }

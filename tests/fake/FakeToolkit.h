@@ -18,7 +18,7 @@ class FakeToolkit;
 
 class FakeLabel : public Label {
 public:
-    explicit FakeLabel(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    FakeLabel(FakeToolkit& toolkit, std::string role) : role(std::move(role)), m_toolkit(toolkit) {}
     ~FakeLabel() override;
 
     void SetCaption(const std::string& caption) override { this->caption = caption; }
@@ -33,6 +33,7 @@ public:
 
     void Click();
 
+    const std::string role;
     std::string caption;
     Rect bounds;
     Color textColor;
@@ -59,7 +60,7 @@ public:
     bool Visible() const override { return visible; }
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
-    std::unique_ptr<Label> CreateLabel() override;
+    std::unique_ptr<Label> CreateLabel(const std::string& role) override;
 
     Rect bounds;
     int innerBorder = 0;
@@ -74,7 +75,7 @@ private:
 
 class FakeTimer : public Timer {
 public:
-    explicit FakeTimer(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
+    FakeTimer(FakeToolkit& toolkit, std::string role) : role(std::move(role)), m_toolkit(toolkit) {}
     ~FakeTimer() override;
 
     void SetInterval(int milliseconds) override;
@@ -87,6 +88,8 @@ public:
     void Tick();
     // Fake time of the next tick (valid while enabled).
     long Due() const { return m_due; }
+
+    const std::string role;
 
 private:
     friend class FakeToolkit;
@@ -365,7 +368,7 @@ public:
     Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const override;
     void OpenAddress(const std::string& address) override;
     std::unique_ptr<PopupForm> CreatePopupForm() override;
-    std::unique_ptr<Timer> CreateTimer() override;
+    std::unique_ptr<Timer> CreateTimer(const std::string& role) override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     std::unique_ptr<PopupMenu> CreatePopupMenu() override;
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
@@ -442,8 +445,9 @@ public:
     std::vector<std::string> copied;
 
     FakePopupForm& Form(std::size_t i = 0) const { return *forms.at(i); }
-    FakeLabel& LabelAt(std::size_t i) const { return *labels.at(i); }
-    FakeTimer& TimerAt(std::size_t i) const { return *timers.at(i); }
+    // The living label or timer of a role; a test fails when there is none or more than one.
+    FakeLabel& LabelFor(const std::string& role) const;
+    FakeTimer& TimerFor(const std::string& role) const;
     FakeTrayIcon& Tray(std::size_t i = 0) const { return *trayIcons.at(i); }
     FakePopupMenu& Menu(std::size_t i = 0) const { return *menus.at(i); }
     FakeDrawnWindow& DrawnWindowAt(std::size_t i = 0) const { return *drawnWindows.at(i); }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QtHostPosition.h"
+#include "statusnotifier/QtHostPosition.h"
 
 namespace pelivar {
 namespace {

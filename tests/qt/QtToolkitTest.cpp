@@ -29,7 +29,7 @@
 
 #include "AboutBox.h"
 #include "DialogFit.h"
-#include "HistoryWindow.h"
+#include "history/HistoryWindow.h"
 #include "QtAboutBox.h"
 #include "QtDisplayCheck.h"
 #include "QtDrawnWindow.h"
@@ -158,7 +158,7 @@ TEST_F(QtLabelTest, CaptionIsNeverReadAsMarkup)
 TEST_F(QtLabelTest, BoundsAreInsideTheInnerBorder)
 {
     QtPopupForm form;
-    std::unique_ptr<Label> link = form.CreateLabel();
+    std::unique_ptr<Label> link = form.CreateLabel("link");
     form.SetInnerBorder(2);  // after the label was made: the label still follows it
     link->SetBounds({0, 24, 57, 25});
     EXPECT_EQ(dynamic_cast<QtLabel&>(*link).geometry(), QRect(2, 26, 57, 25));

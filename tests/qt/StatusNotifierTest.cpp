@@ -31,9 +31,9 @@
 
 #include <gtest/gtest.h>
 
-#include "QtDBusMenu.h"
-#include "QtDBusTypes.h"
-#include "QtStatusNotifierItem.h"
+#include "statusnotifier/QtDBusMenu.h"
+#include "statusnotifier/QtDBusTypes.h"
+#include "statusnotifier/QtStatusNotifierItem.h"
 #include "TestSupport.h"
 
 namespace pelivar {

@@ -54,10 +54,10 @@ protected:
     RatesEngine& Engine() { return form->Engine(); }
     FakePopupForm& Popup() { return toolkit.Form(); }
     // Created in this order by the tray program.
-    FakeLabel& RatesLabel() { return toolkit.LabelAt(0); }
-    FakeLabel& MakerLink() { return toolkit.LabelAt(1); }
-    FakeTimer& SlideTimer() { return toolkit.TimerAt(0); }
-    FakeTimer& RefreshTimer() { return toolkit.TimerAt(1); }
+    FakeLabel& RatesLabel() { return toolkit.LabelFor("rates"); }
+    FakeLabel& MakerLink() { return toolkit.LabelFor("maker link"); }
+    FakeTimer& SlideTimer() { return toolkit.TimerFor("slide"); }
+    FakeTimer& RefreshTimer() { return toolkit.TimerFor("refresh"); }
 
     bool Logged(const std::string& prefix) const
     {

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
-#include "ChartLayout.h"
 #include "DateTime.h"
 #include "FormsFixture.h"
-#include "HistoryWindow.h"
+#include "NumberText.h"
+#include "history/AxisTicks.h"
+#include "history/HistoryLayout.h"
+#include "history/HistoryPainting.h"
+#include "history/HistoryWindow.h"
 
 namespace pelivar::test {
 namespace {
@@ -258,6 +263,28 @@ TEST(ChartLayoutTest, AMultiplierChangeInsideTheRangePlotsPerUnitAndSaysSo)
     EXPECT_FALSE(published.perUnit);
     EXPECT_EQ(published.header, "100 HUF");
     EXPECT_EQ(published.samples[1].value, "1.2500");
+}
+
+TEST(ChartLayoutTest, DateTicksAreTheFinestRoundDatesWhoseLabelsFit)
+{
+    struct Case {
+        double firstDay;
+        double lastDay;
+        int labelsThatFit;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {Monday - 7, Monday - 1, 10, {"7 Dec", "8 Dec", "9 Dec", "10 Dec", "11 Dec", "12 Dec", "13 Dec"}},
+        // Weeks start on Mondays, whatever day the range starts on (a Sunday here).
+        {Monday - 29, Monday, 5, {"16 Nov", "23 Nov", "30 Nov", "7 Dec", "14 Dec"}},
+        // Quarters start in January, April, July and October.
+        {Monday - 364, Monday, 4, {"Jan 2026", "Apr 2026", "Jul 2026", "Oct 2026"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> labels;
+        for (const DateTick& tick : DateTicks(c.firstDay, c.lastDay, c.labelsThatFit))
+            labels.push_back(tick.label);
+        EXPECT_EQ(labels, c.labels) << IsoDateText(c.firstDay) << " with " << c.labelsThatFit;
+    }
 }
 
 TEST(ChartLayoutTest, TheRangeDecidesWhichDaysShowAndTheDateTicksAreRound)

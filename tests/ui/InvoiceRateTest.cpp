@@ -275,8 +275,7 @@ TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
 {
     const long fixing = LatestBankingDay(WholeDay(Today()) - 1);
     const CalendarDate date = DecodeDate(static_cast<double>(fixing));
-    char day[16];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
+    const std::string day = IsoDateText(static_cast<double>(fixing));
     CreateProgramFolder();
     fakes.folders.CreateFolder(InProgramFolder("history"));
     for (const int year : {date.year, date.year + 1}) {

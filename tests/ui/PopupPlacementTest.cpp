@@ -148,9 +148,9 @@ TEST_F(PopupPlacementTest, ScalesWithTheDpiOfTheScreenItShowsOn)
     for (const Case& c : cases) {
         toolkit.ClickTray(TrayMouse::LeftButtonDown, c.click);
         const Rect shown = toolkit.Form().bounds;
-        EXPECT_EQ(toolkit.LabelAt(0).font.pixelHeight, c.fontHeight);
-        EXPECT_EQ(toolkit.LabelAt(1).font.pixelHeight, c.fontHeight);
-        EXPECT_EQ(toolkit.LabelAt(1).bounds.height, c.linkHeight);
+        EXPECT_EQ(toolkit.LabelFor("rates").font.pixelHeight, c.fontHeight);
+        EXPECT_EQ(toolkit.LabelFor("maker link").font.pixelHeight, c.fontHeight);
+        EXPECT_EQ(toolkit.LabelFor("maker link").bounds.height, c.linkHeight);
         EXPECT_EQ(shown.height, 120 + c.linkHeight + 2 * 2);  // the frame above and below
         EXPECT_EQ(c.click.y - (shown.top + shown.height), c.gap);
     }

@@ -106,8 +106,8 @@ TEST_F(TrayTest, RefreshTimerRunsOnlyWithAutoRefresh)
         WriteSettings(c.settings);
         FakeToolkit ownToolkit;
         TrayProgram ownForm(ownToolkit, platform);
-        EXPECT_EQ(ownToolkit.TimerAt(1).Enabled(), c.on);
-        EXPECT_EQ(ownToolkit.TimerAt(1).Interval(), 600000);
+        EXPECT_EQ(ownToolkit.TimerFor("refresh").Enabled(), c.on);
+        EXPECT_EQ(ownToolkit.TimerFor("refresh").Interval(), 600000);
     }
 }
 

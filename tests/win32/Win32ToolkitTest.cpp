@@ -187,7 +187,7 @@ TEST(Win32Label, NaturalSizeIsTheWidestLineTimesAllLines)
     Win32AppWindow app;
     ASSERT_NE(app.Handle(), nullptr);
     Win32PopupForm form(app);
-    std::unique_ptr<Label> label = form.CreateLabel();
+    std::unique_ptr<Label> label = form.CreateLabel("label");
     label->SetFont({"MS Sans Serif", 11, true, false});
     label->SetCaption("A");
     const Size one = label->NaturalSize();

@@ -101,8 +101,9 @@ public:
     virtual void BringToFront() = 0;
     // Runs when the window becomes the active window.
     virtual void SetOnActivate(std::function<void()> onActivate) = 0;
-    // A label on this form, hidden until the form is shown; it must not outlive the form.
-    virtual std::unique_ptr<Label> CreateLabel() = 0;
+    // A label on this form, hidden until the form is shown; it must not outlive the form. The
+    // role says what it is for ("rates"); a back end may ignore it, a test finds the label by it.
+    virtual std::unique_ptr<Label> CreateLabel(const std::string& role) = 0;
 };
 
 // A precise timer (not the coarse kind that may fire a few percent early).
@@ -361,7 +362,8 @@ public:
     virtual void OpenAddress(const std::string& address) = 0;
 
     virtual std::unique_ptr<PopupForm> CreatePopupForm() = 0;
-    virtual std::unique_ptr<Timer> CreateTimer() = 0;
+    // The role as a label's: what the timer is for ("slide"), for the tests.
+    virtual std::unique_ptr<Timer> CreateTimer(const std::string& role) = 0;
     virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
     virtual std::unique_ptr<DrawnWindow> CreateDrawnWindow() = 0;

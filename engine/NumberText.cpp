@@ -1,4 +1,4 @@
-#include "FixedDecimal.h"
+#include "NumberText.h"
 
 #include <cstdint>
 #include <cstring>
@@ -130,6 +130,15 @@ std::string FixedDecimal(double value, int decimals)
     if (places > 0)
         digits.insert(digits.size() - places, 1, '.');
     return sign + digits;
+}
+
+std::string FormatNumber(double value, int decimals)
+{
+    std::string result = FixedDecimal(value, decimals);
+    // No "-0.00".
+    if (result[0] == '-' && result.find_first_not_of("-0.") == std::string::npos)
+        result.erase(0, 1);
+    return result;
 }
 
 }  // namespace pelivar

@@ -1,5 +1,5 @@
-// The History chart's numbers as text: the figures and the value axis's labels in fixed-point
-// decimals, the same as printf writes them, and the hover box's dates.
+// Numbers and dates as text: fixed-point decimals the same as printf writes them (the History
+// chart's figures and value labels), and yyyy-mm-dd dates.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,8 @@
 #include <random>
 #include <string>
 
-#include "ChartLayout.h"
 #include "DateTime.h"
-#include "FixedDecimal.h"
+#include "NumberText.h"
 
 namespace pelivar::test {
 namespace {
@@ -24,7 +23,7 @@ std::string Printf(double value, int decimals)
     return text;
 }
 
-TEST(ChartNumbers, FormatNumberRoundsTheExactValueAndWritesNoNegativeZero)
+TEST(NumberText, FormatNumberRoundsTheExactValueAndWritesNoNegativeZero)
 {
     struct Case {
         double value;
@@ -52,7 +51,7 @@ TEST(ChartNumbers, FormatNumberRoundsTheExactValueAndWritesNoNegativeZero)
 }
 
 // Published rates, ties of binary fractions, any bit pattern: always what printf writes.
-TEST(ChartNumbers, FixedDecimalWritesWhatPrintfWrites)
+TEST(NumberText, FixedDecimalWritesWhatPrintfWrites)
 {
     std::mt19937_64 random(20261214);
     const auto check = [](double value, int decimals) {
@@ -77,7 +76,7 @@ TEST(ChartNumbers, FixedDecimalWritesWhatPrintfWrites)
             check(value, decimals);
 }
 
-TEST(ChartNumbers, FormatIsoDatePadsTheMonthAndTheDay)
+TEST(NumberText, FormatIsoDatePadsTheMonthAndTheDay)
 {
     EXPECT_EQ(IsoDateText(46370), "2026-12-14");
     EXPECT_EQ(IsoDateText(46023), "2026-01-01");

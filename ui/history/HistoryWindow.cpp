@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Errors.h"
+#include "HistoryPainting.h"
 
 namespace pelivar {
 
@@ -76,7 +77,7 @@ void HistoryWindow::ChooseRange(HistoryRange range)
 
 double HistoryWindow::FirstStoredDay() const
 {
-    return m_view.lastDay - RangeDays(m_view.range) + 1 - DaysBeforeRange;
+    return FirstDayOfRange(m_view.lastDay, RangeDays(m_view.range)) - DaysBeforeRange;
 }
 
 void HistoryWindow::SizeToCharts()

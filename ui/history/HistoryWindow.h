@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "ChartLayout.h"
+#include "HistoryLayout.h"
 #include "HistorySource.h"
 #include "toolkit/Toolkit.h"
 

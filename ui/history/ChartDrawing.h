@@ -1,0 +1,55 @@
+#pragma once
+// What a History chart is drawn from: texts, lines and rectangles computed once from the rates,
+// and the plotted fixings the pointer can rest on. Back ends only draw them.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AxisTicks.h"
+#include "toolkit/Toolkit.h"
+
+namespace pelivar {
+
+struct TextItem {
+    std::string text;
+    Point topLeft;
+    Font font;
+    Color color;
+};
+
+struct LineItem {
+    std::vector<Point> points;
+    Color color;
+    int width = 1;
+};
+
+struct RectItem {
+    Rect rect;
+    Color color;
+    bool filled = true;
+};
+
+// A plotted fixing: where it is and what hovering over it tells.
+struct ChartSample {
+    Point at;
+    double day = 0;
+    std::string value;  // as published, or per one unit when the chart says so
+};
+
+struct ChartDrawing {
+    std::string header;  // "EUR", "100 HUF"
+    Rect bounds;         // the whole chart, its figures included
+    Rect plot;           // the area the line lives in
+    Ticks scale;
+    bool perUnit = false;  // the multiplier changed inside the range: values per one unit
+    std::vector<RectItem> rects;
+    std::vector<LineItem> lines;  // one per run of days without a gap
+    std::vector<TextItem> texts;
+    std::vector<ChartSample> samples;  // left to right
+};
+
+// Measures one line of text in a font.
+using TextMeasure = std::function<Size(const std::string& text, const Font& font)>;
+
+}  // namespace pelivar

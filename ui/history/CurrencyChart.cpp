@@ -1,0 +1,350 @@
+#include "CurrencyChart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DateTime.h"
+#include "NumberText.h"
+
+namespace pelivar {
+
+using namespace chart;
+
+namespace {
+
+// Value labels on a chart, at most.
+constexpr int MaxValueTicks = 4;
+// A stretch of more weekdays than this without a fixing is a gap in the data, not holidays: the
+// bank's longest run of weekday holidays is two days (1 and 2 January, 6 and 7 January).
+constexpr int MaxMissingWeekdays = 3;
+// More than any rate has: a value written with hundreds of them is not printed with them all.
+constexpr int MaxDecimals = 12;
+
+// Weekdays strictly between two days (day 0, 1899-12-30, was a Saturday).
+int WeekdaysBetween(double earlier, double later)
+{
+    int weekdays = 0;
+    for (long day = static_cast<long>(earlier) + 1; day < static_cast<long>(later); ++day)
+        if (((day % 7) + 7) % 7 >= 2)
+            ++weekdays;
+    return weekdays;
+}
+
+// Digits after the decimal point of a published value ("4.9750" -> 4).
+int DecimalsOf(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+std::string SignedNumber(double value, int decimals)
+{
+    const std::string text = FormatNumber(value, decimals);
+    return text[0] == '-' ? text : "+" + text;
+}
+
+// One currency's fixings inside the range, oldest first, with what the figures need.
+struct Series {
+    std::vector<std::size_t> rows;  // every row of the range, oldest first
+    std::vector<std::size_t> rated;  // the rows with a rate the chart can draw
+    std::size_t leftOut = 0;         // rates it cannot scale
+    bool perUnit = false;
+    int multiplier = 1;  // the range's one multiplier when not per unit
+    int decimals = 0;
+};
+
+double PlottedValue(const HistoryCell& cell, bool perUnit)
+{
+    return perUnit && cell.multiplier != 0 ? cell.value / cell.multiplier : cell.value;
+}
+
+std::string PlottedText(const HistoryCell& cell, const Series& series)
+{
+    return series.perUnit ? FormatNumber(PlottedValue(cell, true), series.decimals) : cell.text;
+}
+
+class ChartBuilder {
+public:
+    ChartBuilder(const RatesHistory& history, const HistoryColumn& column, const std::vector<std::size_t>& rows,
+                 double firstDay, double lastDay, const TextMeasure& measure, const Metrics& metrics)
+        : m_history(history), m_column(column), m_firstDay(firstDay), m_lastDay(lastDay), m_measure(measure),
+          m_m(metrics)
+    {
+        m_series.rows = rows;
+        for (std::size_t row : rows)
+            m_newestDay = std::max(m_newestDay, history.dates[row]);
+        int smallest = 0;
+        int largest = 0;
+        for (std::size_t row : rows) {
+            const std::optional<HistoryCell>& cell = column.cells[row];
+            if (!cell)
+                continue;
+            smallest = smallest == 0 ? cell->multiplier : std::min(smallest, cell->multiplier);
+            largest = std::max(largest, cell->multiplier);
+        }
+        m_series.perUnit = smallest != largest;
+        m_series.multiplier = largest == 0 ? column.multiplier : largest;
+        for (std::size_t row : rows) {
+            const std::optional<HistoryCell>& cell = column.cells[row];
+            if (!cell)
+                continue;
+            if (!Drawn(row)) {
+                ++m_series.leftOut;
+                continue;
+            }
+            m_series.rated.push_back(row);
+            m_series.decimals = std::max(m_series.decimals, std::min(MaxDecimals, DecimalsOf(cell->text)));
+        }
+        if (m_series.perUnit)
+            m_series.decimals = std::min(8, m_series.decimals + static_cast<int>(std::log10(largest)));
+    }
+
+    ChartDrawing Build(const Rect& bounds)
+    {
+        ChartDrawing chart;
+        chart.bounds = bounds;
+        chart.perUnit = m_series.perUnit;
+        chart.header = m_series.perUnit || m_series.multiplier == 1
+                           ? m_column.currency
+                           : std::to_string(m_series.multiplier) + " " + m_column.currency;
+        int top = bounds.top;
+        AddFigures(chart, top);
+        // Room for the top tick's label, which stands half a line above the plot.
+        top += m_measure("Ag", m_m.title).height + m_measure("Ag", m_m.axis).height / 2 + m_m.Px(4);
+        std::vector<std::string> notes;
+        if (m_series.perUnit)
+            notes.push_back(MultiplierNote());
+        if (m_series.leftOut > 0)
+            notes.push_back(std::to_string(m_series.leftOut) + (m_series.leftOut == 1 ? " rate" : " rates") +
+                            " left out: too large or too small to draw");
+        for (const std::string& note : notes) {
+            chart.texts.push_back({note, {bounds.left, top}, m_m.axis, AxisText});
+            top += m_measure("Ag", m_m.axis).height + m_m.Px(2);
+        }
+        const int axisHeight = m_measure("Ag", m_m.axis).height + m_m.Px(4);
+        AddScale(chart, top, bounds.top + bounds.height - axisHeight);
+        AddLine(chart);
+        return chart;
+    }
+
+private:
+    const HistoryCell& Cell(std::size_t row) const { return *m_column.cells[row]; }
+    // A rate on this row that the chart can place on its scale.
+    bool Drawn(std::size_t row) const
+    {
+        const std::optional<HistoryCell>& cell = m_column.cells[row];
+        return cell && IsScalable(cell->value) && IsScalable(PlottedValue(*cell, m_series.perUnit));
+    }
+    double Value(std::size_t row) const { return PlottedValue(Cell(row), m_series.perUnit); }
+
+    // The code, the newest value, the change against the fixing before it; the range's lowest
+    // and highest at the right.
+    void AddFigures(ChartDrawing& chart, int top)
+    {
+        int x = chart.bounds.left;
+        auto add = [&](const std::string& text, const Font& font, Color color) {
+            chart.texts.push_back({text, {x, top + (font.bold ? 0 : 1)}, font, color});
+            x += m_measure(text, font).width + m_m.Px(12);
+        };
+        add(chart.header, m_m.title, TextColor);
+        if (m_series.rated.empty())
+            return;
+        const std::size_t newest = m_series.rated.back();
+        add(PlottedText(Cell(newest), m_series), m_m.title, TextColor);
+        if (const std::optional<std::size_t> previous = PreviousFixing(newest)) {
+            // Compared per unit when the multiplier changed between the two.
+            const HistoryCell& was = Cell(*previous);
+            const HistoryCell& now = Cell(newest);
+            const double scale = m_series.perUnit ? 1.0 / now.multiplier : 1.0;
+            const double before = was.value / was.multiplier * now.multiplier * scale;
+            const double change = now.value * scale - before;
+            std::string text = SignedNumber(change, m_series.decimals);
+            if (before != 0)
+                text += " (" + SignedNumber(change / before * 100, 2) + "%)";
+            add(text, m_m.figure, change > 0 ? RiseColor : change < 0 ? FallColor : AxisText);
+        }
+        // A currency the bank no longer fixes must not pass for current.
+        if (m_history.dates[newest] < m_newestDay)
+            add("last fixing " + IsoDateText(m_history.dates[newest]), m_m.figure, AxisText);
+        std::size_t lowest = m_series.rated.front();
+        std::size_t highest = lowest;
+        for (std::size_t row : m_series.rated) {
+            if (Value(row) < Value(lowest))
+                lowest = row;
+            if (Value(row) > Value(highest))
+                highest = row;
+        }
+        const std::string range =
+            "low " + PlottedText(Cell(lowest), m_series) + "   high " + PlottedText(Cell(highest), m_series);
+        const int width = m_measure(range, m_m.figure).width;
+        chart.texts.push_back(
+            {range, {std::max(x, chart.bounds.left + chart.bounds.width - width), top + 1}, m_m.figure, AxisText});
+    }
+
+    // The newest fixing before a row's day that has a rate, also from before the range.
+    std::optional<std::size_t> PreviousFixing(std::size_t row) const
+    {
+        std::optional<std::size_t> best;
+        for (std::size_t i = 0; i < m_history.dates.size(); ++i) {
+            if (m_history.dates[i] >= m_history.dates[row] || !Drawn(i))
+                continue;
+            if (!best || m_history.dates[i] > m_history.dates[*best])
+                best = i;
+        }
+        return best;
+    }
+
+    std::string MultiplierNote() const
+    {
+        std::string changes;
+        for (std::size_t i = 1; i < m_series.rated.size(); ++i) {
+            const HistoryCell& was = Cell(m_series.rated[i - 1]);
+            const HistoryCell& now = Cell(m_series.rated[i]);
+            if (was.multiplier == now.multiplier)
+                continue;
+            changes += (changes.empty() ? "" : ", ") + std::string("from ") + std::to_string(was.multiplier) +
+                       " to " + std::to_string(now.multiplier) + " on " +
+                       IsoDateText(m_history.dates[m_series.rated[i]]);
+        }
+        return "per 1 " + m_column.currency + ": the multiplier changed " + changes;
+    }
+
+    void AddScale(ChartDrawing& chart, int plotTop, int plotBottom)
+    {
+        double low = 0;
+        double high = 1;
+        if (!m_series.rated.empty()) {
+            low = high = Value(m_series.rated.front());
+            for (std::size_t row : m_series.rated) {
+                low = std::min(low, Value(row));
+                high = std::max(high, Value(row));
+            }
+        }
+        // Value labels at least two lines of text apart: as many steps as fit, fewer when the
+        // round numbers come out denser than asked.
+        const int axisLine = m_measure("Ag", m_m.axis).height;
+        const int plotHeight = std::max(10, plotBottom - plotTop);
+        const int spacing = 2 * std::max(1, axisLine);
+        for (int steps = std::clamp(plotHeight / spacing, 1, MaxValueTicks);; --steps) {
+            chart.scale = RoundTicks(low, high, steps);
+            const int drawn = static_cast<int>(chart.scale.values.size()) - 1;
+            if (steps == 1 || drawn * spacing <= plotHeight)
+                break;
+        }
+        // Where even that is too dense (a very low chart), only every so many ticks is labelled.
+        const int intervals = std::max(1, static_cast<int>(chart.scale.values.size()) - 1);
+        std::size_t labelEvery = 1;
+        while (labelEvery < chart.scale.values.size() &&
+               static_cast<int>(labelEvery) * plotHeight / intervals < spacing)
+            ++labelEvery;
+        int gutter = 0;
+        std::vector<std::string> labels;
+        for (double tick : chart.scale.values) {
+            labels.push_back(FormatNumber(tick, chart.scale.decimals));
+            gutter = std::max(gutter, m_measure(labels.back(), m_m.axis).width);
+        }
+        gutter += m_m.Px(8);
+        const Rect& b = chart.bounds;
+        chart.plot = {b.left + gutter, plotTop, std::max(10, b.width - gutter), plotHeight};
+        const Rect& p = chart.plot;
+        chart.rects.push_back({p, Background, true});
+
+        if (!m_series.rated.empty()) {
+            for (std::size_t i = 0; i < chart.scale.values.size(); ++i) {
+                const int y = YOf(chart, chart.scale.values[i]);
+                chart.lines.push_back({{{p.left, y}, {p.left + p.width - 1, y}}, GridColor, 1});
+                // Counted from the top tick, which always has its label.
+                if ((chart.scale.values.size() - 1 - i) % labelEvery != 0)
+                    continue;
+                const int width = m_measure(labels[i], m_m.axis).width;
+                chart.texts.push_back(
+                    {labels[i], {p.left - m_m.Px(6) - width, y - axisLine / 2}, m_m.axis, AxisText});
+            }
+        }
+        const int dateLabelWidth = m_measure("00 Mmm 0000", m_m.axis).width + m_m.Px(16);
+        for (const DateTick& tick : DateTicks(m_firstDay, m_lastDay, p.width / std::max(1, dateLabelWidth))) {
+            const int x = XOf(chart, tick.day);
+            chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, GridColor, 1});
+            const int width = m_measure(tick.label, m_m.axis).width;
+            // Kept right of the value labels and inside the chart.
+            const int left = std::clamp(x - width / 2, p.left, std::max(p.left, b.left + b.width - width));
+            chart.texts.push_back({tick.label, {left, p.top + p.height + m_m.Px(3)}, m_m.axis, AxisText});
+        }
+        chart.rects.push_back({p, FrameColor, false});
+        if (m_series.rated.empty()) {
+            const std::string none = "No rates for this period";
+            const Size size = m_measure(none, m_m.figure);
+            chart.texts.push_back({none,
+                                   {p.left + (p.width - size.width) / 2, p.top + (p.height - size.height) / 2},
+                                   m_m.figure,
+                                   AxisText});
+        }
+    }
+
+    int XOf(const ChartDrawing& chart, double day) const
+    {
+        const double span = std::max(1.0, m_lastDay - m_firstDay);
+        return chart.plot.left + Round((day - m_firstDay) / span * (chart.plot.width - 1));
+    }
+
+    int YOf(const ChartDrawing& chart, double value) const
+    {
+        const double low = chart.scale.values.front();
+        const double high = chart.scale.values.back();
+        const double fraction = high > low ? (high - value) / (high - low) : 0.5;
+        return chart.plot.top + Round(fraction * (chart.plot.height - 1));
+    }
+
+    // One line per run of rated days; a day without a rate ends a run, and so does a stretch of
+    // weekdays without any fixing (a year missing from the store), which a line would pass off
+    // as flat rates.
+    void AddLine(ChartDrawing& chart)
+    {
+        LineItem run{{}, SeriesColor, m_m.Px(2)};
+        const int dot = 2 * m_m.Px(2) + 1;
+        auto endRun = [&] {
+            // A lone fixing between gaps gets a dot, or it would not be seen.
+            if (run.points.size() == 1)
+                chart.rects.push_back(
+                    {{run.points[0].x - dot / 2, run.points[0].y - dot / 2, dot, dot}, SeriesColor, true});
+            else if (!run.points.empty())
+                chart.lines.push_back(run);
+            run.points.clear();
+        };
+        std::optional<double> previousDay;
+        for (std::size_t row : m_series.rows) {
+            if (!Drawn(row)) {
+                endRun();
+                continue;
+            }
+            if (previousDay && WeekdaysBetween(*previousDay, m_history.dates[row]) > MaxMissingWeekdays)
+                endRun();
+            previousDay = m_history.dates[row];
+            const Point at{XOf(chart, m_history.dates[row]), YOf(chart, Value(row))};
+            chart.samples.push_back({at, m_history.dates[row], PlottedText(Cell(row), m_series)});
+            if (run.points.empty() || run.points.back().x != at.x || run.points.back().y != at.y)
+                run.points.push_back(at);
+        }
+        endRun();
+    }
+
+    const RatesHistory& m_history;
+    const HistoryColumn& m_column;
+    double m_firstDay;
+    double m_lastDay;
+    const TextMeasure& m_measure;
+    const Metrics& m_m;
+    Series m_series;
+    double m_newestDay = 0;  // the range's newest fixing day, of any currency
+};
+
+}  // namespace
+
+ChartDrawing LayoutCurrencyChart(const RatesHistory& history, const HistoryColumn& column,
+                                 const std::vector<std::size_t>& rows, double firstDay, double lastDay,
+                                 const Rect& bounds, const TextMeasure& measure, const Metrics& metrics)
+{
+    return ChartBuilder(history, column, rows, firstDay, lastDay, measure, metrics).Build(bounds);
+}
+
+}  // namespace pelivar

@@ -1,0 +1,22 @@
+#pragma once
+// One currency's chart in the History window, with its own scale: the figures above it (the
+// newest rate, its change against the fixing before it, the range's lowest and highest), the
+// round-number and round-date grid, and one line per run of fixings without a gap.
+
+#include <cstddef>
+#include <vector>
+
+#include "ChartDrawing.h"
+#include "ChartStyle.h"
+#include "RatesHistory.h"
+
+namespace pelivar {
+
+// The chart of one column of the history inside bounds, over the days firstDay..lastDay. rows
+// are the history's rows inside those days, oldest first; the rows before them only serve as
+// the fixing the newest one is compared with.
+ChartDrawing LayoutCurrencyChart(const RatesHistory& history, const HistoryColumn& column,
+                                 const std::vector<std::size_t>& rows, double firstDay, double lastDay,
+                                 const Rect& bounds, const TextMeasure& measure, const chart::Metrics& metrics);
+
+}  // namespace pelivar
