@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "AsciiText.h"
 #include "PosixFiles.h"
 
 // The rules follow GetPrivateProfileStringA / WritePrivateProfileStringA as Wine implements them:
@@ -31,39 +32,6 @@ constexpr std::size_t MaxValueLength = 2047;
 constexpr std::size_t HeadLimit = 64 * 1024;
 constexpr std::size_t ChunkSize = 64 * 1024;
 constexpr std::uint64_t None = UINT64_MAX;
-
-bool IsBlank(unsigned char c)
-{
-    // Ctrl-Z counts as a blank: old editors end text files with it.
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1a;
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const char* a, std::size_t aSize, const std::string& b)
-{
-    if (aSize != b.size())
-        return false;
-    for (std::size_t i = 0; i < aSize; ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && IsBlank(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // One line of the file; positions are relative to the line's first byte.
 struct Line {
@@ -111,11 +79,11 @@ ParsedLine Parse(const Line& line)
     if (found) {
         parsed.hasValue = true;
         std::uint64_t value = nameEnd + 1;
-        while (value < headEnd && IsBlank(static_cast<unsigned char>(head[value])))
+        while (value < headEnd && IsAsciiBlank(head[value]))
             ++value;
         parsed.valueBegin = value;
     }
-    while (nameEnd > begin && nameEnd <= head.size() && IsBlank(static_cast<unsigned char>(head[nameEnd - 1])))
+    while (nameEnd > begin && nameEnd <= head.size() && IsAsciiBlank(head[nameEnd - 1]))
         --nameEnd;
     if (nameEnd <= head.size())
         parsed.name = head.substr(begin, nameEnd - begin);
@@ -175,7 +143,7 @@ bool ScanLines(int fd, const std::function<bool(const Line&)>& visit)
                     --bomLeft;
                     continue;
                 }
-                if (!IsBlank(c)) {
+                if (!IsAsciiBlank(static_cast<char>(c))) {
                     if (line.contentBegin == None)
                         line.contentBegin = at;
                     line.contentEnd = at + 1;
@@ -279,11 +247,11 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
         if (parsed.kind == LineKind::Section) {
             if (inSection)
                 return false;  // only the first section of the name counts
-            inSection = EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedSection);
+            inSection = EqualsIgnoringAsciiCase(parsed.name, wantedSection);
             return true;
         }
         if (!inSection || parsed.kind != LineKind::Key ||
-            !EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedKey))
+            !EqualsIgnoringAsciiCase(parsed.name, wantedKey))
             return true;
         if (parsed.hasValue)
             result = ValueOf(line, parsed);
@@ -322,7 +290,7 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
             if (parsed.kind == LineKind::Section) {
                 if (inSection)
                     return false;
-                inSection = !sectionSeen && EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedSection);
+                inSection = !sectionSeen && EqualsIgnoringAsciiCase(parsed.name, wantedSection);
                 if (inSection) {
                     sectionSeen = true;
                     sectionTextEnd = line.start + line.TextEnd();
@@ -332,7 +300,7 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
             if (!inSection || parsed.kind == LineKind::Blank)
                 return true;
             sectionTextEnd = line.start + line.TextEnd();
-            if (!EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedKey))
+            if (!EqualsIgnoringAsciiCase(parsed.name, wantedKey))
                 return true;
             // The key's own line changes; its name, its '=' and the blanks after it stay.
             keyFound = true;
