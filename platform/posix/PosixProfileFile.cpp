@@ -13,6 +13,7 @@
 
 #include "AsciiText.h"
 #include "PosixFiles.h"
+#include "UniqueHandle.h"
 
 // The rules follow GetPrivateProfileStringA / WritePrivateProfileStringA as Wine implements them:
 // - a line whose first non-blank byte is '[' and which holds a ']' names a section: the text
@@ -173,20 +174,21 @@ bool ScanLines(int fd, const std::function<bool(const Line&)>& visit)
     return true;
 }
 
-// Opens an existing regular file for reading; -1 when there is none or it is something else.
-int OpenRegular(const std::string& path, bool& missing)
+void CloseDescriptor(int fd)
 {
-    missing = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return -1;
-    }
+    close(fd);
+}
+
+using FileDescriptor = UniqueHandle<int, -1, CloseDescriptor>;
+
+// Opens an existing regular file for reading; none when there is none or it is something else.
+FileDescriptor OpenRegular(const std::string& path, bool& missing)
+{
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    missing = !fd && errno == ENOENT;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
+    if (fd && (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)))
+        fd.Reset();
     return fd;
 }
 
@@ -235,14 +237,14 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
                                          const std::string& key, const std::string& def) const
 {
     bool missing = false;
-    int fd = OpenRegular(file, missing);
-    if (fd < 0)
+    const FileDescriptor fd = OpenRegular(file, missing);
+    if (!fd)
         return def;
     std::string wantedSection = Trimmed(section);
     std::string wantedKey = Trimmed(key);
     std::string result = def;
     bool inSection = false;
-    ScanLines(fd, [&](const Line& line) {
+    ScanLines(fd.Get(), [&](const Line& line) {
         ParsedLine parsed = Parse(line);
         if (parsed.kind == LineKind::Section) {
             if (inSection)
@@ -257,7 +259,6 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
             result = ValueOf(line, parsed);
         return false;
     });
-    close(fd);
     return result;
 }
 
@@ -266,8 +267,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
 {
     std::string target = ResolvedTarget(file);
     bool missing = false;
-    int fd = OpenRegular(target, missing);
-    if (fd < 0 && !missing)
+    const FileDescriptor fd = OpenRegular(target, missing);
+    if (!fd && !missing)
         return false;
 
     std::string wantedSection = Trimmed(section);
@@ -280,8 +281,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
     std::uint64_t sectionTextEnd = 0;  // end of the section's last non-blank line
     std::uint64_t fileSize = 0;
     bool endsWithNewline = false;
-    if (fd >= 0) {
-        bool ok = ScanLines(fd, [&](const Line& line) {
+    if (fd) {
+        bool ok = ScanLines(fd.Get(), [&](const Line& line) {
             if (lineEnd.empty() && line.terminated)
                 lineEnd = line.endsWithCr ? "\r\n" : "\n";
             fileSize = line.start + line.length + (line.terminated ? 1 : 0);
@@ -312,10 +313,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
                 edit.text = line.head.substr(0, line.contentEnd) + "=" + value;
             return false;
         });
-        if (!ok) {
-            close(fd);
+        if (!ok)
             return false;
-        }
     }
     if (lineEnd.empty())
         lineEnd = "\n";
@@ -331,15 +330,13 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
     std::unique_ptr<ReplacementFile> replacement = PosixFiles().StartReplacing(target);
     bool ok = replacement != nullptr;
     std::string buffer(ChunkSize, '\0');
-    if (ok && fd >= 0) {
-        ok = lseek(fd, 0, SEEK_SET) == 0 && CopyBytes(fd, edit.replaceBegin, replacement.get(), buffer) &&
-             CopyBytes(fd, edit.replaceEnd - edit.replaceBegin, nullptr, buffer);
+    if (ok && fd) {
+        ok = lseek(fd.Get(), 0, SEEK_SET) == 0 && CopyBytes(fd.Get(), edit.replaceBegin, replacement.get(), buffer) &&
+             CopyBytes(fd.Get(), edit.replaceEnd - edit.replaceBegin, nullptr, buffer);
     }
     ok = ok && replacement->Write(edit.text.data(), edit.text.size());
-    if (ok && fd >= 0)
-        ok = CopyBytes(fd, None, replacement.get(), buffer);
-    if (fd >= 0)
-        close(fd);
+    if (ok && fd)
+        ok = CopyBytes(fd.Get(), None, replacement.get(), buffer);
     return ok && replacement->Finish() && replacement->Commit();
 }
 
