@@ -38,10 +38,8 @@ ModalResult OptionsDialog::ShowModal()
     const OptionsDialogArgs args =
         FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(currencies, TimeOfDay(refreshTime)), dpi), m_toolkit);
     m_showing = true;
-    const OptionsDialogResult result = [&] {
-        const ScopeExit shown([this] { m_showing = false; });
-        return m_toolkit.ShowOptionsDialog(args);
-    }();
+    const ScopeExit shown([this] { m_showing = false; });
+    const OptionsDialogResult result = m_toolkit.ShowOptionsDialog(args);
     if (!result.ok)
         return ModalResult::Cancel;
     currencies = result.currencies;
