@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "AsciiText.h"
+
 namespace pelivar {
 
 namespace {
@@ -23,14 +25,6 @@ constexpr double MillisecondsPerDay = 86400000.0;
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A run of 1..maxDigits decimal digits from text[pos], or -1.
@@ -92,6 +86,15 @@ long MillisecondOfDay(double dateTime)
 {
     long ms = std::lround(TimeOfDay(dateTime) * MillisecondsPerDay);
     return ms >= 86400000 ? 86399999 : ms;
+}
+
+int SecondOfDay(double dateTime)
+{
+    constexpr double SecondsPerDay = 86400.0;
+    if (dateTime < 0 && dateTime * SecondsPerDay > -0.5)
+        return 0;
+    const long second = std::lround(TimeOfDay(dateTime) * SecondsPerDay);
+    return static_cast<int>(second < 86400 ? second : 86399);
 }
 
 std::optional<double> ParseIsoDate(const std::string& text)

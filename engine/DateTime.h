@@ -24,6 +24,10 @@ long WholeDay(double dateTime);
 double TimeOfDay(double dateTime);
 // Time-of-day part in whole milliseconds, so that times of day compare exactly.
 long MillisecondOfDay(double dateTime);
+// The time of day in whole seconds, rounded to the nearest: a stored 13:30:02 is a hair above or
+// below the exact value. The day's last half second stays 23:59:59 rather than turning into the
+// first second of the same day; a value a hair below zero is a midnight, 0.
+int SecondOfDay(double dateTime);
 // The date part as "yyyy-mm-dd".
 std::string IsoDateText(double dateTime);
 // The time of day as "hh:mm:ss".

@@ -1,14 +1,9 @@
 #include "Engine.h"
+#include "ScopeExit.h"
 
 namespace pelivar {
 
 namespace {
-
-// Drops the parsed document however reading ends.
-struct CloseOnExit {
-    XmlDocument& document;
-    ~CloseOnExit() { document.Close(); }
-};
 
 // The rates node: the third child of the second child of "DataSet"; nullptr when missing.
 XmlNode RatesNode(const XmlDocument& document, XmlNode dataSet)
@@ -35,7 +30,8 @@ RatesEngine::Rates RatesEngine::ReadRates(const std::string& fileName, std::stri
     const Rates noData{std::string(), NoDataText};
 
     XmlDocument& document = *m_platform.xml;
-    CloseOnExit close{document};
+    // The parsed document goes however reading ends.
+    const ScopeExit close([&document] { document.Close(); });
     if (!document.Load(fileName))
         return noData;
     XmlNode dataSet = document.TopNode("DataSet");
@@ -78,7 +74,8 @@ RatesEngine::DateLookup RatesEngine::ReadDocumentDate(const std::string& fileNam
 {
     date.clear();
     XmlDocument& document = *m_platform.xml;
-    CloseOnExit close{document};
+    // The parsed document goes however reading ends.
+    const ScopeExit close([&document] { document.Close(); });
     if (!document.Load(fileName))
         return DateLookup::Unreadable;
     XmlNode dataSet = document.TopNode("DataSet");

@@ -1,20 +1,14 @@
+#include "AsciiText.h"
 #include "DateTime.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "ScopeExit.h"
 
 namespace pelivar {
 
 namespace {
 
 const char* const Section = "options";
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 }  // namespace
 
@@ -40,22 +34,17 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     RatesFile = programFolder;
 
     // The document's name is appended however reading ends, as long as there is a folder to put it in.
-    struct AppendDocumentName {
-        std::string& file;
-        char separator;
-        ~AppendDocumentName()
-        {
-            if (!file.empty())
-                file += std::string(1, separator) + "exrate.xml";
-        }
-    } appendName{RatesFile, separator};
+    const ScopeExit appendName([this, separator] {
+        if (!RatesFile.empty())
+            RatesFile += std::string(1, separator) + "exrate.xml";
+    });
 
     const ProfileFile& profile = *m_platform.profile;
     Currencies = profile.ReadString(iniPath, Section, "currency", "EUR,USD");
     RefreshTime = m_platform.timeText->Parse(profile.ReadString(iniPath, Section, "refreshtime", ""))
                       .value_or(EncodeTime(13, 30, 2));
     RatesFile = profile.ReadString(iniPath, Section, "path", programFolder);
-    if (AsciiLower(profile.ReadString(iniPath, Section, "refreshtype", "click")) == "auto")
+    if (EqualsIgnoringAsciiCase(profile.ReadString(iniPath, Section, "refreshtype", "click"), "auto"))
         AutoRefresh = true;
 }
 

@@ -1,10 +1,9 @@
 #include "AboutBox.h"
 
-#include <exception>
-
 #include "AboutTexts.h"
 #include "DialogFit.h"
-#include "Errors.h"
+#include "ReportErrors.h"
+#include "ScopeExit.h"
 
 namespace pelivar {
 
@@ -32,25 +31,15 @@ ModalResult AboutBox::ShowModal()
     AboutBoxArgs args = AboutBoxLayout();
     args.onLinkClick = [this] { LinkClick(); };
     m_showing = true;
-    try {
-        const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
-        m_toolkit.ShowAboutBox(FitAboutBox(ScaledForDpi(args, dpi), m_toolkit));
-    } catch (...) {
-        m_showing = false;
-        throw;
-    }
-    m_showing = false;
+    const ScopeExit shown([this] { m_showing = false; });
+    const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
+    m_toolkit.ShowAboutBox(FitAboutBox(ScaledForDpi(args, dpi), m_toolkit));
     return ModalResult::Ok;
 }
 
 void AboutBox::LinkClick()
 {
-    // What a callback throws ends in the forms, never in the toolkit.
-    try {
-        m_toolkit.OpenAddress(MakerAddress);
-    } catch (const std::exception& error) {
-        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
-    }
+    RunReportingErrors(m_toolkit, [this] { m_toolkit.OpenAddress(MakerAddress); });
 }
 
 }  // namespace pelivar

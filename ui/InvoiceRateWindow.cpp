@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <utility>
 
 #include "BankCalendar.h"
 #include "DateTime.h"
-#include "Errors.h"
+#include "ReportErrors.h"
 #include "RomanianNumber.h"
 
 namespace pelivar {
@@ -324,11 +323,7 @@ void InvoiceRateWindow::FetchDone(bool ok)
 
 void InvoiceRateWindow::Handle(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
-    }
+    RunReportingErrors(m_toolkit, handler);
 }
 
 }  // namespace pelivar

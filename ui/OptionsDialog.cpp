@@ -4,6 +4,7 @@
 
 #include "DateTime.h"
 #include "DialogFit.h"
+#include "ScopeExit.h"
 
 namespace pelivar {
 
@@ -39,14 +40,8 @@ ModalResult OptionsDialog::ShowModal()
     const OptionsDialogArgs args =
         FitOptionsDialog(ScaledForDpi(OptionsDialogLayout(currencies, TimeOfDay(refreshTime)), dpi), m_toolkit);
     m_showing = true;
-    OptionsDialogResult result;
-    try {
-        result = m_toolkit.ShowOptionsDialog(args);
-    } catch (...) {
-        m_showing = false;
-        throw;
-    }
-    m_showing = false;
+    const ScopeExit shown([this] { m_showing = false; });
+    const OptionsDialogResult result = m_toolkit.ShowOptionsDialog(args);
     if (!result.ok)
         return ModalResult::Cancel;
     currencies = result.currencies;

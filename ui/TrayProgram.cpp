@@ -1,17 +1,17 @@
 #include "TrayProgram.h"
 
 #include <cctype>
-#include <exception>
 
 #include "AboutBox.h"
 #include "AboutTexts.h"
 #include "DialogFit.h"
 #include "history/EngineHistorySource.h"
-#include "Errors.h"
 #include "history/HistoryWindow.h"
 #include "InvoiceRateWindow.h"
 #include "OptionsDialog.h"
 #include "PopupPlacement.h"
+#include "ReportErrors.h"
+#include "ScopeExit.h"
 #include "toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -113,11 +113,7 @@ void TrayProgram::AttachDialogs(OptionsDialog& optionDlg, AboutBox& aboutBox)
 
 void TrayProgram::Handle(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
-    }
+    RunReportingErrors(m_toolkit, handler);
 }
 
 void TrayProgram::Start()
@@ -140,10 +136,7 @@ void TrayProgram::Shutdown()
     m_cancelFetches->store(true);
     *m_alive = false;
     // The icon goes whatever the save does.
-    struct RemoveIcon {
-        TrayIcon& icon;
-        ~RemoveIcon() { icon.Remove(); }
-    } removeIcon{*m_trayIcon};
+    const ScopeExit removeIcon([this] { m_trayIcon->Remove(); });
     if (!m_engine.GetAppDataFolder().empty())
         m_engine.SaveSettings(m_engine.SettingsPath());
 }

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <functional>
 
+#include "AsciiText.h"
 #include "PosixFiles.h"
+#include "UniqueHandle.h"
 
 // The rules follow GetPrivateProfileStringA / WritePrivateProfileStringA as Wine implements them:
 // - a line whose first non-blank byte is '[' and which holds a ']' names a section: the text
@@ -31,39 +33,6 @@ constexpr std::size_t MaxValueLength = 2047;
 constexpr std::size_t HeadLimit = 64 * 1024;
 constexpr std::size_t ChunkSize = 64 * 1024;
 constexpr std::uint64_t None = UINT64_MAX;
-
-bool IsBlank(unsigned char c)
-{
-    // Ctrl-Z counts as a blank: old editors end text files with it.
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1a;
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const char* a, std::size_t aSize, const std::string& b)
-{
-    if (aSize != b.size())
-        return false;
-    for (std::size_t i = 0; i < aSize; ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && IsBlank(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // One line of the file; positions are relative to the line's first byte.
 struct Line {
@@ -111,11 +80,11 @@ ParsedLine Parse(const Line& line)
     if (found) {
         parsed.hasValue = true;
         std::uint64_t value = nameEnd + 1;
-        while (value < headEnd && IsBlank(static_cast<unsigned char>(head[value])))
+        while (value < headEnd && IsAsciiBlank(head[value]))
             ++value;
         parsed.valueBegin = value;
     }
-    while (nameEnd > begin && nameEnd <= head.size() && IsBlank(static_cast<unsigned char>(head[nameEnd - 1])))
+    while (nameEnd > begin && nameEnd <= head.size() && IsAsciiBlank(head[nameEnd - 1]))
         --nameEnd;
     if (nameEnd <= head.size())
         parsed.name = head.substr(begin, nameEnd - begin);
@@ -175,7 +144,7 @@ bool ScanLines(int fd, const std::function<bool(const Line&)>& visit)
                     --bomLeft;
                     continue;
                 }
-                if (!IsBlank(c)) {
+                if (!IsAsciiBlank(static_cast<char>(c))) {
                     if (line.contentBegin == None)
                         line.contentBegin = at;
                     line.contentEnd = at + 1;
@@ -205,20 +174,21 @@ bool ScanLines(int fd, const std::function<bool(const Line&)>& visit)
     return true;
 }
 
-// Opens an existing regular file for reading; -1 when there is none or it is something else.
-int OpenRegular(const std::string& path, bool& missing)
+void CloseDescriptor(int fd)
 {
-    missing = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return -1;
-    }
+    close(fd);
+}
+
+using FileDescriptor = UniqueHandle<int, -1, CloseDescriptor>;
+
+// Opens an existing regular file for reading; none when there is none or it is something else.
+FileDescriptor OpenRegular(const std::string& path, bool& missing)
+{
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    missing = !fd && errno == ENOENT;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
+    if (fd && (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)))
+        fd.Reset();
     return fd;
 }
 
@@ -267,29 +237,28 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
                                          const std::string& key, const std::string& def) const
 {
     bool missing = false;
-    int fd = OpenRegular(file, missing);
-    if (fd < 0)
+    const FileDescriptor fd = OpenRegular(file, missing);
+    if (!fd)
         return def;
     std::string wantedSection = Trimmed(section);
     std::string wantedKey = Trimmed(key);
     std::string result = def;
     bool inSection = false;
-    ScanLines(fd, [&](const Line& line) {
+    ScanLines(fd.Get(), [&](const Line& line) {
         ParsedLine parsed = Parse(line);
         if (parsed.kind == LineKind::Section) {
             if (inSection)
                 return false;  // only the first section of the name counts
-            inSection = EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedSection);
+            inSection = EqualsIgnoringAsciiCase(parsed.name, wantedSection);
             return true;
         }
         if (!inSection || parsed.kind != LineKind::Key ||
-            !EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedKey))
+            !EqualsIgnoringAsciiCase(parsed.name, wantedKey))
             return true;
         if (parsed.hasValue)
             result = ValueOf(line, parsed);
         return false;
     });
-    close(fd);
     return result;
 }
 
@@ -298,8 +267,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
 {
     std::string target = ResolvedTarget(file);
     bool missing = false;
-    int fd = OpenRegular(target, missing);
-    if (fd < 0 && !missing)
+    const FileDescriptor fd = OpenRegular(target, missing);
+    if (!fd && !missing)
         return false;
 
     std::string wantedSection = Trimmed(section);
@@ -312,8 +281,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
     std::uint64_t sectionTextEnd = 0;  // end of the section's last non-blank line
     std::uint64_t fileSize = 0;
     bool endsWithNewline = false;
-    if (fd >= 0) {
-        bool ok = ScanLines(fd, [&](const Line& line) {
+    if (fd) {
+        bool ok = ScanLines(fd.Get(), [&](const Line& line) {
             if (lineEnd.empty() && line.terminated)
                 lineEnd = line.endsWithCr ? "\r\n" : "\n";
             fileSize = line.start + line.length + (line.terminated ? 1 : 0);
@@ -322,7 +291,7 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
             if (parsed.kind == LineKind::Section) {
                 if (inSection)
                     return false;
-                inSection = !sectionSeen && EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedSection);
+                inSection = !sectionSeen && EqualsIgnoringAsciiCase(parsed.name, wantedSection);
                 if (inSection) {
                     sectionSeen = true;
                     sectionTextEnd = line.start + line.TextEnd();
@@ -332,7 +301,7 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
             if (!inSection || parsed.kind == LineKind::Blank)
                 return true;
             sectionTextEnd = line.start + line.TextEnd();
-            if (!EqualsIgnoringCase(parsed.name.data(), parsed.name.size(), wantedKey))
+            if (!EqualsIgnoringAsciiCase(parsed.name, wantedKey))
                 return true;
             // The key's own line changes; its name, its '=' and the blanks after it stay.
             keyFound = true;
@@ -344,10 +313,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
                 edit.text = line.head.substr(0, line.contentEnd) + "=" + value;
             return false;
         });
-        if (!ok) {
-            close(fd);
+        if (!ok)
             return false;
-        }
     }
     if (lineEnd.empty())
         lineEnd = "\n";
@@ -363,15 +330,13 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
     std::unique_ptr<ReplacementFile> replacement = PosixFiles().StartReplacing(target);
     bool ok = replacement != nullptr;
     std::string buffer(ChunkSize, '\0');
-    if (ok && fd >= 0) {
-        ok = lseek(fd, 0, SEEK_SET) == 0 && CopyBytes(fd, edit.replaceBegin, replacement.get(), buffer) &&
-             CopyBytes(fd, edit.replaceEnd - edit.replaceBegin, nullptr, buffer);
+    if (ok && fd) {
+        ok = lseek(fd.Get(), 0, SEEK_SET) == 0 && CopyBytes(fd.Get(), edit.replaceBegin, replacement.get(), buffer) &&
+             CopyBytes(fd.Get(), edit.replaceEnd - edit.replaceBegin, nullptr, buffer);
     }
     ok = ok && replacement->Write(edit.text.data(), edit.text.size());
-    if (ok && fd >= 0)
-        ok = CopyBytes(fd, None, replacement.get(), buffer);
-    if (fd >= 0)
-        close(fd);
+    if (ok && fd)
+        ok = CopyBytes(fd.Get(), None, replacement.get(), buffer);
     return ok && replacement->Finish() && replacement->Commit();
 }
 

@@ -11,7 +11,6 @@ public:
 
 private:
     static std::optional<int> ParseLocaleForm(const std::string& text);
-    static std::optional<int> ParsePlainForm(const std::string& text);
 };
 
 }  // namespace pelivar

@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include <algorithm>
-#include <cmath>
-
+#include "DateTime.h"
 #include "QtConvert.h"
 #include "QtDialogSupport.h"
 
@@ -16,18 +14,14 @@ namespace pelivar {
 
 namespace {
 
-constexpr int MillisecondsPerDay = 24 * 60 * 60 * 1000;
-
 QTime ToQTime(double timeOfDay)
 {
-    const double fraction = timeOfDay - std::floor(timeOfDay);
-    const int ms = std::clamp(static_cast<int>(std::lround(fraction * MillisecondsPerDay)), 0, MillisecondsPerDay - 1);
-    return QTime::fromMSecsSinceStartOfDay(ms);
+    return QTime::fromMSecsSinceStartOfDay(SecondOfDay(timeOfDay) * 1000);
 }
 
 double ToTimeOfDay(QTime time)
 {
-    return static_cast<double>(time.msecsSinceStartOfDay()) / MillisecondsPerDay;
+    return static_cast<double>(time.msecsSinceStartOfDay()) / (24 * 60 * 60 * 1000);
 }
 
 QLabel* AddText(QWidget* parent, const DialogText& text)

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <msxml2.h>
-#include <oleauto.h>
 
 #include <algorithm>
 #include <string>
@@ -25,59 +24,52 @@ constexpr LONGLONG MaxFileSize = 256LL * 1024 * 1024;
 
 IXMLDOMNode* NodeOf(XmlNode node) { return static_cast<IXMLDOMNode*>(const_cast<void*>(node)); }
 
-template <typename T>
-void Release(T*& object)
+std::string TextOf(const Bstr& text)
 {
-    if (object)
-        object->Release();
-    object = nullptr;
+    return NarrowText(text.Get(), text.Length());
 }
 
-std::string TakeText(BSTR text)
+// The text of a VARIANT that holds one, else nothing.
+std::optional<std::string> TextOf(const Variant& value)
 {
-    std::string result = NarrowText(text, text ? SysStringLen(text) : 0);
-    SysFreeString(text);
-    return result;
+    if (value.Get().vt != VT_BSTR)
+        return std::nullopt;
+    return NarrowText(value.Get().bstrVal, SysStringLen(value.Get().bstrVal));
 }
 
 void SetProperty(IXMLDOMDocument2* document, const wchar_t* name, bool value)
 {
-    VARIANT setting;
-    VariantInit(&setting);
-    setting.vt = VT_BOOL;
-    setting.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    BSTR property = SysAllocString(name);
+    Variant setting;
+    setting.Get().vt = VT_BOOL;
+    setting.Get().boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
     // Older parsers reject some names; the defaults then apply.
-    document->setProperty(property, setting);
-    SysFreeString(property);
+    document->setProperty(Bstr(name).Get(), setting.Get());
 }
 
-IXMLDOMDocument2* CreateDocument()
+ComPtr<IXMLDOMDocument2> CreateDocument()
 {
-    IXMLDOMDocument2* document = nullptr;
+    ComPtr<IXMLDOMDocument2> document;
     for (const GUID& id : {DomDocument60, DomDocument30}) {
-        if (SUCCEEDED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, DocumentInterface,
-                                       reinterpret_cast<void**>(&document))))
+        if (SUCCEEDED(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, DocumentInterface, document.OutVoid())))
             break;
-        document = nullptr;
     }
     if (!document)
-        return nullptr;
+        return document;
     document->put_async(VARIANT_FALSE);
     document->put_preserveWhiteSpace(VARIANT_FALSE);
     document->put_resolveExternals(VARIANT_FALSE);
     document->put_validateOnParse(VARIANT_FALSE);
     // No DTD at all: no entity can expand or reach outside the file.
-    SetProperty(document, L"ProhibitDTD", true);
-    SetProperty(document, L"ResolveExternals", false);
-    SetProperty(document, L"ValidateOnParse", false);
-    SetProperty(document, L"AllowDocumentFunction", false);
-    SetProperty(document, L"AllowXsltScript", false);
+    SetProperty(document.Get(), L"ProhibitDTD", true);
+    SetProperty(document.Get(), L"ResolveExternals", false);
+    SetProperty(document.Get(), L"ValidateOnParse", false);
+    SetProperty(document.Get(), L"AllowDocumentFunction", false);
+    SetProperty(document.Get(), L"AllowXsltScript", false);
     return document;
 }
 
 // Without the line end and the full stop that the parser's messages carry.
-std::string Trimmed(std::string words)
+std::string WithoutFullStop(std::string words)
 {
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
         words.pop_back();
@@ -85,7 +77,7 @@ std::string Trimmed(std::string words)
 }
 
 // The file's bytes as a byte array; the parser finds the encoding itself. why says what went wrong.
-bool ReadFileBytes(const std::string& fileName, VARIANT& bytes, std::string& why)
+bool ReadFileBytes(const std::string& fileName, Variant& bytes, std::string& why)
 {
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -120,26 +112,24 @@ bool ReadFileBytes(const std::string& fileName, VARIANT& bytes, std::string& why
         return false;
     }
     why.clear();
-    VariantInit(&bytes);
-    bytes.vt = VT_ARRAY | VT_UI1;
-    bytes.parray = array;
+    bytes.Get().vt = VT_ARRAY | VT_UI1;
+    bytes.Get().parray = array;
     return true;
 }
 
 // The parser's words for why a document was refused, with the line.
 std::string ParseErrorText(IXMLDOMDocument2* document)
 {
-    IXMLDOMParseError* error = nullptr;
+    ComPtr<IXMLDOMParseError> error;
     std::string why;
-    if (document->get_parseError(&error) == S_OK && error) {
-        BSTR reason = nullptr;
+    if (document->get_parseError(error.Out()) == S_OK && error) {
+        Bstr reason;
         long line = 0;
-        error->get_reason(&reason);
+        error->get_reason(reason.Out());
         error->get_line(&line);
-        why = Trimmed(TakeText(reason));
+        why = WithoutFullStop(TextOf(reason));
         if (line > 0)
             why += " (line " + std::to_string(line) + ")";
-        error->Release();
     }
     return why.empty() ? "not well-formed XML" : why;
 }
@@ -148,21 +138,17 @@ std::string ParseErrorText(IXMLDOMDocument2* document)
 // with a DTD is refused here: its entities may have been expanded.
 bool HasDocumentType(IXMLDOMDocument2* document)
 {
-    IXMLDOMDocumentType* type = nullptr;
-    if (document->get_doctype(&type) != S_OK || !type)
-        return false;
-    type->Release();
-    return true;
+    ComPtr<IXMLDOMDocumentType> type;
+    return document->get_doctype(type.Out()) == S_OK && type;
 }
 
-// The node after node, which is released; nullptr at the end.
-IXMLDOMNode* NextSibling(IXMLDOMNode* node)
+// Moves node on to its next sibling; empty at the end.
+void MoveToNextSibling(ComPtr<IXMLDOMNode>& node)
 {
-    IXMLDOMNode* next = nullptr;
-    if (node->get_nextSibling(&next) != S_OK)
-        next = nullptr;
-    node->Release();
-    return next;
+    ComPtr<IXMLDOMNode> next;
+    if (node->get_nextSibling(next.Out()) != S_OK)
+        next.Reset();
+    node = std::move(next);
 }
 
 }  // namespace
@@ -177,7 +163,7 @@ MsXmlDocument::MsXmlDocument()
 MsXmlDocument::~MsXmlDocument()
 {
     Close();
-    Release(m_document);
+    m_document.Reset();
     if (m_comStarted)
         CoUninitialize();
 }
@@ -187,7 +173,7 @@ bool MsXmlDocument::Load(const std::string& fileName)
     Close();
     m_loadError.clear();
     // The bytes are read here rather than by the parser, so a name never turns into a download.
-    VARIANT source;
+    Variant source;
     if (!m_document) {
         m_loadError = "no XML parser (MSXML) on this system";
         return false;
@@ -195,11 +181,10 @@ bool MsXmlDocument::Load(const std::string& fileName)
     if (!ReadFileBytes(fileName, source, m_loadError))
         return false;
     VARIANT_BOOL parsed = VARIANT_FALSE;
-    HRESULT result = m_document->load(source, &parsed);
-    VariantClear(&source);
+    const HRESULT result = m_document->load(source.Get(), &parsed);
     if (result != S_OK || parsed != VARIANT_TRUE)
-        m_loadError = ParseErrorText(m_document);
-    else if (HasDocumentType(m_document))
+        m_loadError = ParseErrorText(m_document.Get());
+    else if (HasDocumentType(m_document.Get()))
         m_loadError = "a document type declaration (DOCTYPE) is not accepted";
     m_loaded = m_loadError.empty();
     return m_loaded;
@@ -207,52 +192,45 @@ bool MsXmlDocument::Load(const std::string& fileName)
 
 void MsXmlDocument::Close()
 {
-    for (IXMLDOMNode*& node : m_nodes)
-        Release(node);
     m_nodes.clear();
     m_cursorParent = m_cursorChild = nullptr;
     m_loaded = false;
 }
 
-XmlNode MsXmlDocument::Keep(IXMLDOMNode* node) const
+XmlNode MsXmlDocument::Keep(ComPtr<IXMLDOMNode> node) const
 {
-    if (node)
-        m_nodes.push_back(node);
-    return node;
+    return node ? m_nodes.emplace_back(std::move(node)).Get() : nullptr;
 }
 
 XmlNode MsXmlDocument::TopNode(const std::string& name) const
 {
     if (!m_loaded)
         return nullptr;
-    IXMLDOMNode* node = nullptr;
-    if (m_document->get_firstChild(&node) != S_OK)
-        node = nullptr;
-    while (node) {
+    ComPtr<IXMLDOMNode> node;
+    if (m_document->get_firstChild(node.Out()) != S_OK)
+        node.Reset();
+    for (; node; MoveToNextSibling(node)) {
         DOMNodeType type = NODE_INVALID;
         // The document type node carries the root element's name but is no content.
-        if (node->get_nodeType(&type) == S_OK && type != NODE_DOCUMENT_TYPE) {
-            BSTR qualified = nullptr;
-            BSTR local = nullptr;
-            node->get_nodeName(&qualified);
-            node->get_baseName(&local);
-            const bool named = TakeText(qualified) == name;
-            if (TakeText(local) == name || named)
-                return Keep(node);
-        }
-        node = NextSibling(node);
+        if (node->get_nodeType(&type) != S_OK || type == NODE_DOCUMENT_TYPE)
+            continue;
+        Bstr qualified;
+        Bstr local;
+        node->get_nodeName(qualified.Out());
+        node->get_baseName(local.Out());
+        if (TextOf(local) == name || TextOf(qualified) == name)
+            return Keep(std::move(node));
     }
     return nullptr;
 }
 
 std::size_t MsXmlDocument::ChildCount(XmlNode node) const
 {
-    IXMLDOMNodeList* children = nullptr;
-    if (!node || NodeOf(node)->get_childNodes(&children) != S_OK || !children)
+    ComPtr<IXMLDOMNodeList> children;
+    if (!node || NodeOf(node)->get_childNodes(children.Out()) != S_OK || !children)
         return 0;
     long count = 0;
     children->get_length(&count);
-    children->Release();
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
@@ -264,43 +242,35 @@ XmlNode MsXmlDocument::Child(XmlNode node, std::size_t index) const
     // item i would walk from the first child every time.
     if (node == m_cursorParent && index == m_cursorIndex)
         return m_cursorChild;
-    IXMLDOMNode* child = nullptr;
+    ComPtr<IXMLDOMNode> child;
     std::size_t position = 0;
     if (node == m_cursorParent && m_cursorChild && index > m_cursorIndex) {
         NodeOf(m_cursorChild)->AddRef();
-        child = NodeOf(m_cursorChild);
+        child = ComPtr<IXMLDOMNode>(NodeOf(m_cursorChild));
         position = m_cursorIndex;
-    } else if (NodeOf(node)->get_firstChild(&child) != S_OK) {
-        child = nullptr;
+    } else if (NodeOf(node)->get_firstChild(child.Out()) != S_OK) {
+        child.Reset();
     }
     for (; child && position < index; ++position)
-        child = NextSibling(child);
+        MoveToNextSibling(child);
     if (!child)
         return nullptr;
     m_cursorParent = node;
     m_cursorIndex = index;
-    m_cursorChild = Keep(child);
+    m_cursorChild = Keep(std::move(child));
     return m_cursorChild;
 }
 
 std::optional<std::string> MsXmlDocument::Attribute(XmlNode node, const std::string& name) const
 {
-    IXMLDOMElement* element = nullptr;
-    if (!node || FAILED(NodeOf(node)->QueryInterface(ElementInterface, reinterpret_cast<void**>(&element))))
+    ComPtr<IXMLDOMElement> element;
+    if (!node || FAILED(NodeOf(node)->QueryInterface(ElementInterface, element.OutVoid())))
         return std::nullopt;
-    std::wstring wideName = WidenText(name);
-    BSTR attributeName = SysAllocString(wideName.c_str());
-    VARIANT value;
-    VariantInit(&value);
-    HRESULT result = element->getAttribute(attributeName, &value);
-    SysFreeString(attributeName);
-    element->Release();
-    std::optional<std::string> text;
+    Variant value;
     // An absent attribute comes back as S_FALSE with a null value.
-    if (result == S_OK && value.vt == VT_BSTR)
-        text = NarrowText(value.bstrVal, SysStringLen(value.bstrVal));
-    VariantClear(&value);
-    return text;
+    if (element->getAttribute(Bstr(WidenText(name).c_str()).Get(), &value.Get()) != S_OK)
+        return std::nullopt;
+    return TextOf(value);
 }
 
 std::optional<std::string> MsXmlDocument::SingleText(XmlNode node) const
@@ -308,22 +278,17 @@ std::optional<std::string> MsXmlDocument::SingleText(XmlNode node) const
     DOMNodeType type = NODE_INVALID;
     if (!node || NodeOf(node)->get_nodeType(&type) != S_OK || type != NODE_ELEMENT)
         return std::nullopt;
-    IXMLDOMNode* child = nullptr;
-    if (NodeOf(node)->get_firstChild(&child) != S_OK || !child)
+    ComPtr<IXMLDOMNode> child;
+    if (NodeOf(node)->get_firstChild(child.Out()) != S_OK || !child)
         return std::nullopt;
-    IXMLDOMNode* second = nullptr;
-    const bool alone = child->get_nextSibling(&second) != S_OK || !second;
-    Release(second);
-    std::optional<std::string> text;
-    if (alone && child->get_nodeType(&type) == S_OK && (type == NODE_TEXT || type == NODE_CDATA_SECTION)) {
-        VARIANT value;
-        VariantInit(&value);
-        if (child->get_nodeValue(&value) == S_OK && value.vt == VT_BSTR)
-            text = NarrowText(value.bstrVal, SysStringLen(value.bstrVal));
-        VariantClear(&value);
-    }
-    Release(child);
-    return text;
+    ComPtr<IXMLDOMNode> second;
+    const bool alone = child->get_nextSibling(second.Out()) != S_OK || !second;
+    if (!alone || child->get_nodeType(&type) != S_OK || (type != NODE_TEXT && type != NODE_CDATA_SECTION))
+        return std::nullopt;
+    Variant value;
+    if (child->get_nodeValue(&value.Get()) != S_OK)
+        return std::nullopt;
+    return TextOf(value);
 }
 
 }  // namespace pelivar

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "Win32Com.h"
 
 struct IXMLDOMDocument2;
 struct IXMLDOMNode;
@@ -26,14 +27,14 @@ public:
     std::string LoadError() const override { return m_loadError; }
 
 private:
-    // Takes over the reference to node; released at Close, which ends the handle's life.
-    XmlNode Keep(IXMLDOMNode* node) const;
+    // Keeps node until Close, which ends the handle's life.
+    XmlNode Keep(ComPtr<IXMLDOMNode> node) const;
 
-    IXMLDOMDocument2* m_document = nullptr;
+    ComPtr<IXMLDOMDocument2> m_document;
     bool m_comStarted = false;
     bool m_loaded = false;
     std::string m_loadError;
-    mutable std::vector<IXMLDOMNode*> m_nodes;
+    mutable std::vector<ComPtr<IXMLDOMNode>> m_nodes;
     // The child Child returned last, so that the next one is its sibling.
     mutable XmlNode m_cursorParent = nullptr;
     mutable std::size_t m_cursorIndex = 0;

@@ -8,22 +8,6 @@ namespace pelivar {
 
 namespace {
 
-HFONT CreateSystemFont()
-{
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    return CreateFontIndirectA(&metrics.lfMessageFont);
-}
-
-HFONT MakeFont(const Font& font)
-{
-    return CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline, FALSE,
-                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
-}
-
 BOOL CALLBACK SetControlFont(HWND control, LPARAM font)
 {
     SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
@@ -33,15 +17,14 @@ BOOL CALLBACK SetControlFont(HWND control, LPARAM font)
 // Measures texts in one font on the screen's device context.
 class TextMeter {
 public:
-    explicit TextMeter(const Font* font) : m_dc(GetDC(nullptr)), m_font(font ? MakeFont(*font) : CreateSystemFont())
+    explicit TextMeter(const Font* font) : m_dc(GetDC(nullptr)), m_font(font ? CreateGdiFont(*font) : CreateMessageFont())
     {
-        m_previous = SelectObject(m_dc, m_font);
+        m_previous = SelectObject(m_dc, m_font.Get());
         GetTextMetricsA(m_dc, &m_metrics);
     }
     ~TextMeter()
     {
         SelectObject(m_dc, m_previous);
-        DeleteObject(m_font);
         ReleaseDC(nullptr, m_dc);
     }
     TextMeter(const TextMeter&) = delete;
@@ -57,7 +40,7 @@ public:
 
 private:
     HDC m_dc;
-    HFONT m_font;
+    GdiFont m_font;
     HGDIOBJ m_previous = nullptr;
     TEXTMETRICA m_metrics{};
 };
@@ -122,12 +105,6 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
     return meter.Extent(text);
 }
 
-Win32DialogLayout::~Win32DialogLayout()
-{
-    for (int i = 0; i < m_fontCount; ++i)
-        DeleteObject(m_fonts[i]);
-}
-
 void Win32DialogLayout::Frame(const std::string& caption, Size clientSize)
 {
     SetWindowTextA(m_dialog, caption.c_str());
@@ -144,10 +121,7 @@ void Win32DialogLayout::Frame(const std::string& caption, Size clientSize)
 
 void Win32DialogLayout::UseSystemFont()
 {
-    if (m_fontCount == 8)
-        return;
-    HFONT font = CreateSystemFont();
-    m_fonts[m_fontCount++] = font;
+    const HFONT font = m_fonts.emplace_back(CreateMessageFont()).Get();
     SendMessageA(m_dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     EnumChildWindows(m_dialog, SetControlFont, reinterpret_cast<LPARAM>(font));
 }
@@ -182,10 +156,7 @@ void Win32DialogLayout::PlaceLabel(int id, const std::string& text, const Rect& 
 
 void Win32DialogLayout::SetFont(int id, const Font& font)
 {
-    if (m_fontCount == 8)
-        return;
-    HFONT handle = MakeFont(font);
-    m_fonts[m_fontCount++] = handle;
+    const HFONT handle = m_fonts.emplace_back(CreateGdiFont(font)).Get();
     SendDlgItemMessageA(m_dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
 }
 

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "Win32Font.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -12,9 +14,6 @@ namespace pelivar {
 class Win32DialogLayout {
 public:
     explicit Win32DialogLayout(HWND dialog) : m_dialog(dialog) {}
-    ~Win32DialogLayout();
-    Win32DialogLayout(const Win32DialogLayout&) = delete;
-    Win32DialogLayout& operator=(const Win32DialogLayout&) = delete;
 
     void Frame(const std::string& caption, Size clientSize);
     // Gives the dialog and all its controls the system's message font, the font of the
@@ -32,8 +31,7 @@ public:
 
 private:
     HWND m_dialog;
-    HFONT m_fonts[8] = {};
-    int m_fontCount = 0;
+    std::vector<GdiFont> m_fonts;
 };
 
 // Toolkit::MeasureControl with the system's message font (or `font`) and metrics.

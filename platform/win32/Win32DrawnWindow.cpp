@@ -81,8 +81,6 @@ Win32DrawnWindow::~Win32DrawnWindow()
 {
     if (m_window)
         DestroyWindow(m_window);
-    for (auto& font : m_fonts)
-        DeleteObject(font.second);
 }
 
 void Win32DrawnWindow::SetTitle(const std::string& title)
@@ -148,13 +146,8 @@ HFONT Win32DrawnWindow::FontFor(const Font& font) const
     const auto key = std::make_tuple(font.name, font.pixelHeight, font.bold, font.underline);
     auto found = m_fonts.find(key);
     if (found != m_fonts.end())
-        return found->second;
-    // A negative height asks for the character height in pixels, as the forms give it.
-    HFONT handle = CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
-                               FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                               DEFAULT_PITCH | FF_SWISS, font.name.c_str());
-    m_fonts[key] = handle;
-    return handle;
+        return found->second.Get();
+    return m_fonts.emplace(key, CreateGdiFont(font)).first->second.Get();
 }
 
 Size Win32DrawnWindow::TextSize(const std::string& text, const Font& font) const

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "Win32AppWindow.h"
+#include "Win32Font.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -49,7 +50,7 @@ private:
     HWND m_window = nullptr;
     bool m_placed = false;
     bool m_trackingLeave = false;
-    mutable std::map<std::tuple<std::string, int, bool, bool>, HFONT> m_fonts;
+    mutable std::map<std::tuple<std::string, int, bool, bool>, GdiFont> m_fonts;
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;

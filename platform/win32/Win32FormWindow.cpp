@@ -16,16 +16,6 @@ constexpr DWORD ExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 // A drop-down list's window reaches below its field by the list's height.
 constexpr int DroppedListHeight = 160;
 
-// The same font the dialogs' controls are measured in.
-HFONT CreateMessageFont()
-{
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    return CreateFontIndirectA(&metrics.lfMessageFont);
-}
-
 std::string WindowText(HWND window)
 {
     const int length = GetWindowTextLengthA(window);
@@ -209,7 +199,6 @@ Win32FormWindow::~Win32FormWindow()
 {
     if (m_window)
         DestroyWindow(m_window);
-    DeleteObject(m_font);
 }
 
 void Win32FormWindow::SetTitle(const std::string& title)
@@ -261,7 +250,7 @@ HWND Win32FormWindow::AddControl(const char* className, DWORD style, DWORD exSty
     HWND control = CreateWindowExA(exStyle, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)),
                                    GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     m_controls[control] = std::move(onNotify);
     return control;
 }

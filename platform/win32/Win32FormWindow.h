@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Win32AppWindow.h"
+#include "Win32Font.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -43,7 +44,8 @@ private:
 
     Win32AppWindow& m_app;
     HWND m_window = nullptr;
-    HFONT m_font = nullptr;
+    // The same font the dialogs' controls are measured in.
+    GdiFont m_font;
     bool m_placed = false;
     int m_nextId = 1000;
     std::map<HWND, std::function<void(UINT)>> m_controls;

@@ -13,14 +13,6 @@ namespace {
 
 const char* const ClassName = "PelivarLabel";
 
-HFONT CreateLabelFont(const Font& font)
-{
-    // A negative height asks for the character height in pixels, as the forms give it.
-    return CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline, FALSE,
-                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
-}
-
 }  // namespace
 
 Win32Label::Win32Label(Win32PopupForm& form) : m_form(form)
@@ -34,7 +26,7 @@ Win32Label::Win32Label(Win32PopupForm& form) : m_form(form)
     RegisterClassExA(&windowClass);
     m_window = CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE, m_form.InnerBorder(), m_form.InnerBorder(), 0,
                                0, m_form.Handle(), nullptr, instance, this);
-    m_font = CreateLabelFont({"MS Sans Serif", 11, false, false});
+    m_font = CreateGdiFont({"MS Sans Serif", 11, false, false});
 }
 
 Win32Label::~Win32Label()
@@ -43,8 +35,6 @@ Win32Label::~Win32Label()
         DestroyWindow(m_tooltip);
     if (m_window)
         DestroyWindow(m_window);
-    if (m_font)
-        DeleteObject(m_font);
 }
 
 void Win32Label::SetCaption(const std::string& caption)
@@ -56,7 +46,7 @@ void Win32Label::SetCaption(const std::string& caption)
 Size Win32Label::NaturalSize() const
 {
     HDC dc = GetDC(m_window);
-    HGDIOBJ previous = SelectObject(dc, m_font);
+    HGDIOBJ previous = SelectObject(dc, m_font.Get());
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     Size size;
@@ -88,9 +78,7 @@ void Win32Label::SetColors(Color text, Color background)
 
 void Win32Label::SetFont(const Font& font)
 {
-    if (m_font)
-        DeleteObject(m_font);
-    m_font = CreateLabelFont(font);
+    m_font = CreateGdiFont(font);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
@@ -128,7 +116,7 @@ void Win32Label::Paint()
     HBRUSH background = CreateSolidBrush(m_backgroundColor);
     FillRect(dc, &client, background);
     DeleteObject(background);
-    HGDIOBJ previous = SelectObject(dc, m_font);
+    HGDIOBJ previous = SelectObject(dc, m_font.Get());
     SetTextColor(dc, m_textColor);
     SetBkMode(dc, TRANSPARENT);
     TEXTMETRICA metrics{};

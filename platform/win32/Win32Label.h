@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Win32Font.h"
 #include "toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -36,7 +37,7 @@ private:
     Win32PopupForm& m_form;
     HWND m_window = nullptr;
     HWND m_tooltip = nullptr;
-    HFONT m_font = nullptr;
+    GdiFont m_font;
     std::string m_caption;
     std::string m_hint;
     COLORREF m_textColor = RGB(0, 0, 0);

@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <memory>
 
+#include "DateTime.h"
 #include "Win32DialogLayout.h"
 #include "Win32ResourceIds.h"
 
@@ -37,7 +37,7 @@ void Win32OptionsDialog::Initialise(HWND dialog)
     // The picker keeps today's date; only its time of day is set and read.
     SYSTEMTIME time{};
     GetLocalTime(&time);
-    long long seconds = std::llround((m_args.timeOfDay - std::floor(m_args.timeOfDay)) * 86400.0) % 86400;
+    const int seconds = SecondOfDay(m_args.timeOfDay);
     time.wHour = static_cast<WORD>(seconds / 3600);
     time.wMinute = static_cast<WORD>(seconds / 60 % 60);
     time.wSecond = static_cast<WORD>(seconds % 60);

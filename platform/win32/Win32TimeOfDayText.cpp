@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
-#include <cmath>
+#include <algorithm>
 
+#include "AsciiText.h"
 #include "DateTime.h"
+#include "TimeOfDayReading.h"
 
 namespace pelivar {
 
@@ -24,9 +26,7 @@ std::string LocaleText(LCTYPE item, const char* fallback)
     return length > 1 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : fallback;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\xa0'; }
+bool IsBlank(char c) { return IsAsciiBlank(c) || c == '\xa0'; }
 
 // Reads the text left to right.
 class Cursor {
@@ -39,8 +39,8 @@ public:
         while (!AtEnd() && IsBlank(m_text[m_position]))
             ++m_position;
     }
-    // One or two digits.
-    bool Number(int& value)
+    // One or two digits; two when the picture asks for a leading zero ("mm").
+    bool Number(int& value, int minDigits = 1)
     {
         int digits = 0;
         value = 0;
@@ -48,16 +48,15 @@ public:
             value = value * 10 + (m_text[m_position++] - '0');
             ++digits;
         }
-        return digits > 0;
+        return digits >= minDigits;
     }
     // Case-insensitive literal.
     bool Literal(const std::string& literal)
     {
         if (literal.empty() || m_text.size() - m_position < literal.size())
             return false;
-        for (std::size_t i = 0; i < literal.size(); ++i)
-            if (Lower(m_text[m_position + i]) != Lower(literal[i]))
-                return false;
+        if (!EqualsIgnoringAsciiCase(std::string_view(m_text).substr(m_position, literal.size()), literal))
+            return false;
         m_position += literal.size();
         return true;
     }
@@ -75,8 +74,6 @@ public:
         }
         return false;
     }
-    // ':' or the locale's own time separator.
-    bool Separator() { return Literal(":") || Literal(LocaleText(LOCALE_STIME, ":")); }
 
 private:
     const std::string& m_text;
@@ -98,9 +95,9 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
             ok = cursor.Number(fields.hour);
             fields.dayHalf = c == 'h' ? (fields.dayHalf ? fields.dayHalf : -1) : fields.dayHalf;
         } else if (c == 'm') {
-            ok = cursor.Number(fields.minute);
+            ok = cursor.Number(fields.minute, run > 1 ? 2 : 1);
         } else if (c == 's') {
-            ok = cursor.Number(fields.second);
+            ok = cursor.Number(fields.second, run > 1 ? 2 : 1);
         } else if (c == 't') {
             int half = 0;
             ok = cursor.DayHalf(half, run == 1);
@@ -127,23 +124,6 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
     return cursor.AtEnd() && fields.dayHalf != -1;
 }
 
-// "H:MM", "H:MM:SS", with AM/PM before or after.
-bool ReadPlain(const std::string& text, TimeFields& fields)
-{
-    Cursor cursor(text);
-    cursor.SkipBlanks();
-    if (cursor.DayHalf(fields.dayHalf, false))
-        cursor.SkipBlanks();
-    if (!cursor.Number(fields.hour) || !cursor.Separator() || !cursor.Number(fields.minute))
-        return false;
-    if (cursor.Separator() && !cursor.Number(fields.second))
-        return false;
-    cursor.SkipBlanks();
-    if (fields.dayHalf == 0 && cursor.DayHalf(fields.dayHalf, false))
-        cursor.SkipBlanks();
-    return cursor.AtEnd();
-}
-
 std::optional<double> ToTimeOfDay(TimeFields fields)
 {
     if (fields.minute < 0 || fields.minute > 59 || fields.second < 0 || fields.second > 59 || fields.hour < 0)
@@ -162,8 +142,7 @@ std::optional<double> ToTimeOfDay(TimeFields fields)
 
 std::string Win32TimeOfDayText::Format(double timeOfDay) const
 {
-    // Whole seconds, rounded: 13:30:02 kept in a double must not come out as 13:30:01.
-    long long seconds = std::llround((timeOfDay - std::floor(timeOfDay)) * 86400.0) % 86400;
+    const int seconds = SecondOfDay(timeOfDay);
     SYSTEMTIME time{};
     time.wYear = 2000;
     time.wMonth = 1;
@@ -185,9 +164,12 @@ std::optional<double> Win32TimeOfDayText::Parse(const std::string& text) const
     if (ReadByPicture(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss"), text, fields))
         if (auto time = ToTimeOfDay(fields))
             return time;
-    fields = TimeFields{};
-    if (ReadPlain(text, fields))
-        return ToTimeOfDay(fields);
+    // The code page's no-break space, which some locales write, reads as a blank.
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), '\xa0', ' ');
+    const LocaleTimeWords words{LocaleText(LOCALE_S1159, ""), LocaleText(LOCALE_S2359, ""), LocaleText(LOCALE_STIME, "")};
+    if (const std::optional<int> second = ReadPlainTimeOfDay(plain, words))
+        return *second / 86400.0;
     return std::nullopt;
 }
 

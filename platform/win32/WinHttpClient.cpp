@@ -7,7 +7,10 @@
 #include <cwchar>
 #include <string>
 
+#include "ScopeExit.h"
+#include "UniqueHandle.h"
 #include "Win32Text.h"
+#include "WinHttpRedirect.h"
 
 
 namespace pelivar {
@@ -23,8 +26,6 @@ constexpr DWORD WatchMs = 100;
 constexpr DWORD GraceMs = 400;
 constexpr DWORD PieceBytes = 16 * 1024;
 constexpr std::size_t SinkBytes = 1024;
-// Addresses, with their redirects, fit here (Windows' own limit is 2083 characters).
-constexpr int UrlChars = 2084;
 
 // What the request's thread and the waiting thread share; each holds a reference, the last
 // one to let go frees it. The request's thread may outlive Get when WinHTTP does not give up
@@ -98,21 +99,12 @@ void CloseRequest(Transfer& transfer)
         WinHttpCloseHandle(request);
 }
 
-class Handle {
-public:
-    explicit Handle(HINTERNET handle) : m_handle(handle) {}
-    ~Handle()
-    {
-        if (m_handle)
-            WinHttpCloseHandle(m_handle);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HINTERNET Get() const { return m_handle; }
+void CloseInternetHandle(HINTERNET handle)
+{
+    WinHttpCloseHandle(handle);
+}
 
-private:
-    HINTERNET m_handle;
-};
+using Handle = UniqueHandle<HINTERNET, nullptr, CloseInternetHandle>;
 
 void Failed(HttpAnswer& answer, DWORD error, DWORD timeoutMs)
 {
@@ -187,53 +179,6 @@ void ChooseProxy(HINTERNET session, HINTERNET request, const wchar_t* url, const
         WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
     GlobalFree(info.lpszProxy);
     GlobalFree(info.lpszProxyBypass);
-}
-
-bool IsRedirect(DWORD status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool StartsWith(const wchar_t* text, const wchar_t* prefix)
-{
-    return _wcsnicmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
-// Appends count characters of text to out, which holds used; false when they do not fit.
-bool Append(wchar_t* out, std::size_t& used, const wchar_t* text, std::size_t count)
-{
-    if (used + count >= UrlChars)
-        return false;
-    std::wmemcpy(out + used, text, count);
-    used += count;
-    out[used] = 0;
-    return true;
-}
-
-// A Location, which may be relative, made absolute against the address base that sent it (parts
-// are base's); false when it does not fit.
-bool Resolve(const wchar_t* base, const URL_COMPONENTS& parts, const wchar_t* location, wchar_t* out)
-{
-    std::size_t used = 0;
-    const wchar_t* separator = std::wcsstr(location, L"://");
-    const std::size_t beforeSeparator = separator ? static_cast<std::size_t>(separator - location) : 0;
-    if (separator && std::wcscspn(location, L"/?#") > beforeSeparator)
-        return Append(out, used, location, std::wcslen(location));
-    if (location[0] == L'/' && location[1] == L'/')
-        return Append(out, used, parts.lpszScheme, parts.dwSchemeLength) && Append(out, used, L":", 1) &&
-               Append(out, used, location, std::wcslen(location));
-    // Everything before the path: scheme, host and port.
-    if (!Append(out, used, base, static_cast<std::size_t>(parts.lpszUrlPath - base)))
-        return false;
-    if (location[0] != L'/') {
-        // Relative to the folder of the path.
-        std::size_t folder = parts.dwUrlPathLength;
-        while (folder > 0 && parts.lpszUrlPath[folder - 1] != L'/')
-            --folder;
-        if (!(folder == 0 ? Append(out, used, L"/", 1) : Append(out, used, parts.lpszUrlPath, folder)))
-            return false;
-    }
-    return Append(out, used, location, std::wcslen(location));
 }
 
 // Gives the piece read into transfer.piece to the waiting thread and waits until it is taken;
@@ -318,10 +263,7 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
             transfer.request = request;
         }
         // From here the waiting thread may close the request to end a blocking call.
-        struct Closer {
-            Transfer& transfer;
-            ~Closer() { CloseRequest(transfer); }
-        } closer{transfer};
+        const ScopeExit closer([&transfer] { CloseRequest(transfer); });
         if (Abandoned(transfer))
             return;
         // Redirects are followed here, so that their number and their schemes can be checked.
@@ -352,9 +294,7 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         wchar_t next[UrlChars];
         if (redirects == MaxRedirects)
             return Broken(answer, "too many redirects");
-        if (!Resolve(current, parts, location, next) ||
-            !(StartsWith(next, L"http://") || StartsWith(next, L"https://")) ||
-            (secure && !StartsWith(next, L"https://")))
+        if (!RedirectTarget(current, parts, location, next))
             return Broken(answer, "a redirect to an address that is not https");
         std::wcscpy(current, next);
     }

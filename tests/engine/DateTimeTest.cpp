@@ -27,6 +27,34 @@ TEST(DateTime, SplitsDateAndTimeOfDay)
     EXPECT_EQ(MillisecondOfDay(EncodeTime(23, 59, 59, 999)), 86399999);
 }
 
+// The nearest whole second; the day's last half second stays in that day.
+TEST(DateTime, RoundsATimeOfDayToTheNearestSecondInsideTheDay)
+{
+    const double second = 1.0 / 86400;
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {
+        {EncodeTime(13, 30, 2) - 1e-10, 13 * 3600 + 30 * 60 + 2},
+        {EncodeTime(13, 30, 2) + 1e-10, 13 * 3600 + 30 * 60 + 2},
+        {EncodeTime(13, 30, 2) + 0.49 * second, 13 * 3600 + 30 * 60 + 2},
+        {EncodeTime(13, 30, 2) + 0.51 * second, 13 * 3600 + 30 * 60 + 3},
+        {EncodeTime(23, 59, 59), 86399},
+        {EncodeTime(23, 59, 59, 700), 86399},
+        {1.0 - 1e-12, 86399},
+        {EncodeDate(2026, 12, 15) + EncodeTime(23, 59, 59, 900), 86399},
+        {EncodeDate(2026, 12, 15) + EncodeTime(7, 5, 9), 7 * 3600 + 5 * 60 + 9},
+        {0.0, 0},
+        {-1e-9, 0},
+        {-0.4 * second, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(SecondOfDay(c.value), c.expected);
+    }
+}
+
 TEST(DateTime, ReadsOnlyYearMonthDayWithDashes)
 {
     struct Case {

@@ -48,6 +48,8 @@ TEST_F(TimeOfDayTextTest, ReadsPlainAndTwelveHourForms)
         {"12:00 AM", 0},
         {"12:30:00 am", Seconds(0, 30, 0)},
         {"9:05 AM", Seconds(9, 5, 0)},
+        {"AM 7:05", Seconds(7, 5, 0)},
+        {"7:05 p.m.", Seconds(19, 5, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -60,7 +62,7 @@ TEST_F(TimeOfDayTextTest, ReadsPlainAndTwelveHourForms)
 TEST_F(TimeOfDayTextTest, RefusesWhatIsNoTimeOfDay)
 {
     for (const char* text : {"", "   ", "abc", "25:00", "24:00", "12:60", "12:30:60", "13:30 PM", "0:30 AM",
-                             "13:30:02 xyz", "13", ":30", "-1:00", "1:30 XM", "13:30:02:01", "13h30"}) {
+                             "13:30:02 xyz", "13", ":30", "-1:00", "1:30 XM", "13:30:02:01", "13h30", "7:5", "7:05:9 PM"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(timeText.Parse(text).has_value());
     }

@@ -4,8 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "Errors.h"
 #include "HistoryPainting.h"
+#include "ReportErrors.h"
 
 namespace pelivar {
 
@@ -147,11 +147,7 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
 
 void HistoryWindow::Handle(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_toolkit.ShowErrorReport(ErrorReportText(error.what()));
-    }
+    RunReportingErrors(m_toolkit, handler);
 }
 
 Size HistoryWindow::TextSize(const std::string& text, const Font& font) const
