@@ -8,7 +8,8 @@ inline constexpr const char* MakerName = "Dunmarel";
 inline constexpr const char* MakerAddress = "https://dunmarel.example/pelivar";
 
 inline constexpr const char* ProductNameText = "Pelivar";
-inline constexpr const char* VersionText = "Version 1.0";
+// The build's version (the project's, in CMakeLists.txt), as the packages and the version record say.
+inline constexpr const char* VersionText = "Version " PELIVAR_VERSION;
 inline constexpr const char* CopyrightText = "Copyright (c) 2026 Dunmarel";
 inline constexpr const char* LinkText = "Visit dunmarel.example/pelivar";
 

@@ -7,6 +7,9 @@
 #    the stored yearly documents;
 #  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
 #    holds "currency" and "refreshtime";
+#  - against a bank that takes the connection and says nothing (when the program's address is
+#    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
+#    Exit ends the fetch and the program, with the settings written and no temporary file left;
 #  - started while no tray is there, the program docks its icon once a tray appears;
 #  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
 #    fixtures and the bank's documents (when a Linux companion is given).
@@ -125,7 +128,16 @@ popup_shown() { [ "$(popup_state)" = IsViewable ]; }
 popup_hidden() { [ "$(popup_state)" = IsUnMapped ]; }
 popup_value() { xwininfo -id "$(popup_id)" | awk -F': *' -v key="$1" '$1 ~ key {print $2}' | head -n1; }
 
+# The screen into a file; the number of colours in a part of it.
+colours_in() { convert "$1" -crop "$2" +repage -format %k info:; }
+# Whether the pop-up at the geometry shows its text, with the screen into the file.
+popup_drawn() {
+    import -window root "$1"
+    [ "$(colours_in "$1" "$2")" -gt 8 ]
+}
+
 # Left click: the pop-up above the pointer.
+popup_geometry=
 xdotool mousemove "$click_x" "$click_y"
 wait_for 5 sh -c "xdotool getmouselocation | grep -q 'x:$click_x y:$click_y '" || true
 xdotool click 1
@@ -139,9 +151,9 @@ if wait_for 20 popup_shown; then
     [ "$left" -ge 0 ] && [ $((left + width)) -le 1024 ] || fail "pop-up from x $left to $((left + width)) is not on the 1024 px screen"
     [ "$left" -le "$click_x" ] && [ "$click_x" -lt $((left + width)) ] || fail "pop-up from x $left to $((left + width)) is not over the click at x $click_x"
     [ "$top" -eq $((click_y - height - 10)) ] || fail "pop-up top $top, expected $((click_y - height - 10))"
-    import -window root "$artefacts/popup.png"
-    colours=$(convert "$artefacts/popup.png" -crop "${width}x${height}+${left}+${top}" +repage -format %k info:)
-    [ "$colours" -gt 8 ] || fail "the pop-up shows only $colours colours: no text drawn"
+    popup_geometry="${width}x${height}+${left}+${top}"
+    wait_for 3 popup_drawn "$artefacts/popup.png" "$popup_geometry" ||
+        fail "the pop-up shows only $(colours_in "$artefacts/popup.png" "$popup_geometry") colours: no text drawn"
     # Five seconds' hold, then one pixel per step down to the click's height, then gone.
     if wait_for 30 popup_hidden; then
         slid_top=$(popup_value "Absolute upper-left Y")
@@ -207,6 +219,107 @@ wait_for 10 no_icon || fail "the icon stayed in the tray"
 ini=$(tr -d '\r' <"$folder/exval.ini")
 grep -qx 'currency=EUR,USD,HUF' <<<"$ini" || fail "exval.ini lacks currency=EUR,USD,HUF: $ini"
 grep -qE '^refreshtime=.+' <<<"$ini" || fail "exval.ini lacks refreshtime: $ini"
+
+# A stalled bank. The stored document is dated long ago and the refresh time has passed, so a
+# click makes a fetch due; the bank, on the port of the program's built-in address, takes the
+# connection and answers nothing. The click shows the stored rates at once, the menu opens, and
+# Exit ends the fetch and the program within about a second.
+rates_port=$(grep -aoE 'http://127\.0\.0\.1:[0-9]+/nbrfxrates\.xml' "$program" | head -n1 | sed -E 's/.*:([0-9]+)\/.*/\1/' || true)
+# The server's control paths; the answer's text on standard output.
+bank() {
+    python3 -c 'import sys, urllib.request as r
+print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1], timeout=10).read().decode().strip())' \
+        "http://127.0.0.1:$rates_port/control/$1"
+}
+# Starts the loopback bank on that port; another test run on this machine may hold it a while.
+start_bank() {
+    local out=$artefacts/bank.port deadline=$(($(now_ms) + 120000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        : >"$out"
+        python3 "$here/tests/support/loopback_server.py" --port "$rates_port" >"$out" 2>>"$artefacts/bank.log" &
+        bank_pid=$!
+        pids+=($bank_pid)
+        # Its first line is the port once it listens; it ends at once when it cannot.
+        wait_for 10 sh -c "[ -s '$out' ] || ! kill -0 $bank_pid 2>/dev/null" || true
+        [ "$(head -n1 "$out")" = "$rates_port" ] && return 0
+        kill "$bank_pid" 2>/dev/null || true
+        sleep 0.5
+    done
+    return 1
+}
+leftovers() { find "$folder" -maxdepth 1 -name 'exrate.xml.*'; }
+if [ -z "$rates_port" ]; then
+    note "the program's address is not on 127.0.0.1: the stalled bank is left out"
+elif ! start_bank; then
+    fail "the loopback bank could not listen on port $rates_port"
+else
+    bank 'mode?name=silent&seconds=120' >/dev/null
+    sed 's/2099-01-01/2001-01-02/g' "$folder/exrate.xml" >"$folder/exrate.xml.new"
+    mv "$folder/exrate.xml.new" "$folder/exrate.xml"
+    rm -f "$folder/refresh.ini"
+    printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
+    # Dated long ago, so that a newer one shows it was written at Exit.
+    touch -d 2001-01-02 "$folder/exval.ini"
+    "$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+    if wait_for 60 has_icon; then
+        read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
+        xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+        sleep 0.7
+        xdotool click 1
+        fetching() { [ "$(bank count)" = 1 ] && [ -n "$(leftovers)" ]; }
+        if wait_for 20 popup_shown; then
+            # The fetch's temporary file is there with the pop-up up: it came while the bank kept
+            # silent (a click that waited would show it only once the fetch had given up).
+            wait_for 20 fetching || fail "no fetch under way after the click ($(bank count) requests)"
+            popup_shown || fail "the pop-up is not up while the fetch runs"
+            stalled_geometry="$(popup_value Width)x$(popup_value Height)+$(popup_value "Absolute upper-left X")+$(popup_value "Absolute upper-left Y")"
+            shot=$artefacts/stalled-bank-popup.png
+            wait_for 3 popup_drawn "$shot" "$stalled_geometry" || fail "the pop-up shows no text while the fetch runs: $shot"
+            # The stored rates: the same lines as the first pop-up's, the date line aside.
+            if [ "${stalled_geometry%%+*}" != "${popup_geometry%%+*}" ]; then
+                fail "the pop-up is $stalled_geometry while the bank stalls, $popup_geometry with the same rates before"
+            else
+                convert "$artefacts/popup.png" -crop "$popup_geometry" +repage "$artefacts/popup-before.png"
+                convert "$shot" -crop "$stalled_geometry" +repage "$artefacts/popup-stalled.png"
+                changed=$(compare "$artefacts/popup-before.png" "$artefacts/popup-stalled.png" -compose src \
+                    -highlight-color white -lowlight-color black png:- 2>/dev/null | convert - -format %@ info: || true)
+                note "the pop-up while the bank stalls is $stalled_geometry; it differs from the first one in $changed"
+                read -r changed_h changed_y <<<"$(sed -E 's/^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$/\1 \2/' <<<"$changed")"
+                popup_h=${popup_geometry#*x}
+                popup_h=${popup_h%%+*}
+                # Heading, three rates, an empty line, the date, the maker's name: only the date
+                # line differs, below the middle and above the name in the bottom sixth.
+                [ -n "$changed_y" ] && [ "$changed_h" -lt $((popup_h / 6)) ] &&
+                    [ "$changed_y" -ge $((popup_h * 3 / 6)) ] && [ $((changed_y + changed_h)) -le $((popup_h * 5 / 6)) ] ||
+                    fail "the pop-up while the bank stalls is not the stored rates with their own date: $changed in $popup_geometry"
+            fi
+        else
+            fail "no pop-up after a left click while the bank stalls"
+        fi
+        sleep 0.7
+        xdotool click 3
+        if wait_for 20 has_menu; then
+            [ -n "$(leftovers)" ] || fail "the fetch ended before Exit was chosen"
+            exit_pressed=$(now_ms)
+            xdotool key e
+            wait_for 15 exited || fail "the program did not end after Exit during a stalled fetch"
+            note "Exit during the stalled fetch: the program ended $(($(now_ms) - exit_pressed)) ms after the key"
+        else
+            fail "no menu after a right click while the bank stalls"
+        fi
+        kill "$program_pid" 2>/dev/null || true
+        wait_for 10 no_icon || fail "the icon stayed in the tray after Exit during a fetch"
+        [ -z "$(leftovers)" ] || fail "temporary files stayed: $(leftovers | tr '\n' ' ')"
+        grep -q 'Cube date="2001-01-02"' "$folder/exrate.xml" || fail "the stored document changed"
+        [ -n "$(find "$folder/exval.ini" -newermt 2001-01-03)" ] || fail "exval.ini was not written at Exit"
+        tr -d '\r' <"$folder/exval.ini" | grep -qx 'currency=EUR,USD,HUF' || fail "exval.ini: $(cat "$folder/exval.ini")"
+    else
+        fail "the icon did not appear in the tray with the bank stalled"
+    fi
+    kill "$bank_pid" 2>/dev/null || true
+fi
 
 # At 144 dpi the History window is drawn one and a half times as large as at 96, like the rest of
 # the program, and still opens inside the screen (its charts scroll where they do not fit).

@@ -215,7 +215,8 @@ TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
     const AboutBoxArgs& args = toolkit.aboutShown[0];
     EXPECT_EQ(args.caption, "About");
     EXPECT_EQ(args.productName.text, ProductNameText);
-    EXPECT_EQ(args.version.text, VersionText);
+    // The build's version, the one the packages and pelivar-rates --version carry.
+    EXPECT_EQ(args.version.text, std::string("Version ") + PELIVAR_VERSION);
     EXPECT_EQ(args.copyright.text, CopyrightText);
     EXPECT_EQ(args.linkHint, MakerAddress);
     EXPECT_EQ(args.okButton.text, "OK");

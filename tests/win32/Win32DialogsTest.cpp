@@ -7,9 +7,11 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "AboutBox.h"
@@ -140,6 +142,9 @@ TEST_F(Win32Dialogs, OptionsDialogHasItsLayoutAndReturnsWhatWasTyped)
             ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "refreshTime");
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKBtn");
             ExpectBounds(ClientBounds(dialog, IDCANCEL), args.cancelButton.bounds, "CancelBtn");
+            // The resources leave every text to the program.
+            EXPECT_EQ(Text(dialog, IDOK), args.okButton.text);
+            EXPECT_EQ(Text(dialog, IDCANCEL), args.cancelButton.text);
             EXPECT_EQ(Text(dialog, IDC_CURRENCIES), "EUR,USD");
             EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_TIME), GWL_STYLE) & DTS_TIMEFORMAT);
             SYSTEMTIME time{};
@@ -219,6 +224,11 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
                             entry.label.text);
             }
             ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKButton");
+            // The resources leave every text to the program.
+            char caption[32] = {};
+            GetWindowTextA(dialog, caption, sizeof caption);
+            EXPECT_STREQ(caption, "About");
+            EXPECT_EQ(Text(dialog, IDOK), args.okButton.text);
             // A click on the link (STN_CLICKED) runs the handler; the box stays.
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LINK, STN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LINK)));
@@ -304,6 +314,21 @@ bool IsFrame(HWND control)
     return (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
 }
 
+// Runs the thread's messages for a while: under Wine what a window paints reaches the screen a
+// moment later.
+void PumpMessages(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+}
+
 // A dialog's window as a 24-bit BMP file, for a person to look at.
 void SaveScreenshot(HWND dialog, const std::string& path)
 {
@@ -312,6 +337,7 @@ void SaveScreenshot(HWND dialog, const std::string& path)
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpMessages(300);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
@@ -338,12 +364,55 @@ void SaveScreenshot(HWND dialog, const std::string& path)
     ReleaseDC(nullptr, screen);
 }
 
+// The pixels of a control's inside, away from its edge by inset, that are not its most common
+// colour: the ink of its text. Read from the screen, so they are what a person sees.
+int InkPixels(HWND control, int inset)
+{
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    const int width = bounds.right - bounds.left - 2 * inset;
+    const int height = bounds.bottom - bounds.top - 2 * inset;
+    if (width <= 0 || height <= 0)
+        return 0;
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left + inset, bounds.top + inset, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::map<std::uint32_t, int> counts;
+    for (int i = 0; i < width * height; ++i)
+        ++counts[pixels[i] & 0xFFFFFF];
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return width * height - most;
+}
+
+// A control's ink once its painting has reached the screen (a second at most).
+int InkOnScreen(HWND control, int inset)
+{
+    int ink = InkPixels(control, inset);
+    for (int attempt = 0; attempt < 20 && ink <= 10; ++attempt) {
+        PumpMessages(50);
+        ink = InkPixels(control, inset);
+    }
+    return ink;
+}
+
 // Every text whole, no two controls over each other, all inside the client area (the
 // frames hold controls and are checked against the client area only).
 void ExpectReadable(HWND dialog, const std::string& name)
 {
-    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
-        SaveScreenshot(dialog, std::string(folder) + "/" + name + ".bmp");
     RECT client{};
     GetClientRect(dialog, &client);
     std::vector<std::pair<std::string, RECT>> controls;
@@ -352,6 +421,11 @@ void ExpectReadable(HWND dialog, const std::string& name)
             continue;
         std::string what;
         EXPECT_TRUE(ShowsWholeText(control, what)) << what << " cuts its text";
+        // Drawn too: a button's inside, past its edge and its focus frame, holds its text.
+        char className[16] = {};
+        GetClassNameA(control, className, sizeof className);
+        if (!WindowText(control).empty())
+            EXPECT_GT(InkOnScreen(control, std::string(className) == "Button" ? 5 : 0), 10) << what << " draws no text";
         RECT bounds{};
         GetWindowRect(control, &bounds);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
@@ -367,6 +441,9 @@ void ExpectReadable(HWND dialog, const std::string& name)
             EXPECT_FALSE(IntersectRect(&overlap, &controls[i].second, &controls[j].second))
                 << controls[i].first << " overlaps " << controls[j].first;
         }
+    // Last, once the checks above have seen every text on the screen.
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        SaveScreenshot(dialog, std::string(folder) + "/" + name + ".bmp");
 }
 
 // Sets the system's message font, the dialogs' font, for the life of the object.
