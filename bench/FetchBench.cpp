@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 namespace {
 

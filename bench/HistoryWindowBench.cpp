@@ -14,12 +14,12 @@
 #include <fstream>
 #include <string>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "history/EngineHistorySource.h"
-#include "history/HistoryWindow.h"
-#include "Platform.h"
-#include "toolkit/Toolkit.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "ui/history/EngineHistorySource.h"
+#include "ui/history/HistoryWindow.h"
+#include "engine/Platform.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 namespace {

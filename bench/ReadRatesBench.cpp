@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "Engine.h"
-#include "Platform.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 namespace {

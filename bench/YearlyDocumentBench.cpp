@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "HistoryDocument.h"
-#include "Platform.h"
+#include "engine/DateTime.h"
+#include "engine/HistoryDocument.h"
+#include "engine/Platform.h"
 
 namespace {
 

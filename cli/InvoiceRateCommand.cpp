@@ -1,17 +1,17 @@
-#include "InvoiceRateCommand.h"
+#include "cli/InvoiceRateCommand.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "ApplicableFixing.h"
-#include "BankCalendar.h"
-#include "DateTime.h"
-#include "Engine.h"
-#include "HistoryDocument.h"
-#include "RatesHistory.h"
-#include "RomanianNumber.h"
-#include "TerminalText.h"
+#include "engine/ApplicableFixing.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/HistoryDocument.h"
+#include "engine/RatesHistory.h"
+#include "engine/RomanianNumber.h"
+#include "cli/TerminalText.h"
 
 namespace pelivar {
 

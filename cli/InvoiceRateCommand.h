@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

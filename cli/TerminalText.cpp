@@ -1,7 +1,7 @@
-#include "TerminalText.h"
+#include "cli/TerminalText.h"
 
 #ifdef _WIN32
-#include "Win32Text.h"
+#include "platform/win32/Win32Text.h"
 #endif
 
 namespace pelivar {

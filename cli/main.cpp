@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "Errors.h"
-#include "InvoiceRateCommand.h"
-#include "RatesHistory.h"
-#include "TerminalText.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Errors.h"
+#include "cli/InvoiceRateCommand.h"
+#include "engine/RatesHistory.h"
+#include "cli/TerminalText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ApplicableFixing.h"
+#include "engine/ApplicableFixing.h"
 
 #include <optional>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 namespace pelivar {
 

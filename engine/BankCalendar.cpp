@@ -1,6 +1,6 @@
-#include "BankCalendar.h"
+#include "engine/BankCalendar.h"
 
-#include "DateTime.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

@@ -1,8 +1,8 @@
-#include "DateTime.h"
+#include "engine/DateTime.h"
 
 #include <cmath>
 
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 namespace pelivar {
 

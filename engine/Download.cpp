@@ -1,9 +1,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "SafeDownload.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/SafeDownload.h"
 
 namespace pelivar {
 

@@ -1,6 +1,6 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "RatesUrl.h"
+#include "engine/RatesUrl.h"
 
 namespace pelivar {
 

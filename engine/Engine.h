@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "FetchResult.h"
-#include "Platform.h"
-#include "RefreshOutcome.h"
-#include "RefreshSchedule.h"
+#include "engine/FetchResult.h"
+#include "engine/Platform.h"
+#include "engine/RefreshOutcome.h"
+#include "engine/RefreshSchedule.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "FetchResult.h"
+#include "engine/FetchResult.h"
 
 namespace pelivar {
 

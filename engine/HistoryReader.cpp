@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "DateTime.h"
-#include "HistoryDocument.h"
-#include "RatesHistory.h"
+#include "engine/DateTime.h"
+#include "engine/HistoryDocument.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 

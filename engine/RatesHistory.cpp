@@ -1,12 +1,12 @@
-#include "RatesHistory.h"
+#include "engine/RatesHistory.h"
 
 #include <algorithm>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
-#include "Engine.h"
-#include "HistoryDocument.h"
-#include "SafeDownload.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/HistoryDocument.h"
+#include "engine/SafeDownload.h"
 
 namespace pelivar {
 

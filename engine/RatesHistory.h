@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FetchResult.h"
-#include "Platform.h"
+#include "engine/FetchResult.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "ScopeExit.h"
+#include "engine/Engine.h"
+#include "engine/ScopeExit.h"
 
 namespace pelivar {
 

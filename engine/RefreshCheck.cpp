@@ -1,6 +1,6 @@
-#include "DateTime.h"
-#include "Engine.h"
-#include "Errors.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Errors.h"
 
 namespace pelivar {
 

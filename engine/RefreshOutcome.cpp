@@ -1,4 +1,4 @@
-#include "RefreshOutcome.h"
+#include "engine/RefreshOutcome.h"
 
 namespace pelivar {
 

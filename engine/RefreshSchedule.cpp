@@ -1,8 +1,8 @@
-#include "RefreshSchedule.h"
+#include "engine/RefreshSchedule.h"
 
 
-#include "BankCalendar.h"
-#include "DateTime.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

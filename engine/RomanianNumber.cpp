@@ -1,4 +1,4 @@
-#include "RomanianNumber.h"
+#include "engine/RomanianNumber.h"
 
 #include <cstdint>
 #include <utility>

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "FetchResult.h"
-#include "Platform.h"
+#include "engine/FetchResult.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

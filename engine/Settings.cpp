@@ -1,8 +1,8 @@
-#include "AsciiText.h"
-#include "DateTime.h"
-#include "Engine.h"
-#include "Errors.h"
-#include "ScopeExit.h"
+#include "engine/AsciiText.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Errors.h"
+#include "engine/ScopeExit.h"
 
 namespace pelivar {
 

@@ -1,6 +1,6 @@
-#include "TimeOfDayReading.h"
+#include "engine/TimeOfDayReading.h"
 
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 namespace pelivar {
 

@@ -1,9 +1,9 @@
-#include "AboutBox.h"
+#include "ui/AboutBox.h"
 
-#include "AboutTexts.h"
-#include "DialogFit.h"
-#include "ReportErrors.h"
-#include "ScopeExit.h"
+#include "ui/AboutTexts.h"
+#include "ui/DialogFit.h"
+#include "ui/ReportErrors.h"
+#include "engine/ScopeExit.h"
 
 namespace pelivar {
 

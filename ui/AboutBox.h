@@ -1,8 +1,8 @@
 #pragma once
 // AboutBox: the about box with the product, its version and the maker's link.
 
-#include "ModalResult.h"
-#include "toolkit/Toolkit.h"
+#include "ui/ModalResult.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

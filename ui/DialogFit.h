@@ -3,7 +3,7 @@
 // locale: the written sizes and positions are the minimum; a control too small for its text
 // grows, the controls after it move right or down, and the dialog grows with them.
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,14 +1,14 @@
-#include "InvoiceRateWindow.h"
+#include "ui/InvoiceRateWindow.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
-#include "ReportErrors.h"
-#include "RomanianNumber.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
+#include "ui/ReportErrors.h"
+#include "engine/RomanianNumber.h"
 
 namespace pelivar {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ApplicableFixing.h"
-#include "history/HistorySource.h"
-#include "Platform.h"
-#include "toolkit/Toolkit.h"
+#include "engine/ApplicableFixing.h"
+#include "ui/history/HistorySource.h"
+#include "engine/Platform.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,10 +1,10 @@
-#include "OptionsDialog.h"
+#include "ui/OptionsDialog.h"
 
 #include <cmath>
 
-#include "DateTime.h"
-#include "DialogFit.h"
-#include "ScopeExit.h"
+#include "engine/DateTime.h"
+#include "ui/DialogFit.h"
+#include "engine/ScopeExit.h"
 
 namespace pelivar {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ModalResult.h"
-#include "toolkit/Toolkit.h"
+#include "ui/ModalResult.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

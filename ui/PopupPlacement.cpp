@@ -1,4 +1,4 @@
-#include "PopupPlacement.h"
+#include "ui/PopupPlacement.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,8 +1,8 @@
-#include "Program.h"
+#include "ui/Program.h"
 
-#include "AboutBox.h"
-#include "OptionsDialog.h"
-#include "TrayProgram.h"
+#include "ui/AboutBox.h"
+#include "ui/OptionsDialog.h"
+#include "ui/TrayProgram.h"
 
 namespace pelivar {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's start and end around the toolkit's event loop.
 
-#include "Platform.h"
-#include "toolkit/Toolkit.h"
+#include "engine/Platform.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

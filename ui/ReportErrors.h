@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "Errors.h"
-#include "toolkit/Toolkit.h"
+#include "engine/Errors.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,18 +1,18 @@
-#include "TrayProgram.h"
+#include "ui/TrayProgram.h"
 
 #include <cctype>
 
-#include "AboutBox.h"
-#include "AboutTexts.h"
-#include "DialogFit.h"
-#include "history/EngineHistorySource.h"
-#include "history/HistoryWindow.h"
-#include "InvoiceRateWindow.h"
-#include "OptionsDialog.h"
-#include "PopupPlacement.h"
-#include "ReportErrors.h"
-#include "ScopeExit.h"
-#include "toolkit/CaptionLines.h"
+#include "ui/AboutBox.h"
+#include "ui/AboutTexts.h"
+#include "ui/DialogFit.h"
+#include "ui/history/EngineHistorySource.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/InvoiceRateWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PopupPlacement.h"
+#include "ui/ReportErrors.h"
+#include "engine/ScopeExit.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Engine.h"
-#include "toolkit/Toolkit.h"
+#include "engine/Engine.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

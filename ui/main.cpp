@@ -3,11 +3,11 @@
 #include <clocale>
 #include <cstdio>
 
-#include "Engine.h"
-#include "InstanceLock.h"
-#include "Platform.h"
-#include "Program.h"
-#include "toolkit/Toolkit.h"
+#include "engine/Engine.h"
+#include "engine/InstanceLock.h"
+#include "engine/Platform.h"
+#include "ui/Program.h"
+#include "ui/toolkit/Toolkit.h"
 
 int main(int argc, char** argv)
 {

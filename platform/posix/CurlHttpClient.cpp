@@ -1,4 +1,4 @@
-#include "CurlHttpClient.h"
+#include "platform/posix/CurlHttpClient.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <string>
 
-#include "FetchLimit.h"
-#include "Platform.h"
+#include "engine/FetchLimit.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

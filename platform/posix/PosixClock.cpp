@@ -1,10 +1,10 @@
-#include "PosixClock.h"
+#include "platform/posix/PosixClock.h"
 
 #include <sys/time.h>
 #include <time.h>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

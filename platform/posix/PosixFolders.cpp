@@ -1,4 +1,4 @@
-#include "PosixFolders.h"
+#include "platform/posix/PosixFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

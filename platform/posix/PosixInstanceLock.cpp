@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "InstanceLock.h"
+#include "engine/InstanceLock.h"
 
 namespace pelivar {
 

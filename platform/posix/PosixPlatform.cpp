@@ -1,10 +1,10 @@
-#include "CurlHttpClient.h"
-#include "PosixClock.h"
-#include "PosixFiles.h"
-#include "PosixFolders.h"
-#include "PosixProfileFile.h"
-#include "PosixTimeOfDayText.h"
-#include "PugiXmlDocument.h"
+#include "platform/posix/CurlHttpClient.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixFiles.h"
+#include "platform/posix/PosixFolders.h"
+#include "platform/posix/PosixProfileFile.h"
+#include "platform/posix/PosixTimeOfDayText.h"
+#include "platform/posix/PugiXmlDocument.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "PosixProfileFile.h"
+#include "platform/posix/PosixProfileFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <functional>
 
-#include "AsciiText.h"
-#include "PosixFiles.h"
-#include "UniqueHandle.h"
+#include "engine/AsciiText.h"
+#include "platform/posix/PosixFiles.h"
+#include "engine/UniqueHandle.h"
 
 // The rules follow GetPrivateProfileStringA / WritePrivateProfileStringA as Wine implements them:
 // - a line whose first non-blank byte is '[' and which holds a ']' names a section: the text

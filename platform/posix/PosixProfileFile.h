@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

@@ -1,12 +1,12 @@
-#include "PosixTimeOfDayText.h"
+#include "platform/posix/PosixTimeOfDayText.h"
 
 #include <langinfo.h>
 
 #include <ctime>
 
-#include "AsciiText.h"
-#include "DateTime.h"
-#include "TimeOfDayReading.h"
+#include "engine/AsciiText.h"
+#include "engine/DateTime.h"
+#include "engine/TimeOfDayReading.h"
 
 namespace pelivar {
 

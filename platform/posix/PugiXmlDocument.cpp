@@ -1,4 +1,4 @@
-#include "PugiXmlDocument.h"
+#include "platform/posix/PugiXmlDocument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

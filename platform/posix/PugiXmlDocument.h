@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

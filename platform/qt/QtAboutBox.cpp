@@ -1,11 +1,11 @@
-#include "QtAboutBox.h"
+#include "platform/qt/QtAboutBox.h"
 
 #include <QFrame>
 #include <QPushButton>
 
-#include "QtConvert.h"
-#include "QtDialogSupport.h"
-#include "QtLabel.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDialogSupport.h"
+#include "platform/qt/QtLabel.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "QtAppIcon.h"
+#include "platform/qt/QtAppIcon.h"
 
 #include <QDir>
 #include <QFont>

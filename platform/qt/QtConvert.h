@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "QtDialogSupport.h"
+#include "platform/qt/QtDialogSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-#include "QtConvert.h"
+#include "platform/qt/QtConvert.h"
 
 namespace pelivar {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 class QWidget;
 

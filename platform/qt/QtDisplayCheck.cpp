@@ -1,4 +1,4 @@
-#include "QtDisplayCheck.h"
+#include "platform/qt/QtDisplayCheck.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "QtDrawnWindow.h"
+#include "platform/qt/QtDrawnWindow.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "QtConvert.h"
+#include "platform/qt/QtConvert.h"
 
 namespace pelivar {
 

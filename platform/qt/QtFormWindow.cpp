@@ -1,4 +1,4 @@
-#include "QtFormWindow.h"
+#include "platform/qt/QtFormWindow.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "QtConvert.h"
+#include "platform/qt/QtConvert.h"
 
 namespace pelivar {
 

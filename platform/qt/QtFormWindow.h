@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,10 +1,10 @@
-#include "QtLabel.h"
+#include "platform/qt/QtLabel.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-#include "QtConvert.h"
-#include "toolkit/CaptionLines.h"
+#include "platform/qt/QtConvert.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "QtOptionsDialog.h"
+#include "platform/qt/QtOptionsDialog.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include "DateTime.h"
-#include "QtConvert.h"
-#include "QtDialogSupport.h"
+#include "engine/DateTime.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDialogSupport.h"
 
 namespace pelivar {
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 class QLineEdit;
 class QTimeEdit;

@@ -1,9 +1,9 @@
-#include "QtPopupForm.h"
+#include "platform/qt/QtPopupForm.h"
 
 #include <QEvent>
 
-#include "QtConvert.h"
-#include "QtLabel.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtLabel.h"
 
 namespace pelivar {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,6 +1,6 @@
-#include "QtPopupMenu.h"
+#include "platform/qt/QtPopupMenu.h"
 
-#include "QtConvert.h"
+#include "platform/qt/QtConvert.h"
 
 namespace pelivar {
 

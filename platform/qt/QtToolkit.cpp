@@ -1,4 +1,4 @@
-#include "QtToolkit.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <algorithm>
 
@@ -9,17 +9,17 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "QtAboutBox.h"
-#include "QtAppIcon.h"
-#include "QtConvert.h"
-#include "QtDialogSupport.h"
-#include "QtDrawnWindow.h"
-#include "QtFormWindow.h"
-#include "QtOptionsDialog.h"
-#include "QtPopupForm.h"
-#include "QtPopupMenu.h"
-#include "QtTimer.h"
-#include "QtTrayIcon.h"
+#include "platform/qt/QtAboutBox.h"
+#include "platform/qt/QtAppIcon.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDialogSupport.h"
+#include "platform/qt/QtDrawnWindow.h"
+#include "platform/qt/QtFormWindow.h"
+#include "platform/qt/QtOptionsDialog.h"
+#include "platform/qt/QtPopupForm.h"
+#include "platform/qt/QtPopupMenu.h"
+#include "platform/qt/QtTimer.h"
+#include "platform/qt/QtTrayIcon.h"
 
 namespace pelivar {
 

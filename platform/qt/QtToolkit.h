@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "toolkit/Toolkit.h"
-#include "QtWorkerThreads.h"
+#include "ui/toolkit/Toolkit.h"
+#include "platform/qt/QtWorkerThreads.h"
 
 namespace pelivar {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "QtDisplayCheck.h"
-#include "QtToolkit.h"
+#include "platform/qt/QtDisplayCheck.h"
+#include "platform/qt/QtToolkit.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "QtTrayIcon.h"
+#include "platform/qt/QtTrayIcon.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "QtConvert.h"
-#include "statusnotifier/QtHostPosition.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/statusnotifier/QtHostPosition.h"
 
 namespace pelivar {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "statusnotifier/QtDBusMenu.h"
-#include "QtPopupMenu.h"
-#include "statusnotifier/QtStatusNotifierItem.h"
-#include "toolkit/Toolkit.h"
+#include "platform/qt/statusnotifier/QtDBusMenu.h"
+#include "platform/qt/QtPopupMenu.h"
+#include "platform/qt/statusnotifier/QtStatusNotifierItem.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "MsXmlDocument.h"
+#include "platform/win32/MsXmlDocument.h"
 
 #include <windows.h>
 #include <msxml2.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Win32Text.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "Platform.h"
-#include "Win32Com.h"
+#include "engine/Platform.h"
+#include "platform/win32/Win32Com.h"
 
 struct IXMLDOMDocument2;
 struct IXMLDOMNode;

@@ -1,6 +1,6 @@
-#include "Win32AboutBox.h"
+#include "platform/win32/Win32AboutBox.h"
 
-#include "Win32ResourceIds.h"
+#include "platform/win32/Win32ResourceIds.h"
 
 namespace pelivar {
 

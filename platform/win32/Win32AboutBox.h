@@ -1,9 +1,9 @@
 #pragma once
 #include <windows.h>
 
-#include "Win32AppWindow.h"
-#include "Win32DialogLayout.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32DialogLayout.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

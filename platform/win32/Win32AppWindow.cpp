@@ -1,4 +1,4 @@
-#include "Win32AppWindow.h"
+#include "platform/win32/Win32AppWindow.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Win32OwnedWindow.h"
+#include "platform/win32/Win32OwnedWindow.h"
 
 namespace pelivar {
 

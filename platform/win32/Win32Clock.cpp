@@ -1,9 +1,9 @@
-#include "Win32Clock.h"
+#include "platform/win32/Win32Clock.h"
 
 #include <windows.h>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

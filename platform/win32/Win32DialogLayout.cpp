@@ -1,4 +1,4 @@
-#include "Win32DialogLayout.h"
+#include "platform/win32/Win32DialogLayout.h"
 
 #include <commctrl.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Win32Font.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32Font.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

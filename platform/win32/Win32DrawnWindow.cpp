@@ -1,4 +1,4 @@
-#include "Win32DrawnWindow.h"
+#include "platform/win32/Win32DrawnWindow.h"
 
 #include <windowsx.h>
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <tuple>
 
-#include "Win32AppWindow.h"
-#include "Win32Font.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32Font.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Win32Folders.h"
+#include "platform/win32/Win32Folders.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "Win32Font.h"
+#include "platform/win32/Win32Font.h"
 
 namespace pelivar {
 

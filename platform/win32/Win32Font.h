@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "UniqueHandle.h"
-#include "toolkit/Toolkit.h"
+#include "engine/UniqueHandle.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

@@ -1,4 +1,4 @@
-#include "Win32FormWindow.h"
+#include "platform/win32/Win32FormWindow.h"
 
 #include <commctrl.h>
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "InstanceLock.h"
+#include "engine/InstanceLock.h"
 
 namespace pelivar {
 

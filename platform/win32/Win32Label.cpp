@@ -1,11 +1,11 @@
-#include "Win32Label.h"
+#include "platform/win32/Win32Label.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "Win32PopupForm.h"
-#include "toolkit/CaptionLines.h"
+#include "platform/win32/Win32PopupForm.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Win32Font.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32Font.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

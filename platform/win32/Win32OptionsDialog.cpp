@@ -1,12 +1,12 @@
-#include "Win32OptionsDialog.h"
+#include "platform/win32/Win32OptionsDialog.h"
 
 #include <commctrl.h>
 
 #include <memory>
 
-#include "DateTime.h"
-#include "Win32DialogLayout.h"
-#include "Win32ResourceIds.h"
+#include "engine/DateTime.h"
+#include "platform/win32/Win32DialogLayout.h"
+#include "platform/win32/Win32ResourceIds.h"
 
 namespace pelivar {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "Win32AppWindow.h"
-#include "Win32DialogLayout.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32DialogLayout.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

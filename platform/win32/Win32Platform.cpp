@@ -1,10 +1,10 @@
-#include "MsXmlDocument.h"
-#include "Win32Clock.h"
-#include "Win32Files.h"
-#include "Win32Folders.h"
-#include "Win32ProfileFile.h"
-#include "Win32TimeOfDayText.h"
-#include "WinHttpClient.h"
+#include "platform/win32/MsXmlDocument.h"
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32Folders.h"
+#include "platform/win32/Win32ProfileFile.h"
+#include "platform/win32/Win32TimeOfDayText.h"
+#include "platform/win32/WinHttpClient.h"
 
 namespace pelivar {
 

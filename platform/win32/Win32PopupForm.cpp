@@ -1,6 +1,6 @@
-#include "Win32PopupForm.h"
+#include "platform/win32/Win32PopupForm.h"
 
-#include "Win32Label.h"
+#include "platform/win32/Win32Label.h"
 
 namespace pelivar {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <windows.h>
 
-#include "Win32AppWindow.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

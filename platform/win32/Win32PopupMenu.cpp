@@ -1,4 +1,4 @@
-#include "Win32PopupMenu.h"
+#include "platform/win32/Win32PopupMenu.h"
 
 #include <string>
 

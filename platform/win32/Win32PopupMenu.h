@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "Win32AppWindow.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

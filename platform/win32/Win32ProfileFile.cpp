@@ -1,10 +1,10 @@
-#include "Win32ProfileFile.h"
+#include "platform/win32/Win32ProfileFile.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 namespace pelivar {
 

@@ -1,12 +1,12 @@
-#include "Win32TimeOfDayText.h"
+#include "platform/win32/Win32TimeOfDayText.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "AsciiText.h"
-#include "DateTime.h"
-#include "TimeOfDayReading.h"
+#include "engine/AsciiText.h"
+#include "engine/DateTime.h"
+#include "engine/TimeOfDayReading.h"
 
 namespace pelivar {
 

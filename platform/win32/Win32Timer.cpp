@@ -1,4 +1,4 @@
-#include "Win32Timer.h"
+#include "platform/win32/Win32Timer.h"
 
 #include <mmsystem.h>
 

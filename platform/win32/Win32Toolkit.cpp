@@ -1,17 +1,17 @@
-#include "Win32Toolkit.h"
+#include "platform/win32/Win32Toolkit.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "Win32AboutBox.h"
-#include "Win32DialogLayout.h"
-#include "Win32DrawnWindow.h"
-#include "Win32FormWindow.h"
-#include "Win32OptionsDialog.h"
-#include "Win32PopupForm.h"
-#include "Win32PopupMenu.h"
-#include "Win32Timer.h"
-#include "Win32TrayIcon.h"
+#include "platform/win32/Win32AboutBox.h"
+#include "platform/win32/Win32DialogLayout.h"
+#include "platform/win32/Win32DrawnWindow.h"
+#include "platform/win32/Win32FormWindow.h"
+#include "platform/win32/Win32OptionsDialog.h"
+#include "platform/win32/Win32PopupForm.h"
+#include "platform/win32/Win32PopupMenu.h"
+#include "platform/win32/Win32Timer.h"
+#include "platform/win32/Win32TrayIcon.h"
 
 namespace pelivar {
 

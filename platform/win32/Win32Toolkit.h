@@ -1,9 +1,9 @@
 #pragma once
 #include <windows.h>
 
-#include "Win32AppWindow.h"
-#include "toolkit/Toolkit.h"
-#include "Win32WorkerThreads.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "ui/toolkit/Toolkit.h"
+#include "platform/win32/Win32WorkerThreads.h"
 
 namespace pelivar {
 

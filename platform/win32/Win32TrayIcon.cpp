@@ -1,4 +1,4 @@
-#include "Win32TrayIcon.h"
+#include "platform/win32/Win32TrayIcon.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "Win32AppWindow.h"
-#include "toolkit/Toolkit.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

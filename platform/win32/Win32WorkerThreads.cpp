@@ -1,4 +1,4 @@
-#include "Win32WorkerThreads.h"
+#include "platform/win32/Win32WorkerThreads.h"
 
 #include <process.h>
 

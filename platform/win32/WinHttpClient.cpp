@@ -1,4 +1,4 @@
-#include "WinHttpClient.h"
+#include "platform/win32/WinHttpClient.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -7,10 +7,10 @@
 #include <cwchar>
 #include <string>
 
-#include "ScopeExit.h"
-#include "UniqueHandle.h"
-#include "Win32Text.h"
-#include "WinHttpRedirect.h"
+#include "engine/ScopeExit.h"
+#include "engine/UniqueHandle.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/WinHttpRedirect.h"
 
 
 namespace pelivar {

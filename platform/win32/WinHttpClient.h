@@ -1,8 +1,8 @@
 #pragma once
 #include <atomic>
 
-#include "FetchLimit.h"
-#include "Platform.h"
+#include "engine/FetchLimit.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 

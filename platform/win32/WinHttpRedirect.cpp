@@ -1,4 +1,4 @@
-#include "WinHttpRedirect.h"
+#include "platform/win32/WinHttpRedirect.h"
 
 #include <cwchar>
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "RefreshSequences.h"
-#include "TestSupport.h"
+#include "tests/support/RefreshSequences.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

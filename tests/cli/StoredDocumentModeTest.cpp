@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "LoopbackServer.h"
-#include "TestSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 namespace {

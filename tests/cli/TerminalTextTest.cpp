@@ -9,7 +9,7 @@
 #include <windows.h>
 #endif
 
-#include "TerminalText.h"
+#include "cli/TerminalText.h"
 
 namespace pelivar {
 namespace {

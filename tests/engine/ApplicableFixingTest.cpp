@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ApplicableFixing.h"
-#include "BankCalendar.h"
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "FakePlatform.h"
+#include "engine/ApplicableFixing.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pelivar {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AsciiText.h"
+#include "engine/AsciiText.h"
 
 namespace pelivar {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BankCalendar.h"
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "Platform.h"
+#include "engine/BankCalendar.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 namespace {

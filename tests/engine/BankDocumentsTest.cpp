@@ -1,6 +1,6 @@
 // The forms in which the bank has published its documents over the years.
 
-#include "EngineFixture.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace pelivar {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DateTime.h"
-#include "Errors.h"
+#include "engine/DateTime.h"
+#include "engine/Errors.h"
 
 namespace pelivar {
 namespace {

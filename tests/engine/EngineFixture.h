@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine.h"
-#include "TestSupport.h"
+#include "engine/Engine.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 

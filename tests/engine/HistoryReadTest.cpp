@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "DateTime.h"
-#include "EngineFixture.h"
-#include "RatesHistory.h"
+#include "engine/DateTime.h"
+#include "tests/engine/EngineFixture.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 namespace {

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "DateTime.h"
-#include "NumberText.h"
+#include "engine/DateTime.h"
+#include "engine/NumberText.h"
 
 namespace pelivar::test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "RefreshSchedule.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "engine/RefreshSchedule.h"
 
 namespace pelivar {
 namespace {

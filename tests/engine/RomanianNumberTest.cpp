@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "RomanianNumber.h"
+#include "engine/RomanianNumber.h"
 
 namespace pelivar {
 namespace {

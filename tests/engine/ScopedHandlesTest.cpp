@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ScopeExit.h"
-#include "UniqueHandle.h"
+#include "engine/ScopeExit.h"
+#include "engine/UniqueHandle.h"
 
 namespace pelivar {
 namespace {

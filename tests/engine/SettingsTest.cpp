@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "DateTime.h"
-#include "EngineFixture.h"
-#include "Errors.h"
+#include "engine/DateTime.h"
+#include "tests/engine/EngineFixture.h"
+#include "engine/Errors.h"
 
 namespace pelivar {
 namespace {

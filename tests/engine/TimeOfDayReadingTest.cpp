@@ -2,7 +2,7 @@
 // runs it under Wine), so a settings file reads the same wherever it is carried.
 #include <gtest/gtest.h>
 
-#include "TimeOfDayReading.h"
+#include "engine/TimeOfDayReading.h"
 
 namespace pelivar {
 namespace {

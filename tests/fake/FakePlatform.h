@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar::test {
 

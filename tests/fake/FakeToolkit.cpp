@@ -1,9 +1,9 @@
-#include "FakeToolkit.h"
+#include "tests/fake/FakeToolkit.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "toolkit/CaptionLines.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Toolkit.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar::test {
 

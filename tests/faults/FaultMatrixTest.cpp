@@ -18,13 +18,13 @@
 #include <optional>
 #include <thread>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "Errors.h"
-#include "FaultSupport.h"
-#include "LoopbackServer.h"
-#include "RefreshSequences.h"
-#include "TestSupport.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Errors.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RefreshSequences.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "FaultSupport.h"
+#include "tests/faults/FaultSupport.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "CurlHttpClient.h"
-#include "DateTime.h"
-#include "Engine.h"
-#include "FaultSupport.h"
-#include "LoopbackServer.h"
-#include "TestSupport.h"
+#include "platform/posix/CurlHttpClient.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 namespace {

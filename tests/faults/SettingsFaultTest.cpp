@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <set>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "Errors.h"
-#include "FaultSupport.h"
-#include "TestSupport.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Errors.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzScratch.h"
-#include "Platform.h"
+#include "tests/fuzz/FuzzScratch.h"
+#include "engine/Platform.h"
 
 using namespace pelivar;
 

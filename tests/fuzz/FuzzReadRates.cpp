@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Engine.h"
-#include "FuzzScratch.h"
+#include "engine/Engine.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 using namespace pelivar;
 

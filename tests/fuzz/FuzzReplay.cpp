@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

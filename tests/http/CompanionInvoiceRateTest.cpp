@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "HttpFixture.h"
+#include "tests/http/HttpFixture.h"
 
 namespace pelivar::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "HttpFixture.h"
+#include "tests/http/HttpFixture.h"
 
 namespace pelivar::test {
 namespace {

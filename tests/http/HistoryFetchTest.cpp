@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "HttpFixture.h"
-#include "RatesHistory.h"
+#include "tests/http/HttpFixture.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar::test {
 namespace {

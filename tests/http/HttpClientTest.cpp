@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "HttpFixture.h"
+#include "tests/http/HttpFixture.h"
 
 namespace pelivar::test {
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "Engine.h"
-#include "LoopbackServer.h"
-#include "RefreshSequences.h"
-#include "TestSupport.h"
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RefreshSequences.h"
+#include "tests/support/TestSupport.h"
 
-#if __has_include("CurlHttpClient.h")
-#include "CurlHttpClient.h"
+#ifndef _WIN32
+#include "platform/posix/CurlHttpClient.h"
 #define PELIVAR_CURL_CLIENT 1
 #endif
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "Errors.h"
-#include "HttpFixture.h"
+#include "engine/Errors.h"
+#include "tests/http/HttpFixture.h"
 
 namespace pelivar::test {
 namespace {

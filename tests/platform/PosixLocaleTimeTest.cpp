@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "Platform.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <csignal>
 
-#include "Platform.h"
-#include "TestSupport.h"
+#include "engine/Platform.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Platform.h"
-#include "TestSupport.h"
+#include "engine/Platform.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "DateTime.h"
-#include "Platform.h"
+#include "engine/DateTime.h"
+#include "engine/Platform.h"
 
 namespace pelivar {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "Platform.h"
-#include "TestSupport.h"
+#include "engine/Platform.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "statusnotifier/QtHostPosition.h"
+#include "platform/qt/statusnotifier/QtHostPosition.h"
 
 namespace pelivar {
 namespace {

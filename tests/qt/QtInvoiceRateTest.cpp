@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "FakePlatform.h"
-#include "InvoiceRateWindow.h"
-#include "QtToolkit.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fake/FakePlatform.h"
+#include "ui/InvoiceRateWindow.h"
+#include "platform/qt/QtToolkit.h"
 
 namespace pelivar {
 namespace {

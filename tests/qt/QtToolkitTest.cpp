@@ -27,18 +27,18 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutBox.h"
-#include "DialogFit.h"
-#include "history/HistoryWindow.h"
-#include "QtAboutBox.h"
-#include "QtDisplayCheck.h"
-#include "QtDrawnWindow.h"
-#include "QtLabel.h"
-#include "QtOptionsDialog.h"
-#include "QtPopupForm.h"
-#include "QtToolkit.h"
-#include "OptionsDialog.h"
-#include "TestSupport.h"
+#include "ui/AboutBox.h"
+#include "ui/DialogFit.h"
+#include "ui/history/HistoryWindow.h"
+#include "platform/qt/QtAboutBox.h"
+#include "platform/qt/QtDisplayCheck.h"
+#include "platform/qt/QtDrawnWindow.h"
+#include "platform/qt/QtLabel.h"
+#include "platform/qt/QtOptionsDialog.h"
+#include "platform/qt/QtPopupForm.h"
+#include "platform/qt/QtToolkit.h"
+#include "ui/OptionsDialog.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -31,10 +31,10 @@
 
 #include <gtest/gtest.h>
 
-#include "statusnotifier/QtDBusMenu.h"
-#include "statusnotifier/QtDBusTypes.h"
-#include "statusnotifier/QtStatusNotifierItem.h"
-#include "TestSupport.h"
+#include "platform/qt/statusnotifier/QtDBusMenu.h"
+#include "platform/qt/statusnotifier/QtDBusTypes.h"
+#include "platform/qt/statusnotifier/QtStatusNotifierItem.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "RatesUrl.h"
-#include "TestSupport.h"
+#include "engine/RatesUrl.h"
+#include "tests/support/TestSupport.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RefreshOutcome.h"
+#include "engine/RefreshOutcome.h"
 
 namespace pelivar {
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
-#include "DateTime.h"
+#include "engine/DateTime.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
-#if __has_include("CurlHttpClient.h")
-#include "CurlHttpClient.h"
-#elif __has_include("WinHttpClient.h")
-#include "WinHttpClient.h"
+#ifdef _WIN32
+#include "platform/win32/WinHttpClient.h"
+#else
+#include "platform/posix/CurlHttpClient.h"
 #endif
 
 #ifndef _WIN32
@@ -113,17 +113,14 @@ ScopedEnv::~ScopedEnv()
 
 std::unique_ptr<HttpClient> ImpatientHttpClient(long wholeFetchSeconds)
 {
-#if __has_include("CurlHttpClient.h")
+#ifndef _WIN32
     CurlHttpClient::Options options;
     options.connectTimeoutSeconds = TestPatienceSeconds;
     options.stallTimeoutSeconds = TestPatienceSeconds;
     options.totalTimeoutSeconds = wholeFetchSeconds;
     return std::make_unique<CurlHttpClient>(options);
-#elif __has_include("WinHttpClient.h")
-    return std::make_unique<WinHttpClient>(TestPatienceSeconds * 1000, wholeFetchSeconds * 1000);
 #else
-    (void)wholeFetchSeconds;
-    return nullptr;
+    return std::make_unique<WinHttpClient>(TestPatienceSeconds * 1000, wholeFetchSeconds * 1000);
 #endif
 }
 

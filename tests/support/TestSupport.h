@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "FakePlatform.h"
-#include "Platform.h"
+#include "engine/DateTime.h"
+#include "tests/fake/FakePlatform.h"
+#include "engine/Platform.h"
 
 namespace pelivar::test {
 

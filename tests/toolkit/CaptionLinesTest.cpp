@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/CaptionLines.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 namespace {

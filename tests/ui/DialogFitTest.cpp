@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "AboutBox.h"
-#include "DialogFit.h"
-#include "FakeToolkit.h"
-#include "OptionsDialog.h"
+#include "ui/AboutBox.h"
+#include "ui/DialogFit.h"
+#include "tests/fake/FakeToolkit.h"
+#include "ui/OptionsDialog.h"
 
 namespace pelivar::test {
 namespace {

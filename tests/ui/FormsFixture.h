@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "AboutBox.h"
-#include "DateTime.h"
-#include "FakePlatform.h"
-#include "FakeToolkit.h"
-#include "OptionsDialog.h"
-#include "TestSupport.h"
-#include "TrayProgram.h"
+#include "ui/AboutBox.h"
+#include "engine/DateTime.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/fake/FakeToolkit.h"
+#include "ui/OptionsDialog.h"
+#include "tests/support/TestSupport.h"
+#include "ui/TrayProgram.h"
 
 namespace pelivar::test {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "FormsFixture.h"
-#include "NumberText.h"
-#include "history/AxisTicks.h"
-#include "history/HistoryLayout.h"
-#include "history/HistoryPainting.h"
-#include "history/HistoryWindow.h"
+#include "engine/DateTime.h"
+#include "tests/ui/FormsFixture.h"
+#include "engine/NumberText.h"
+#include "ui/history/AxisTicks.h"
+#include "ui/history/HistoryLayout.h"
+#include "ui/history/HistoryPainting.h"
+#include "ui/history/HistoryWindow.h"
 
 namespace pelivar::test {
 namespace {

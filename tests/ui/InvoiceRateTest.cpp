@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "FakePlatform.h"
-#include "BankCalendar.h"
-#include "FakeToolkit.h"
-#include "FormsFixture.h"
-#include "InvoiceRateWindow.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fake/FakePlatform.h"
+#include "engine/BankCalendar.h"
+#include "tests/fake/FakeToolkit.h"
+#include "tests/ui/FormsFixture.h"
+#include "ui/InvoiceRateWindow.h"
 
 namespace pelivar::test {
 namespace {

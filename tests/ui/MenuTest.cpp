@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "AboutTexts.h"
-#include "DialogFit.h"
-#include "FormsFixture.h"
+#include "ui/AboutTexts.h"
+#include "ui/DialogFit.h"
+#include "tests/ui/FormsFixture.h"
 
 namespace pelivar::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "TrayProgram.h"
-#include "DateTime.h"
-#include "FakeToolkit.h"
-#include "TestSupport.h"
+#include "ui/TrayProgram.h"
+#include "engine/DateTime.h"
+#include "tests/fake/FakeToolkit.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar::test {
 namespace {

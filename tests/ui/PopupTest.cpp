@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "AboutTexts.h"
-#include "FormsFixture.h"
+#include "ui/AboutTexts.h"
+#include "tests/ui/FormsFixture.h"
 
 namespace pelivar::test {
 namespace {

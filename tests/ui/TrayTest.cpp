@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "FormsFixture.h"
-#include "Program.h"
+#include "tests/ui/FormsFixture.h"
+#include "ui/Program.h"
 
 namespace pelivar::test {
 namespace {

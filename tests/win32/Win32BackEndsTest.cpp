@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "DateTime.h"
-#include "Platform.h"
-#include "TestSupport.h"
+#include "engine/DateTime.h"
+#include "engine/Platform.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
-#include "LoopbackServer.h"
-#include "Platform.h"
-#include "TestSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "engine/Platform.h"
+#include "tests/support/TestSupport.h"
 
 namespace pelivar {
 namespace {

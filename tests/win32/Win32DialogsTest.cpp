@@ -14,12 +14,12 @@
 #include <map>
 #include <vector>
 
-#include "AboutBox.h"
-#include "DateTime.h"
-#include "DialogFit.h"
-#include "OptionsDialog.h"
-#include "Win32ResourceIds.h"
-#include "toolkit/Toolkit.h"
+#include "ui/AboutBox.h"
+#include "engine/DateTime.h"
+#include "ui/DialogFit.h"
+#include "ui/OptionsDialog.h"
+#include "platform/win32/Win32ResourceIds.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 namespace {

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "LoopbackServer.h"
-#include "TestSupport.h"
-#include "WinHttpClient.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestSupport.h"
+#include "platform/win32/WinHttpClient.h"
 
 namespace pelivar {
 namespace {

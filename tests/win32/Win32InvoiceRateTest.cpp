@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "DateTime.h"
-#include "TestSupport.h"
-#include "FakePlatform.h"
-#include "InvoiceRateWindow.h"
-#include "toolkit/Toolkit.h"
+#include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fake/FakePlatform.h"
+#include "ui/InvoiceRateWindow.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 namespace {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "Win32AppWindow.h"
-#include "Win32DrawnWindow.h"
-#include "Win32PopupForm.h"
-#include "Win32Toolkit.h"
-#include "Win32TrayIcon.h"
-#include "Win32WorkerThreads.h"
+#include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32DrawnWindow.h"
+#include "platform/win32/Win32PopupForm.h"
+#include "platform/win32/Win32Toolkit.h"
+#include "platform/win32/Win32TrayIcon.h"
+#include "platform/win32/Win32WorkerThreads.h"
 
 namespace pelivar {
 namespace {

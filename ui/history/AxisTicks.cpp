@@ -1,9 +1,9 @@
-#include "AxisTicks.h"
+#include "ui/history/AxisTicks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DateTime.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AxisTicks.h"
-#include "toolkit/Toolkit.h"
+#include "ui/history/AxisTicks.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

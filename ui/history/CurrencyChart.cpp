@@ -1,10 +1,10 @@
-#include "CurrencyChart.h"
+#include "ui/history/CurrencyChart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DateTime.h"
-#include "NumberText.h"
+#include "engine/DateTime.h"
+#include "engine/NumberText.h"
 
 namespace pelivar {
 

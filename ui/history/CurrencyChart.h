@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "ChartDrawing.h"
-#include "ChartStyle.h"
-#include "RatesHistory.h"
+#include "ui/history/ChartDrawing.h"
+#include "ui/history/ChartStyle.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 

@@ -1,10 +1,10 @@
-#include "EngineHistorySource.h"
+#include "ui/history/EngineHistorySource.h"
 
 #include <memory>
 #include <string>
 
-#include "DateTime.h"
-#include "RatesHistory.h"
+#include "engine/DateTime.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 

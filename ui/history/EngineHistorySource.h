@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-#include "Engine.h"
-#include "HistorySource.h"
+#include "engine/Engine.h"
+#include "ui/history/HistorySource.h"
 
 namespace pelivar {
 

@@ -1,10 +1,10 @@
-#include "HistoryLayout.h"
+#include "ui/history/HistoryLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ChartStyle.h"
-#include "CurrencyChart.h"
+#include "ui/history/ChartStyle.h"
+#include "ui/history/CurrencyChart.h"
 
 namespace pelivar {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ChartDrawing.h"
-#include "HistoryRange.h"
-#include "RatesHistory.h"
-#include "toolkit/Toolkit.h"
+#include "ui/history/ChartDrawing.h"
+#include "ui/history/HistoryRange.h"
+#include "engine/RatesHistory.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

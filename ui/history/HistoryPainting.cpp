@@ -1,7 +1,7 @@
-#include "HistoryPainting.h"
+#include "ui/history/HistoryPainting.h"
 
-#include "ChartStyle.h"
-#include "DateTime.h"
+#include "ui/history/ChartStyle.h"
+#include "engine/DateTime.h"
 
 namespace pelivar {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "HistoryLayout.h"
+#include "ui/history/HistoryLayout.h"
 
 namespace pelivar {
 

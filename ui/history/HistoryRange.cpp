@@ -1,4 +1,4 @@
-#include "HistoryRange.h"
+#include "ui/history/HistoryRange.h"
 
 namespace pelivar {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "RatesHistory.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 

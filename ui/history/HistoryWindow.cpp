@@ -1,11 +1,11 @@
-#include "HistoryWindow.h"
+#include "ui/history/HistoryWindow.h"
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "HistoryPainting.h"
-#include "ReportErrors.h"
+#include "ui/history/HistoryPainting.h"
+#include "ui/ReportErrors.h"
 
 namespace pelivar {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "HistoryLayout.h"
-#include "HistorySource.h"
-#include "toolkit/Toolkit.h"
+#include "ui/history/HistoryLayout.h"
+#include "ui/history/HistorySource.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
 

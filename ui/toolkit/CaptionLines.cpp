@@ -1,4 +1,4 @@
-#include "toolkit/CaptionLines.h"
+#include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 

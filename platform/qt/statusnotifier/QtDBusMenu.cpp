@@ -1,4 +1,4 @@
-#include "QtDBusMenu.h"
+#include "platform/qt/statusnotifier/QtDBusMenu.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

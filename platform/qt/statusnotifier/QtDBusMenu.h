@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "QtDBusTypes.h"
+#include "platform/qt/statusnotifier/QtDBusTypes.h"
 
 namespace pelivar {
 

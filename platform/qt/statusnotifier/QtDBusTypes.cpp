@@ -1,4 +1,4 @@
-#include "QtDBusTypes.h"
+#include "platform/qt/statusnotifier/QtDBusTypes.h"
 
 #include <QDBusMetaType>
 #include <QDBusVariant>

@@ -1,4 +1,4 @@
-#include "QtHostPosition.h"
+#include "platform/qt/statusnotifier/QtHostPosition.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "QtStatusNotifierItem.h"
+#include "platform/qt/statusnotifier/QtStatusNotifierItem.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

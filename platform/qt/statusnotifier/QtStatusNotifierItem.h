@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "QtDBusMenu.h"
+#include "platform/qt/statusnotifier/QtDBusMenu.h"
 
 namespace pelivar {
 
