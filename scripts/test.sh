@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
+# The code stays as .clang-format describes it (scripts/check-format.sh --fix formats it).
+scripts/check-format.sh
 # Tests talk to loopback servers only.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
