@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     // The transfer alone, as DownloadFile streams it: pieces straight into the replacement file.
     const std::vector<double> stream = Measure("stream", count, [&] {
         auto file = platform.files->StartReplacing(target);
-        const pelivar::HttpAnswer answer = platform.http->Get(
-            url, agent, [&](const char* data, std::size_t size) { return file->Write(data, size); });
+        const pelivar::HttpAnswer answer =
+            platform.http->Get(url, agent, [&](const char* data, std::size_t size) { return file->Write(data, size); });
         return file && answer.complete && file->Finish();
     });
     const long afterStream = PeakResidentKiB();

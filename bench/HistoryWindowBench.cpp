@@ -30,11 +30,12 @@ const char* const Codes[] = {"AED", "AUD", "BGN", "BRL", "CAD", "CHF", "CNY", "C
 
 std::string YearlyDocument(int year, double lastDay)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
-                       "<Header><Publisher>National Bank of Romania</Publisher><PublishingDate>" +
-                       std::to_string(year) +
-                       "-12-31</PublishingDate><MessageType>DR</MessageType></Header>\n<Body>\n"
-                       "<Subject>Reference rates</Subject>\n<OrigCurrency>RON</OrigCurrency>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
+        "<Header><Publisher>National Bank of Romania</Publisher><PublishingDate>" +
+        std::to_string(year) +
+        "-12-31</PublishingDate><MessageType>DR</MessageType></Header>\n<Body>\n"
+        "<Subject>Reference rates</Subject>\n<OrigCurrency>RON</OrigCurrency>\n";
     for (double day = EncodeDate(year, 1, 1); day <= EncodeDate(year, 12, 31) && day <= lastDay; ++day) {
         const long weekday = static_cast<long>(day) % 7;  // 0 Saturday, 1 Sunday
         if (weekday < 2)

@@ -20,8 +20,9 @@ namespace {
 
 std::string YearlyDocument(int days)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
-                       "  <Header><Publisher>National Bank of Romania</Publisher></Header>\n  <Body>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
+        "  <Header><Publisher>National Bank of Romania</Publisher></Header>\n  <Body>\n";
     const double first = pelivar::EncodeDate(2026, 12, 15);
     char line[256];
     for (int i = 0; i < days; ++i) {

@@ -58,8 +58,7 @@ std::optional<long> InvoiceDay(const std::string& text, const Clock& clock)
     return FixingDay(text);
 }
 
-CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
-                                 const InvoiceRateRequest& request,
+CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, const InvoiceRateRequest& request,
                                  const std::function<void(const std::function<void()>& fetch)>& whileFetching)
 {
     CommandOutput output;
@@ -77,8 +76,8 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
         const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
         HistoryFetch fetch;
         whileFetching([&] {
-            fetch = store.FetchDue(static_cast<double>(std::max(firstRead, firstYearly)),
-                                   static_cast<double>(lastRead));
+            fetch =
+                store.FetchDue(static_cast<double>(std::max(firstRead, firstYearly)), static_cast<double>(lastRead));
         });
         if (!fetch.failed.empty())
             output.err += Failure("the bank's rates of " + YearList(fetch.failed) +
@@ -99,23 +98,23 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
         break;
     case ApplicableFixing::Answer::NotPublishedYet:
         output.status = 1;
-        output.err += Failure("the rate for " + day + " is not known yet: the bank's fixing of " +
-                              DateText(found.fixingDay) + " is published on " + DateText(found.fixingDay) +
-                              " after 13:00");
+        output.err +=
+            Failure("the rate for " + day + " is not known yet: the bank's fixing of " + DateText(found.fixingDay) +
+                    " is published on " + DateText(found.fixingDay) + " after 13:00");
         return output;
     case ApplicableFixing::Answer::NotStored:
         output.status = 1;
-        output.err += Failure("the rate for " + day + " is not known here: the bank's fixing of " +
-                              DateText(found.fixingDay) + " is not stored yet" +
-                              (request.offline ? " (run without --offline to fetch it)" : ""));
+        output.err +=
+            Failure("the rate for " + day + " is not known here: the bank's fixing of " + DateText(found.fixingDay) +
+                    " is not stored yet" + (request.offline ? " (run without --offline to fetch it)" : ""));
         return output;
     case ApplicableFixing::Answer::NoStoredFixing:
         output.status = 1;
-        output.err += Failure(
-            "no stored fixing before " + day +
-            (DecodeDate(static_cast<double>(request.day)).year <= FirstYearlyDocumentYear
-                 ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
-                 : std::string()));
+        output.err +=
+            Failure("no stored fixing before " + day +
+                    (DecodeDate(static_cast<double>(request.day)).year <= FirstYearlyDocumentYear
+                         ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
+                         : std::string()));
         return output;
     }
 
@@ -126,11 +125,9 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
         const std::optional<HistoryCell>& cell = column.cells[row];
         if (!cell)
             continue;
-        const std::string label = cell->multiplier == 1
-            ? column.currency
-            : std::to_string(cell->multiplier) + " " + column.currency;
-        const std::string value =
-            request.decimalComma ? RomanianRateText(cell->text).value_or(cell->text) : cell->text;
+        const std::string label =
+            cell->multiplier == 1 ? column.currency : std::to_string(cell->multiplier) + " " + column.currency;
+        const std::string value = request.decimalComma ? RomanianRateText(cell->text).value_or(cell->text) : cell->text;
         lines += FieldText(label) + "\t" + FieldText(value) + "\n";
     }
     if (lines.empty()) {
@@ -140,7 +137,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine,
         return output;
     }
     output.out = "Rates for " + day + ": the bank's fixing of " + DateText(found.fixingDay) + " (applies " +
-        DateText(found.firstDay) + " to " + DateText(found.lastDay) + ")\n" + lines;
+                 DateText(found.firstDay) + " to " + DateText(found.lastDay) + ")\n" + lines;
     return output;
 }
 

@@ -18,7 +18,7 @@ std::optional<long> InvoiceDay(const std::string& text, const Clock& clock);
 
 struct InvoiceRateRequest {
     long day = 0;
-    bool offline = false;  // use only what is stored
+    bool offline = false;       // use only what is stored
     bool decimalComma = false;  // values as "5,0960"
 };
 
@@ -31,8 +31,7 @@ struct CommandOutput {
 
 // Fetches the yearly documents the day needs (unless offline; each fetch runs inside
 // whileFetching, which may make signals end it), then answers from what is stored.
-CommandOutput
-InvoiceRateCommand(Platform& platform, const RatesEngine& engine, const InvoiceRateRequest& request,
-                   const std::function<void(const std::function<void()>& fetch)>& whileFetching);
+CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, const InvoiceRateRequest& request,
+                                 const std::function<void(const std::function<void()>& fetch)>& whileFetching);
 
 }  // namespace pelivar

@@ -19,9 +19,10 @@
 
 namespace {
 
-const char* const Usage = "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
-                          "       pelivar-rates --history [DAYS] [--offline]\n"
-                          "       pelivar-rates --for DATE [--decimal-comma] [--offline]";
+const char* const Usage =
+    "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
+    "       pelivar-rates --history [DAYS] [--offline]\n"
+    "       pelivar-rates --for DATE [--decimal-comma] [--offline]";
 
 constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
@@ -36,32 +37,33 @@ void Print(std::FILE* stream, const std::string& text)
 // Every line within 79 columns, so that an 80-column terminal never wraps one.
 void PrintHelp()
 {
-    Print(stdout, std::string(Usage) + "\n\n"
-                 "Prints the National Bank of Romania's exchange rates for the currencies\n"
-                 "chosen in Pelivar, from the document the tray program keeps.\n\n"
-                 "  (no option)  fetch a new document when one is due (after the daily\n"
-                 "               refresh time, when the bank can have published newer\n"
-                 "               rates), then print the rates\n"
-                 "  --refresh    fetch the document now, then print the rates\n"
-                 "  --offline    print the stored rates without fetching\n"
-                 "  --history [DAYS]\n"
-                 "               print the chosen currencies' rates of the last DAYS days\n"
-                 "               (default 30), newest first, as tab-separated values, a\n"
-                 "               column per currency and multiplier; fetches the bank's\n"
-                 "               yearly documents that are due first, unless --offline\n"
-                 "  --for DATE   print the rates that apply to an invoice dated DATE\n"
-                 "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
-                 "               banking day before it; fetches the yearly documents that\n"
-                 "               are due, unless --offline\n"
-                 "  --decimal-comma\n"
-                 "               with --for: write the rates as 5,0960\n"
-                 "  --help       show this help\n"
-                 "  --version    show the version\n\n"
-                 "Status lines and errors go to standard error. Exit status: 0 on success,\n"
-                 "1 when a fetch failed, the stored document has a bad date or the rates\n"
-                 "could not be written (with --history: when no rates at all could be had\n"
-                 "for the days; with --for: when the rates for the date are not published\n"
-                 "or not stored), 2 for a usage error.\n");
+    Print(stdout, std::string(Usage) +
+                      "\n\n"
+                      "Prints the National Bank of Romania's exchange rates for the currencies\n"
+                      "chosen in Pelivar, from the document the tray program keeps.\n\n"
+                      "  (no option)  fetch a new document when one is due (after the daily\n"
+                      "               refresh time, when the bank can have published newer\n"
+                      "               rates), then print the rates\n"
+                      "  --refresh    fetch the document now, then print the rates\n"
+                      "  --offline    print the stored rates without fetching\n"
+                      "  --history [DAYS]\n"
+                      "               print the chosen currencies' rates of the last DAYS days\n"
+                      "               (default 30), newest first, as tab-separated values, a\n"
+                      "               column per currency and multiplier; fetches the bank's\n"
+                      "               yearly documents that are due first, unless --offline\n"
+                      "  --for DATE   print the rates that apply to an invoice dated DATE\n"
+                      "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
+                      "               banking day before it; fetches the yearly documents that\n"
+                      "               are due, unless --offline\n"
+                      "  --decimal-comma\n"
+                      "               with --for: write the rates as 5,0960\n"
+                      "  --help       show this help\n"
+                      "  --version    show the version\n\n"
+                      "Status lines and errors go to standard error. Exit status: 0 on success,\n"
+                      "1 when a fetch failed, the stored document has a bad date or the rates\n"
+                      "could not be written (with --history: when no rates at all could be had\n"
+                      "for the days; with --for: when the rates for the date are not published\n"
+                      "or not stored), 2 for a usage error.\n");
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -150,7 +152,6 @@ void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& pla
     }
 }
 
-
 // One line on standard error: why the fetch failed, and what is shown instead.
 void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult& result)
 {
@@ -194,7 +195,6 @@ std::string CellText(const std::string& text)
     }
     return pelivar::TerminalText(cell);
 }
-
 
 std::string YearList(const std::vector<int>& years)
 {
@@ -253,8 +253,8 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         fetch = store.FetchDue(firstDay, today);
     }
     if (!fetch.failed.empty()) {
-        Print(stderr, "pelivar-rates: the bank's rates of " + YearList(fetch.failed) +
-                          " could not be fetched (" + pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front())) +
+        Print(stderr, "pelivar-rates: the bank's rates of " + YearList(fetch.failed) + " could not be fetched (" +
+                          pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front())) +
                           "); what was stored is shown\n");
     }
 
@@ -263,8 +263,8 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         Print(stderr, pelivar::TerminalText("pelivar-rates: the stored document " + document.file +
                                             " could not be read (" + document.reason + "); its days are left out\n"));
     if (history.dates.empty()) {
-        Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") +
-                          " for the last " + std::to_string(days) + " days\n");
+        Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") + " for the last " +
+                          std::to_string(days) + " days\n");
         return 1;
     }
 

@@ -10,7 +10,7 @@ namespace pelivar {
 ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday)
 {
     std::optional<long> before;  // the newest stored fixing before day
-    std::optional<long> after;  // the first stored fixing after that one
+    std::optional<long> after;   // the first stored fixing after that one
     for (const long fixing : storedFixingDays) {
         if (fixing < day && (!before || fixing > *before))
             before = fixing;

@@ -10,10 +10,10 @@ namespace pelivar {
 
 struct ApplicableFixing {
     enum class Answer {
-        Known,  // fixingDay applies to firstDay..lastDay, and day is one of them
+        Known,            // fixingDay applies to firstDay..lastDay, and day is one of them
         NotPublishedYet,  // its fixing comes on fixingDay (Bucharest time, after 13:00)
-        NotStored,  // the fixing of fixingDay should be out but is not stored
-        NoStoredFixing,  // nothing stored before day (older than what is kept, or no data)
+        NotStored,        // the fixing of fixingDay should be out but is not stored
+        NoStoredFixing,   // nothing stored before day (older than what is kept, or no data)
     };
     Answer answer = Answer::NoStoredFixing;
     long fixingDay = 0;
@@ -34,7 +34,6 @@ constexpr long FixingDaysReadAfter = 10;
 // is not published yet.
 ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday);
 // The same with today taken from the bank's clock (Clock::BankNow).
-ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays,
-                                      const Clock& clock);
+ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, const Clock& clock);
 
 }  // namespace pelivar

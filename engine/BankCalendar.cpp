@@ -47,8 +47,8 @@ struct EasterHoliday {
 
 constexpr EasterHoliday EasterHolidays[] = {
     {-2, 2018},  // Good Friday
-    {0, 0},  // Easter Sunday
-    {1, 0},  // Easter Monday
+    {0, 0},      // Easter Sunday
+    {1, 0},      // Easter Monday
     {49, 2009},  // Pentecost Sunday
     {50, 2009},  // Whit Monday
 };

@@ -88,8 +88,8 @@ FetchResult DownloadChecked(Platform& platform, const std::string& url, const st
     bool tooLarge = false;
     bool writeFailed = false;
     int writeErrno = 0;
-    const HttpAnswer answer = platform.http->Get(
-        url, platform.folders->ExecutableName(), [&](const char* data, std::size_t size) {
+    const HttpAnswer answer =
+        platform.http->Get(url, platform.folders->ExecutableName(), [&](const char* data, std::size_t size) {
             received += size;
             if (received > MaxDocumentSize) {
                 tooLarge = true;

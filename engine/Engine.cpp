@@ -7,8 +7,7 @@ namespace pelivar {
 const char* const NoDataText = "Nu sunt date disponibile";
 const char* const FallbackDate = "2008-01-01";
 
-RatesEngine::RatesEngine(Platform& platform)
-    : RefreshTime(platform.clock->Now()), Url(RatesUrl), m_platform(platform)
+RatesEngine::RatesEngine(Platform& platform) : RefreshTime(platform.clock->Now()), Url(RatesUrl), m_platform(platform)
 {
 }
 

@@ -6,25 +6,25 @@
 namespace pelivar {
 
 enum class FetchFailure {
-    None,             // a usable document replaced the stored one
-    Status,           // the server answered with a status other than 2xx
-    Connect,          // no connection to the server
-    Timeout,          // a connect, a stall or the whole fetch ran out of time
-    Cancelled,        // the program ended it (Exit, Ctrl+C)
-    Broken,           // a broken answer: bad headers, TLS, redirects, a cut transfer
-    TooLarge,         // more than MaxDocumentSize
-    NotRatesDocument, // an answer that is not a rates document (an error page, say)
-    BadDate,          // a rates document with an impossible or far-future date
-    WriteFailed,      // the fetched copy could not be written or put in place
+    None,              // a usable document replaced the stored one
+    Status,            // the server answered with a status other than 2xx
+    Connect,           // no connection to the server
+    Timeout,           // a connect, a stall or the whole fetch ran out of time
+    Cancelled,         // the program ended it (Exit, Ctrl+C)
+    Broken,            // a broken answer: bad headers, TLS, redirects, a cut transfer
+    TooLarge,          // more than MaxDocumentSize
+    NotRatesDocument,  // an answer that is not a rates document (an error page, say)
+    BadDate,           // a rates document with an impossible or far-future date
+    WriteFailed,       // the fetched copy could not be written or put in place
 };
 
 struct FetchResult {
     FetchFailure failure = FetchFailure::None;
-    int status = 0;        // with Status
-    std::string host;      // the server's name, from the address
-    std::string detail;    // the system's or library's words; with BadDate the date found
-    long seconds = 0;      // with Timeout: the limit that ran out
-    std::string file;      // with WriteFailed: the file that could not be written
+    int status = 0;      // with Status
+    std::string host;    // the server's name, from the address
+    std::string detail;  // the system's or library's words; with BadDate the date found
+    long seconds = 0;    // with Timeout: the limit that ran out
+    std::string file;    // with WriteFailed: the file that could not be written
 
     bool Ok() const { return failure == FetchFailure::None; }
     explicit operator bool() const { return Ok(); }

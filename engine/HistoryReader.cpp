@@ -140,9 +140,8 @@ bool FileExists(const std::string& fileName)
 // Adds the fixings of a stored document within firstDay..lastDay that are not known yet and
 // are newer than after; returns the document's newest fixing day, or after when it has none.
 // A document that is there but cannot be read is added to unreadable, when given.
-long AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies,
-                long firstDay, long lastDay, long after, Fixings& fixings,
-                std::vector<UnreadableDocument>* unreadable = nullptr)
+long AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies, long firstDay,
+                long lastDay, long after, Fixings& fixings, std::vector<UnreadableDocument>* unreadable = nullptr)
 {
     long newest = after;
     const bool read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
@@ -178,9 +177,9 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     long newestYearly = std::numeric_limits<long>::min();
     XmlDocument& document = *m_platform.xml;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
-        newestYearly = std::max(newestYearly, AddFixings(document, YearFile(year), currencies, first, last,
-                                                         std::numeric_limits<long>::min(), fixings,
-                                                         &history.unreadable));
+        newestYearly =
+            std::max(newestYearly, AddFixings(document, YearFile(year), currencies, first, last,
+                                              std::numeric_limits<long>::min(), fixings, &history.unreadable));
     }
     // The daily document can be a day or more ahead of the current year's.
     AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings);
@@ -205,8 +204,8 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     for (auto& [day, rates] : fixings) {
         history.dates.push_back(static_cast<double>(day));
         for (HistoryColumn& column : history.columns) {
-            const auto rate = std::find_if(rates.begin(), rates.end(),
-                                           [&](const Rate& r) { return r.currency == column.currency; });
+            const auto rate =
+                std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.currency == column.currency; });
             if (rate == rates.end())
                 column.cells.emplace_back();
             else

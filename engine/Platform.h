@@ -72,12 +72,12 @@ public:
     // Value of key in section of file, or def when the file, section or key is absent.
     // Sections and keys match case-insensitively, the first match wins, blanks around the
     // value and one pair of surrounding quotes are removed, the value is cut to 2047 bytes.
-    virtual std::string ReadString(const std::string& file, const std::string& section,
-                                   const std::string& key, const std::string& def) const = 0;
+    virtual std::string ReadString(const std::string& file, const std::string& section, const std::string& key,
+                                   const std::string& def) const = 0;
     // Sets key in section, creating the file or section when missing; every other line stays
     // byte for byte. False when the file could not be written; it then stays as it was.
-    virtual bool WriteString(const std::string& file, const std::string& section,
-                             const std::string& key, const std::string& value) = 0;
+    virtual bool WriteString(const std::string& file, const std::string& section, const std::string& key,
+                             const std::string& value) = 0;
 };
 
 // Node handle of an XmlDocument; valid until the document is loaded again or closed.

@@ -107,14 +107,14 @@ FetchResult HistoryStore::FetchYear(int year)
     // dated after tomorrow would keep the year from ever being due again, so the daily
     // document's rule holds for every fixing read: such a document is a failed fetch.
     const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
-    return DownloadChecked(m_platform, YearUrl(year), YearFile(year),
-                           [this, tomorrow](const std::string& fetched, std::string&) {
-        bool future = false;
-        const bool usable = ForEachFixing(*m_platform.xml, fetched,
-                                          [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
-        m_platform.xml->Close();
-        return !usable ? FetchFailure::NotRatesDocument : future ? FetchFailure::BadDate : FetchFailure::None;
-    });
+    return DownloadChecked(
+        m_platform, YearUrl(year), YearFile(year), [this, tomorrow](const std::string& fetched, std::string&) {
+            bool future = false;
+            const bool usable = ForEachFixing(*m_platform.xml, fetched,
+                                              [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
+            m_platform.xml->Close();
+            return !usable ? FetchFailure::NotRatesDocument : future ? FetchFailure::BadDate : FetchFailure::None;
+        });
 }
 
 HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)

@@ -15,17 +15,17 @@ class RatesEngine;
 
 // One published rate of one fixing day.
 struct HistoryCell {
-    std::string text;     // the value as published, e.g. "4.9750"
-    double value = 0;     // the value as a number (text read with '.' as the decimal point)
-    int multiplier = 1;   // the entry's multiplier that day (1 when absent)
+    std::string text;    // the value as published, e.g. "4.9750"
+    double value = 0;    // the value as a number (text read with '.' as the decimal point)
+    int multiplier = 1;  // the entry's multiplier that day (1 when absent)
 };
 
 // One chosen currency over the range: one cell per date of RatesHistory::dates, empty where that day
 // has no rate for it.
 struct HistoryColumn {
-    std::string currency;                          // e.g. "HUF"
-    int multiplier = 1;                            // the multiplier of its newest rate
-    std::string header;                            // "EUR", or "100 HUF" when the multiplier is not 1
+    std::string currency;  // e.g. "HUF"
+    int multiplier = 1;    // the multiplier of its newest rate
+    std::string header;    // "EUR", or "100 HUF" when the multiplier is not 1
     std::vector<std::optional<HistoryCell>> cells;
 };
 
@@ -36,8 +36,8 @@ struct UnreadableDocument {
 };
 
 struct RatesHistory {
-    std::vector<double> dates;           // fixing days (whole days since 1899-12-30), newest first
-    std::vector<HistoryColumn> columns;  // in the newest fixing's order, codes it lacks after them
+    std::vector<double> dates;                   // fixing days (whole days since 1899-12-30), newest first
+    std::vector<HistoryColumn> columns;          // in the newest fixing's order, codes it lacks after them
     std::vector<UnreadableDocument> unreadable;  // stored yearly documents it had to pass over
 };
 
@@ -51,8 +51,8 @@ inline double FirstDayOfRange(double lastDay, long days)
 
 // What fetching the due yearly documents came to.
 struct HistoryFetch {
-    std::vector<int> fetched;  // years whose new document replaced the stored one
-    std::vector<int> failed;   // years whose fetch failed; what was stored stays
+    std::vector<int> fetched;           // years whose new document replaced the stored one
+    std::vector<int> failed;            // years whose fetch failed; what was stored stays
     std::vector<FetchResult> failures;  // why, in the order of failed
 };
 

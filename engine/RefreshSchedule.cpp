@@ -1,6 +1,5 @@
 #include "engine/RefreshSchedule.h"
 
-
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
 
@@ -79,7 +78,8 @@ std::optional<RefreshAttempt> ReadLastAttempt(const ProfileFile& profile, const 
         return std::nullopt;
     // "yyyy-mm-dd hh:mm:ss", as written below.
     const std::string when = profile.ReadString(file, Section, "attempt", "");
-    const std::optional<double> day = when.size() == 19 && when[10] == ' ' ? ParseIsoDate(when.substr(0, 10)) : std::nullopt;
+    const std::optional<double> day =
+        when.size() == 19 && when[10] == ' ' ? ParseIsoDate(when.substr(0, 10)) : std::nullopt;
     const std::optional<double> time = day ? ParseClockTime(when.substr(11)) : std::nullopt;
     if (!time)
         return std::nullopt;

@@ -17,7 +17,7 @@ constexpr int PublicationHour = 13;
 
 // The last automatic attempt.
 struct RefreshAttempt {
-    double bankTime = 0;   // when it was made, Bucharest time
+    double bankTime = 0;        // when it was made, Bucharest time
     bool broughtNewer = false;  // a fetch that brought the fixing it was due for
     bool failed = false;        // a failed fetch: the next check may try again at once
 };
@@ -27,9 +27,9 @@ struct RefreshAttempt {
 long NewestPublishedFixing(double bankNow);
 
 struct RefreshSituation {
-    double now = 0;        // the user's local time
-    double bankNow = 0;    // Bucharest time
-    double refreshTime = 0;  // the user's refresh time of day (only the time of day counts)
+    double now = 0;                 // the user's local time
+    double bankNow = 0;             // Bucharest time
+    double refreshTime = 0;         // the user's refresh time of day (only the time of day counts)
     std::optional<long> storedDay;  // the stored document's date; nullopt when none is usable
     std::optional<RefreshAttempt> last;
 };

@@ -58,8 +58,7 @@ bool IsGroupedInteger(const std::string& text)
     bool first = true;
     while (true) {
         const std::size_t dot = text.find('.', start);
-        const std::string group =
-            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string group = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (!AllDigits(group) || group.empty() || (first ? group.size() > 3 : group.size() != 3))
             return false;
         if (dot == std::string::npos)
@@ -243,8 +242,8 @@ std::optional<std::string> ToRonText(const ExactDecimal& amount, const ExactDeci
 
 std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecimal& rate, int multiplier)
 {
-    if (multiplier < 1 || rate.digits.empty() || rate.scale > MaxRateScale ||
-        rate.digits.size() > MaxRateDigits || ron.scale > MaxAmountScale)
+    if (multiplier < 1 || rate.digits.empty() || rate.scale > MaxRateScale || rate.digits.size() > MaxRateDigits ||
+        ron.scale > MaxAmountScale)
         return std::nullopt;
     // ron × multiplier / (rate.digits × 10^-rate.scale) = ron × multiplier × 10^rate.scale / rate.digits
     const std::optional<std::uint64_t> divisor = SmallNumber(rate.digits);

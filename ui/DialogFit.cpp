@@ -132,8 +132,7 @@ OptionsDialogArgs FitOptionsDialog(const OptionsDialogArgs& written, const Toolk
     const int writtenRight = std::max(Right(written.currenciesEdit), Right(written.timePicker));
     const int writtenBottom = std::max(Bottom(written.timeLabel.bounds), Bottom(written.timePicker));
     fit.bevel.width = std::max(fit.bevel.width, rowsRight + Right(written.bevel) - writtenRight - fit.bevel.left);
-    fit.bevel.height =
-        std::max(fit.bevel.height, rowsBottom + Bottom(written.bevel) - writtenBottom - fit.bevel.top);
+    fit.bevel.height = std::max(fit.bevel.height, rowsBottom + Bottom(written.bevel) - writtenBottom - fit.bevel.top);
 
     // The buttons keep their places relative to the dialog's middle and their distance below
     // the frame.
@@ -150,9 +149,9 @@ OptionsDialogArgs FitOptionsDialog(const OptionsDialogArgs& written, const Toolk
 
     const int buttonsBottom = std::max(Bottom(fit.okButton.bounds), Bottom(fit.cancelButton.bounds));
     const int writtenButtonsBottom = std::max(Bottom(written.okButton.bounds), Bottom(written.cancelButton.bounds));
-    fit.clientSize.width = std::max(
-        {fit.clientSize.width, Right(fit.bevel) + written.clientSize.width - Right(written.bevel),
-         Right(fit.cancelButton.bounds) + Gap});
+    fit.clientSize.width =
+        std::max({fit.clientSize.width, Right(fit.bevel) + written.clientSize.width - Right(written.bevel),
+                  Right(fit.cancelButton.bounds) + Gap});
     fit.clientSize.height =
         std::max(fit.clientSize.height, buttonsBottom + written.clientSize.height - writtenButtonsBottom);
     return fit;
@@ -193,8 +192,8 @@ AboutBoxArgs FitAboutBox(const AboutBoxArgs& written, const Toolkit& toolkit)
     Grow(fit.okButton.bounds, toolkit.MeasureControl(DialogControl::Button, written.okButton.text, &written.font));
     fit.okButton.bounds.left += shift - (fit.okButton.bounds.width - written.okButton.bounds.width) / 2;
     fit.okButton.bounds.top += Bottom(fit.panel) - Bottom(written.panel);
-    fit.clientSize.width = std::max(fit.clientSize.width, Right(fit.panel) + written.clientSize.width -
-                                                              Right(written.panel));
+    fit.clientSize.width =
+        std::max(fit.clientSize.width, Right(fit.panel) + written.clientSize.width - Right(written.panel));
     fit.clientSize.height = std::max(fit.clientSize.height, Bottom(fit.okButton.bounds) + written.clientSize.height -
                                                                 Bottom(written.okButton.bounds));
     return fit;

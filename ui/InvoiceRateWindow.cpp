@@ -104,8 +104,8 @@ void InvoiceRateWindow::Load()
     case ApplicableFixing::Answer::Known: {
         m_fixingText = "The bank's fixing of " + DateText(found.fixingDay) + ", for " + DateText(found.firstDay) +
                        " to " + DateText(found.lastDay);
-        const std::size_t row = static_cast<std::size_t>(
-            std::find(stored.begin(), stored.end(), found.fixingDay) - stored.begin());
+        const std::size_t row =
+            static_cast<std::size_t>(std::find(stored.begin(), stored.end(), found.fixingDay) - stored.begin());
         for (const HistoryColumn& column : history.columns) {
             if (const std::optional<HistoryCell>& cell = column.cells[row])
                 m_rates.push_back({column.currency, cell->multiplier, cell->text});
@@ -129,7 +129,8 @@ void InvoiceRateWindow::Load()
     m_shown.clear();
     std::vector<std::string> codes;
     for (const Rate& rate : m_rates) {
-        ShownRate shown{RateLabel(rate.currency, rate.multiplier), RomanianRateText(rate.published).value_or(rate.published)};
+        ShownRate shown{RateLabel(rate.currency, rate.multiplier),
+                        RomanianRateText(rate.published).value_or(rate.published)};
         RateRow row{m_window->CreateText(), m_window->CreateText(), m_window->CreateButton()};
         row.label->SetText(shown.label);
         row.value->SetText(shown.value);
@@ -169,7 +170,8 @@ void InvoiceRateWindow::Convert()
         const Rate& rate = m_rates[static_cast<std::size_t>(chosen)];
         const std::optional<ExactDecimal> value = ParsePublishedValue(rate.published);
         const std::string shownAmount = RomanianAmountText(*amount);
-        const std::optional<std::string> ron = value ? pelivar::ToRonText(*amount, *value, rate.multiplier) : std::nullopt;
+        const std::optional<std::string> ron =
+            value ? pelivar::ToRonText(*amount, *value, rate.multiplier) : std::nullopt;
         const std::optional<std::string> back =
             value ? pelivar::FromRonText(*amount, *value, rate.multiplier) : std::nullopt;
         m_toRonText = ron ? shownAmount + " " + rate.currency + " = " + *ron + " RON" : "";
@@ -224,9 +226,9 @@ void InvoiceRateWindow::Layout()
     const Size lineHeight = Measure(DialogControl::Label, "0");
     RowLayout layout(12 * dpi / 96, 8 * dpi / 96);
 
-    std::vector<Rect> row = layout.Row({Measure(DialogControl::Label, "Invoice date:"),
-                                        Measure(DialogControl::DatePicker, ""), Measure(DialogControl::Button, "Today"),
-                                        Measure(DialogControl::Button, "Tomorrow")});
+    std::vector<Rect> row =
+        layout.Row({Measure(DialogControl::Label, "Invoice date:"), Measure(DialogControl::DatePicker, ""),
+                    Measure(DialogControl::Button, "Today"), Measure(DialogControl::Button, "Tomorrow")});
     m_dateLabel->SetBounds(row[0]);
     m_date->SetBounds(row[1]);
     m_today->SetBounds(row[2]);
@@ -260,8 +262,9 @@ void InvoiceRateWindow::Layout()
     m_amountLabel->SetBounds(row[0]);
     m_amount->SetBounds(row[1]);
     m_currency->SetBounds(row[2]);
-    for (const auto& [text, caption] : {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
-                                        std::pair{m_statusText.get(), &m_status}}) {
+    for (const auto& [text, caption] :
+         {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
+          std::pair{m_statusText.get(), &m_status}}) {
         Size size = Measure(DialogControl::Label, *caption);
         size.height = std::max(size.height, lineHeight.height);
         text->SetBounds(layout.Row({size})[0]);
@@ -298,17 +301,18 @@ void InvoiceRateWindow::StartFetch()
     auto job = m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
     auto ok = std::make_shared<bool>(false);
     std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
-    m_toolkit.RunInBackground([job = std::move(job), ok] {
-                                  try {
-                                      *ok = job().failed.empty();
-                                  } catch (...) {
-                                      *ok = false;
-                                  }
-                              },
-                              [alive, ok] {
-                                  if (const std::shared_ptr<InvoiceRateWindow*> window = alive.lock())
-                                      (*window)->Handle([&] { (*window)->FetchDone(*ok); });
-                              });
+    m_toolkit.RunInBackground(
+        [job = std::move(job), ok] {
+            try {
+                *ok = job().failed.empty();
+            } catch (...) {
+                *ok = false;
+            }
+        },
+        [alive, ok] {
+            if (const std::shared_ptr<InvoiceRateWindow*> window = alive.lock())
+                (*window)->Handle([&] { (*window)->FetchDone(*ok); });
+        });
 }
 
 void InvoiceRateWindow::FetchDone(bool ok)

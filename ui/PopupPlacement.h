@@ -9,10 +9,10 @@
 namespace pelivar {
 
 struct PopupPlacement {
-    Rect bounds;           // where the pop-up is shown
-    bool slidesUp = false; // false: it slides down until its top reaches slideEnd;
-                           // true: it slides up until its bottom reaches slideEnd
-    int slideEnd = 0;      // the click's height
+    Rect bounds;            // where the pop-up is shown
+    bool slidesUp = false;  // false: it slides down until its top reaches slideEnd;
+                            // true: it slides up until its bottom reaches slideEnd
+    int slideEnd = 0;       // the click's height
 };
 
 // Centred above the click with a gap of `gap` pixels when that fits inside the work area;

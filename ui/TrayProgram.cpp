@@ -50,8 +50,7 @@ std::string TrayTipText(const std::string& text)
     return text.substr(0, TipCapacity);
 }
 
-TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform)
-    : m_toolkit(toolkit), m_engine(platform)
+TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolkit), m_engine(platform)
 {
     m_trayIcon = m_toolkit.CreateTrayIcon();
     m_trayIcon->SetOnMouse(
@@ -204,8 +203,8 @@ void TrayProgram::LayoutPopup(Point click)
     m_ratesLabelBounds.height = text.height;
     m_ratesLabel->SetBounds(m_ratesLabelBounds);
 
-    m_makerLinkBounds = {m_ratesLabelBounds.left, m_ratesLabelBounds.top + m_ratesLabelBounds.height, m_ratesLabelBounds.width,
-                       ScaledForDpi(LinkHeight, screen.dpi)};
+    m_makerLinkBounds = {m_ratesLabelBounds.left, m_ratesLabelBounds.top + m_ratesLabelBounds.height,
+                         m_ratesLabelBounds.width, ScaledForDpi(LinkHeight, screen.dpi)};
     m_makerLink->SetBounds(m_makerLinkBounds);
 
     // The labels sit inside the inner border on every side: the frame grows the pop-up, never

@@ -27,12 +27,12 @@ std::string TrayTipText(const std::string& text);
 
 class TrayProgram {
 public:
-    static constexpr int HoldInterval = 5000;             // ms the pop-up stays still
-    static constexpr int SlideInterval = 10;              // ms per pixel of the slide
-    static constexpr int AutoRefreshInterval = 600000;    // ms between the auto-refresh checks
+    static constexpr int HoldInterval = 5000;           // ms the pop-up stays still
+    static constexpr int SlideInterval = 10;            // ms per pixel of the slide
+    static constexpr int AutoRefreshInterval = 600000;  // ms between the auto-refresh checks
     static constexpr int LinkHeight = 25;
     static constexpr int InnerBorder = 2;
-    static constexpr int PointerGap = 10;                 // pixels between pop-up and pointer
+    static constexpr int PointerGap = 10;  // pixels between pop-up and pointer
 
     // Creates the window's parts and runs Start; the platform must outlive the form.
     TrayProgram(Toolkit& toolkit, Platform& platform);

@@ -77,12 +77,11 @@ const CurlLibrary* LoadCurl()
         return nullptr;
     static CurlLibrary curl;
     decltype(&curl_global_init) globalInit = nullptr;
-    const bool found = Find(library, "curl_global_init", globalInit) && Find(library, "curl_easy_init", curl.easyInit) &&
-                       Find(library, "curl_easy_cleanup", curl.easyCleanup) &&
-                       Find(library, "curl_easy_setopt", curl.easySetopt) &&
-                       Find(library, "curl_easy_perform", curl.easyPerform) &&
-                       Find(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-                       Find(library, "curl_easy_strerror", curl.easyStrerror);
+    const bool found =
+        Find(library, "curl_global_init", globalInit) && Find(library, "curl_easy_init", curl.easyInit) &&
+        Find(library, "curl_easy_cleanup", curl.easyCleanup) && Find(library, "curl_easy_setopt", curl.easySetopt) &&
+        Find(library, "curl_easy_perform", curl.easyPerform) && Find(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+        Find(library, "curl_easy_strerror", curl.easyStrerror);
     if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return nullptr;
     return &curl;  // never unloaded: libcurl keeps global state
@@ -178,8 +177,8 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
         Explain(lib, result, errorText, answer);
         long osError = 0;
         // "Connection refused" says more to a person than libcurl's whole sentence.
-        if (answer.failure == HttpFailure::Connect && lib.easyGetinfo(handle, CURLINFO_OS_ERRNO, &osError) == CURLE_OK &&
-            osError != 0)
+        if (answer.failure == HttpFailure::Connect &&
+            lib.easyGetinfo(handle, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0)
             answer.detail = std::strerror(static_cast<int>(osError));
     }
     return answer;

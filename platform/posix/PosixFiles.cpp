@@ -152,9 +152,8 @@ void RemoveLeftovers(const std::string& target)
     const time_t oldest = time(nullptr) - LeftoverAgeSeconds;
     while (const dirent* entry = readdir(dir)) {
         struct stat st {};
-        if (IsTemporaryName(entry->d_name, base) &&
-            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == geteuid() && st.st_mtime < oldest)
+        if (IsTemporaryName(entry->d_name, base) && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < oldest)
             unlinkat(dirfd(dir), entry->d_name, 0);
     }
     closedir(dir);

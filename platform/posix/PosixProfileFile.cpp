@@ -36,15 +36,15 @@ constexpr std::uint64_t None = UINT64_MAX;
 
 // One line of the file; positions are relative to the line's first byte.
 struct Line {
-    std::uint64_t start = 0;     // file offset
-    std::uint64_t length = 0;    // bytes before the '\n' (a '\r' there included)
-    bool terminated = false;     // ends with '\n'
-    bool endsWithCr = false;     // the byte before the '\n' (or the file's end) is '\r'
-    std::string head;            // the first HeadLimit bytes
+    std::uint64_t start = 0;            // file offset
+    std::uint64_t length = 0;           // bytes before the '\n' (a '\r' there included)
+    bool terminated = false;            // ends with '\n'
+    bool endsWithCr = false;            // the byte before the '\n' (or the file's end) is '\r'
+    std::string head;                   // the first HeadLimit bytes
     std::uint64_t contentBegin = None;  // first non-blank byte
     std::uint64_t contentEnd = 0;       // one past the last non-blank byte
     char lastContentByte = 0;
-    std::uint64_t lastBracket = None;   // the last ']'
+    std::uint64_t lastBracket = None;  // the last ']'
 
     bool IsBlankLine() const { return contentBegin == None; }
     // End of the line's text before its line end.
@@ -55,9 +55,9 @@ enum class LineKind { Blank, Section, Key };
 
 struct ParsedLine {
     LineKind kind = LineKind::Blank;
-    std::string name;                  // section or key name, empty when too long to match
-    bool hasValue = false;             // a key line with '='
-    std::uint64_t valueBegin = 0;      // first non-blank byte after '='
+    std::string name;              // section or key name, empty when too long to match
+    bool hasValue = false;         // a key line with '='
+    std::uint64_t valueBegin = 0;  // first non-blank byte after '='
 };
 
 ParsedLine Parse(const Line& line)
@@ -233,8 +233,8 @@ std::string ResolvedTarget(const std::string& file)
 
 }  // namespace
 
-std::string PosixProfileFile::ReadString(const std::string& file, const std::string& section,
-                                         const std::string& key, const std::string& def) const
+std::string PosixProfileFile::ReadString(const std::string& file, const std::string& section, const std::string& key,
+                                         const std::string& def) const
 {
     bool missing = false;
     const FileDescriptor fd = OpenRegular(file, missing);
@@ -252,8 +252,7 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
             inSection = EqualsIgnoringAsciiCase(parsed.name, wantedSection);
             return true;
         }
-        if (!inSection || parsed.kind != LineKind::Key ||
-            !EqualsIgnoringAsciiCase(parsed.name, wantedKey))
+        if (!inSection || parsed.kind != LineKind::Key || !EqualsIgnoringAsciiCase(parsed.name, wantedKey))
             return true;
         if (parsed.hasValue)
             result = ValueOf(line, parsed);
@@ -262,8 +261,8 @@ std::string PosixProfileFile::ReadString(const std::string& file, const std::str
     return result;
 }
 
-bool PosixProfileFile::WriteString(const std::string& file, const std::string& section,
-                                   const std::string& key, const std::string& value)
+bool PosixProfileFile::WriteString(const std::string& file, const std::string& section, const std::string& key,
+                                   const std::string& value)
 {
     std::string target = ResolvedTarget(file);
     bool missing = false;
@@ -323,8 +322,8 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
         edit.text = lineEnd + key + "=" + value;
     } else if (!keyFound) {
         edit.replaceBegin = edit.replaceEnd = fileSize;
-        edit.text = (fileSize > 0 && !endsWithNewline ? lineEnd : "") + "[" + section + "]" + lineEnd + key +
-                    "=" + value + lineEnd;
+        edit.text = (fileSize > 0 && !endsWithNewline ? lineEnd : "") + "[" + section + "]" + lineEnd + key + "=" +
+                    value + lineEnd;
     }
 
     std::unique_ptr<ReplacementFile> replacement = PosixFiles().StartReplacing(target);

@@ -24,8 +24,7 @@ QtLabel* AddLabel(QWidget* parent, const DialogLabel& label)
 }  // namespace
 
 QtAboutBox::QtAboutBox(const AboutBoxArgs& args)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(ToQString(args.caption));
     setFixedSize(args.clientSize.width, args.clientSize.height);

@@ -34,8 +34,7 @@ void CentreOnScreen(QWidget& window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    window.move(area.left() + (area.width() - window.width()) / 2,
-                area.top() + (area.height() - window.height()) / 2);
+    window.move(area.left() + (area.width() - window.width()) / 2, area.top() + (area.height() - window.height()) / 2);
 }
 
 // Without its time-zone part, which a time of day does not have.
@@ -92,8 +91,8 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
         QPushButton button;
         button.setFont(qfont);
         QStyle* style = button.style();
-        const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
-                                 style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        const int margins =
+            2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
         return {advance + margins, button.sizeHint().height()};
     }
     case DialogControl::DatePicker: {

@@ -42,8 +42,7 @@ QPushButton* AddButton(QWidget* parent, const DialogText& text)
 }  // namespace
 
 QtOptionsDialog::QtOptionsDialog(const OptionsDialogArgs& args)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(ToQString(args.caption));
     setFixedSize(args.clientSize.width, args.clientSize.height);

@@ -11,8 +11,8 @@ namespace pelivar {
 // partly off the screen), keeps it off the task bar and out of the focus chain; a managed
 // window would be moved, decorated or activated at the window manager's discretion.
 QtPopupForm::QtPopupForm()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::BypassWindowManagerHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Qt shows tooltips in active windows only, and this one is never activated: the link's

@@ -44,8 +44,8 @@ void QtPopupMenu::SetItems(std::vector<MenuItem> items)
         m_menu.clear();
         actions.clear();
         for (const MenuItem& item : items) {
-            QAction* action = item.kind == MenuItemKind::Separator ? m_menu.addSeparator()
-                                                                   : m_menu.addAction(CaptionOf(item));
+            QAction* action =
+                item.kind == MenuItemKind::Separator ? m_menu.addSeparator() : m_menu.addAction(CaptionOf(item));
             action->setEnabled(item.kind == MenuItemKind::Command);
             actions.append(action);
         }
@@ -57,10 +57,13 @@ void QtPopupMenu::SetItems(std::vector<MenuItem> items)
         // Queued: the command (often a modal dialog) runs once the menu has finished closing.
         // Run inside the menu's own handling, a tray click during the dialog could open the
         // menu again only for the unwinding menu code to close it at once.
-        QObject::connect(actions[i], &QAction::triggered, &m_menu, [onClick = std::move(items[i].onClick)] {
-            if (onClick)
-                onClick();
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            actions[i], &QAction::triggered, &m_menu,
+            [onClick = std::move(items[i].onClick)] {
+                if (onClick)
+                    onClick();
+            },
+            Qt::QueuedConnection);
     }
 }
 

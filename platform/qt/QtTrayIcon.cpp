@@ -80,9 +80,8 @@ bool QtTrayIcon::ShowStatusNotifierItem()
     if (!m_item) {
         if (!QtStatusNotifierItem::WatcherRunning(bus))
             return false;
-        m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon, [this](bool left, int x, int y) {
-            HostClicked(left, x, y);
-        });
+        m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon,
+                                                        [this](bool left, int x, int y) { HostClicked(left, x, y); });
         m_item->SetMenu(m_dbusMenu.get());
     }
     if (!m_item->Show(m_tip)) {
@@ -98,25 +97,24 @@ void QtTrayIcon::ShowTrayClassIcon()
     if (!m_qtIcon) {
         // No setContextMenu: the program runs its refresh check before it opens the menu.
         m_qtIcon = std::make_unique<QSystemTrayIcon>(m_icon);
-        QObject::connect(m_qtIcon.get(), &QSystemTrayIcon::activated,
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             Report(ToTrayMouse(reason), PointerPos());
-                         });
+        QObject::connect(m_qtIcon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+            Report(ToTrayMouse(reason), PointerPos());
+        });
     }
     if (!m_watcherWatch) {
         // A StatusNotifier tray that starts later takes the icon over (waybar docks no XEmbed icons).
-        m_watcherWatch = std::make_unique<QDBusServiceWatcher>(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
-            QDBusServiceWatcher::WatchForRegistration);
-        QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
-            TakeOverByStatusNotifierTray(10);
-        });
+        m_watcherWatch = std::make_unique<QDBusServiceWatcher>(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                               QDBusConnection::sessionBus(),
+                                                               QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(),
+                         [this] { TakeOverByStatusNotifierTray(10); });
     }
     m_qtIcon->setToolTip(m_tip);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        std::fputs("pelivar: no system tray found; the icon appears as soon as one starts "
-                   "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
-                   stderr);
+        std::fputs(
+            "pelivar: no system tray found; the icon appears as soon as one starts "
+            "(on GNOME, a StatusNotifier/AppIndicator extension is needed)\n",
+            stderr);
     m_qtIcon->show();
 }
 

@@ -22,7 +22,10 @@ constexpr GUID ElementInterface = {0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00
 // The largest file handed to the parser; a rates document is a few kilobytes.
 constexpr LONGLONG MaxFileSize = 256LL * 1024 * 1024;
 
-IXMLDOMNode* NodeOf(XmlNode node) { return static_cast<IXMLDOMNode*>(const_cast<void*>(node)); }
+IXMLDOMNode* NodeOf(XmlNode node)
+{
+    return static_cast<IXMLDOMNode*>(const_cast<void*>(node));
+}
 
 std::string TextOf(const Bstr& text)
 {
@@ -71,7 +74,8 @@ ComPtr<IXMLDOMDocument2> CreateDocument()
 // Without the line end and the full stop that the parser's messages carry.
 std::string WithoutFullStop(std::string words)
 {
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+    while (!words.empty() &&
+           (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
         words.pop_back();
     return words;
 }
@@ -89,7 +93,9 @@ bool ReadFileBytes(const std::string& fileName, Variant& bytes, std::string& why
     }
     LARGE_INTEGER size{};
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= MaxFileSize;
-    why = ok ? "the file could not be read" : size.QuadPart == 0 ? "the file is empty" : "the file is larger than 256 MiB";
+    why = ok                   ? "the file could not be read"
+          : size.QuadPart == 0 ? "the file is empty"
+                               : "the file is larger than 256 MiB";
     SAFEARRAY* array = ok ? SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(size.QuadPart)) : nullptr;
     void* data = nullptr;
     if (array && SUCCEEDED(SafeArrayAccessData(array, &data))) {

@@ -15,8 +15,7 @@ Win32AppWindow::Win32AppWindow()
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RegisterOwnedWindowClass<Win32AppWindow>(ClassName);
     // A zero-size tool window that is never shown: no task-bar button.
-    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                               this);
+    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
     // Sent by a (re)started shell; icons added before it are gone and must be added again.
     m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
 }

@@ -17,7 +17,8 @@ BOOL CALLBACK SetControlFont(HWND control, LPARAM font)
 // Measures texts in one font on the screen's device context.
 class TextMeter {
 public:
-    explicit TextMeter(const Font* font) : m_dc(GetDC(nullptr)), m_font(font ? CreateGdiFont(*font) : CreateMessageFont())
+    explicit TextMeter(const Font* font)
+        : m_dc(GetDC(nullptr)), m_font(font ? CreateGdiFont(*font) : CreateMessageFont())
     {
         m_previous = SelectObject(m_dc, m_font.Get());
         GetTextMetricsA(m_dc, &m_metrics);
@@ -34,7 +35,8 @@ public:
     {
         SIZE extent{};
         GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        return {static_cast<int>(extent.cx), std::max(static_cast<int>(extent.cy), static_cast<int>(m_metrics.tmHeight))};
+        return {static_cast<int>(extent.cx),
+                std::max(static_cast<int>(extent.cy), static_cast<int>(m_metrics.tmHeight))};
     }
     int AverageCharWidth() const { return m_metrics.tmAveCharWidth; }
 

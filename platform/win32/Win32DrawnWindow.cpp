@@ -19,10 +19,7 @@ COLORREF ToColorRef(Color color)
 
 class Win32Canvas : public Canvas {
 public:
-    Win32Canvas(const Win32DrawnWindow& window, HDC dc) : m_window(window), m_dc(dc)
-    {
-        SetBkMode(m_dc, TRANSPARENT);
-    }
+    Win32Canvas(const Win32DrawnWindow& window, HDC dc) : m_window(window), m_dc(dc) { SetBkMode(m_dc, TRANSPARENT); }
 
     void FillRect(const Rect& rect, Color color) override
     {
@@ -73,8 +70,8 @@ Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RegisterOwnedWindowClass<Win32DrawnWindow>(ClassName, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
     // No owner: a window of its own with a task-bar button, unlike the hidden application window.
-    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr,
-                               nullptr, instance, this);
+    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
+                               instance, this);
 }
 
 Win32DrawnWindow::~Win32DrawnWindow()

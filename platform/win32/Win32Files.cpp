@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 namespace pelivar {
 
 namespace {
@@ -75,9 +74,9 @@ constexpr ULONGLONG LeftoverAgeSeconds = 5 * 60;
 bool IsTemporaryName(const char* name, const std::string& base)
 {
     const std::size_t length = lstrlenA(name);
-    if (length != base.size() + 15 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name,
-                                                    static_cast<int>(base.size()), base.c_str(),
-                                                    static_cast<int>(base.size())) != CSTR_EQUAL)
+    if (length != base.size() + 15 ||
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, static_cast<int>(base.size()), base.c_str(),
+                       static_cast<int>(base.size())) != CSTR_EQUAL)
         return false;
     const char* suffix = name + base.size();
     for (std::size_t i = 1; i <= 10; ++i) {
@@ -129,8 +128,8 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
         wsprintfA(suffix, ".%08lx%02x.tmp", static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
                   attempt);
         std::string tempPath = target + suffix;
-        HANDLE file = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return std::make_unique<Win32ReplacementFile>(target, tempPath, file);
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)

@@ -7,7 +7,10 @@ namespace pelivar {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 bool IsDirectory(const std::string& path)
 {
@@ -52,8 +55,7 @@ bool Win32Folders::CreateFolder(const std::string& path) const
     if (slash != std::string::npos && slash > 0 && path[slash - 1] != ':' && !IsSeparator(path[slash - 1]) &&
         !CreateFolder(path.substr(0, slash)))
         return false;
-    return (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
-           IsDirectory(path);
+    return (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && IsDirectory(path);
 }
 
 }  // namespace pelivar

@@ -64,10 +64,7 @@ private:
 
 class Win32FormText : public FormText {
 public:
-    explicit Win32FormText(Win32FormWindow& window)
-        : m_control(window, "STATIC", SS_LEFT | SS_NOPREFIX, 0)
-    {
-    }
+    explicit Win32FormText(Win32FormWindow& window) : m_control(window, "STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
     void SetText(const std::string& text) override { SetWindowTextA(m_control.Handle(), text.c_str()); }
 
@@ -191,8 +188,8 @@ Win32FormWindow::Win32FormWindow(Win32AppWindow& app) : m_app(app), m_font(Creat
 {
     RegisterOwnedWindowClass<Win32FormWindow>(ClassName, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
     // No owner: a window of its own with a task-bar button.
-    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), this);
+    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), this);
 }
 
 Win32FormWindow::~Win32FormWindow()
@@ -244,12 +241,11 @@ bool Win32FormWindow::Visible() const
     return IsWindowVisible(m_window) != 0;
 }
 
-HWND Win32FormWindow::AddControl(const char* className, DWORD style, DWORD exStyle,
-                                 std::function<void(UINT)> onNotify)
+HWND Win32FormWindow::AddControl(const char* className, DWORD style, DWORD exStyle, std::function<void(UINT)> onNotify)
 {
-    HWND control = CreateWindowExA(exStyle, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)),
-                                   GetModuleHandleA(nullptr), nullptr);
+    HWND control =
+        CreateWindowExA(exStyle, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     m_controls[control] = std::move(onNotify);
     return control;

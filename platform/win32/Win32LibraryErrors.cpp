@@ -23,13 +23,34 @@ private:
 
 namespace std {
 
-void __throw_bad_alloc() { throw bad_alloc(); }
-void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_logic_error(const char* message) { throw LibraryError(message); }
-void __throw_invalid_argument(const char* message) { throw LibraryError(message); }
-void __throw_length_error(const char* message) { throw LibraryError(message); }
-void __throw_out_of_range(const char* message) { throw LibraryError(message); }
+void __throw_bad_alloc()
+{
+    throw bad_alloc();
+}
+void __throw_bad_array_new_length()
+{
+    throw bad_array_new_length();
+}
+void __throw_logic_error(const char* message)
+{
+    throw LibraryError(message);
+}
+void __throw_invalid_argument(const char* message)
+{
+    throw LibraryError(message);
+}
+void __throw_length_error(const char* message)
+{
+    throw LibraryError(message);
+}
+void __throw_out_of_range(const char* message)
+{
+    throw LibraryError(message);
+}
 // The format's arguments are left out: the message names the function and the check.
-void __throw_out_of_range_fmt(const char* format, ...) { throw LibraryError(format); }
+void __throw_out_of_range_fmt(const char* format, ...)
+{
+    throw LibraryError(format);
+}
 
 }  // namespace std

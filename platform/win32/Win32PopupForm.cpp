@@ -25,8 +25,7 @@ Win32PopupForm::Win32PopupForm(Win32AppWindow& app) : m_app(app)
     RegisterClassExA(&windowClass);
     // The caption is never seen: the window has no title bar.
     m_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName, "m XML",
-                               WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123, m_app.Handle(), nullptr, instance,
-                               this);
+                               WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123, m_app.Handle(), nullptr, instance, this);
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
 }
 

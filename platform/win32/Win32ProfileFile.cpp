@@ -19,8 +19,8 @@ std::string NativePath(std::string path)
 
 }  // namespace
 
-std::string Win32ProfileFile::ReadString(const std::string& file, const std::string& section,
-                                         const std::string& key, const std::string& def) const
+std::string Win32ProfileFile::ReadString(const std::string& file, const std::string& section, const std::string& key,
+                                         const std::string& def) const
 {
     char buffer[2048];
     DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer, sizeof buffer,

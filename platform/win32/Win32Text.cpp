@@ -36,7 +36,8 @@ std::string SystemErrorText(unsigned long error, const char* module)
     const DWORD length = FormatMessageA(flags, from, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
     LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+    while (!words.empty() &&
+           (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
         words.pop_back();
     return words;
 }

@@ -26,7 +26,10 @@ std::string LocaleText(LCTYPE item, const char* fallback)
     return length > 1 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : fallback;
 }
 
-bool IsBlank(char c) { return IsAsciiBlank(c) || c == '\xa0'; }
+bool IsBlank(char c)
+{
+    return IsAsciiBlank(c) || c == '\xa0';
+}
 
 // Reads the text left to right.
 class Cursor {
@@ -65,8 +68,8 @@ public:
     {
         const std::string am = LocaleText(LOCALE_S1159, "AM");
         const std::string pm = LocaleText(LOCALE_S2359, "PM");
-        for (const auto& [marker, value] : {std::pair{am, 1}, std::pair{pm, 2}, std::pair{std::string("AM"), 1},
-                                            std::pair{std::string("PM"), 2}}) {
+        for (const auto& [marker, value] :
+             {std::pair{am, 1}, std::pair{pm, 2}, std::pair{std::string("AM"), 1}, std::pair{std::string("PM"), 2}}) {
             if (Literal(firstLetterOnly ? marker.substr(0, 1) : marker)) {
                 half = value;
                 return true;
@@ -167,7 +170,8 @@ std::optional<double> Win32TimeOfDayText::Parse(const std::string& text) const
     // The code page's no-break space, which some locales write, reads as a blank.
     std::string plain = text;
     std::replace(plain.begin(), plain.end(), '\xa0', ' ');
-    const LocaleTimeWords words{LocaleText(LOCALE_S1159, ""), LocaleText(LOCALE_S2359, ""), LocaleText(LOCALE_STIME, "")};
+    const LocaleTimeWords words{LocaleText(LOCALE_S1159, ""), LocaleText(LOCALE_S2359, ""),
+                                LocaleText(LOCALE_STIME, "")};
     if (const std::optional<int> second = ReadPlainTimeOfDay(plain, words))
         return *second / 86400.0;
     return std::nullopt;

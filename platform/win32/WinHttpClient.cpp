@@ -12,7 +12,6 @@
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/WinHttpRedirect.h"
 
-
 namespace pelivar {
 
 namespace {
@@ -124,8 +123,8 @@ void Failed(HttpAnswer& answer, DWORD error, DWORD timeoutMs)
         break;
     }
     // WinHTTP's own codes have their words in its module.
-    answer.detail = SystemErrorText(error, error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST ? "winhttp.dll"
-                                                                                                   : nullptr);
+    answer.detail =
+        SystemErrorText(error, error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST ? "winhttp.dll" : nullptr);
 }
 
 void Broken(HttpAnswer& answer, const char* detail)
@@ -150,8 +149,8 @@ struct ProxySettings {
 HINTERNET OpenSession(const wchar_t* agent, ProxySettings& proxy)
 {
     // Windows 8.1 and later follow every system proxy setting (fixed, script, discovery) themselves.
-    if (HINTERNET session = WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                        WINHTTP_NO_PROXY_BYPASS, 0))
+    if (HINTERNET session =
+            WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0))
         return session;
     // Older ones: the user's Internet settings, read here.
     const bool named = WinHttpGetIEProxyConfigForCurrentUser(&proxy.ie) && proxy.ie.lpszProxy;
@@ -200,9 +199,9 @@ void ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer& answer)
 {
     DWORD announced = 0;
     DWORD size = sizeof announced;
-    const bool hasLength = WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                                               WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size,
-                                               WINHTTP_NO_HEADER_INDEX);
+    const bool hasLength =
+        WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX);
     ULONGLONG received = 0;
     for (;;) {
         // Asking for no more than has arrived: a read may otherwise wait for a full buffer.
@@ -253,9 +252,9 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         Handle connection(WinHttpConnect(session.Get(), host, parts.nPort, 0));
         if (!connection.Get())
             return Failed(answer, GetLastError(), transfer.timeoutMs);
-        HINTERNET request = WinHttpOpenRequest(connection.Get(), L"GET", path, nullptr, WINHTTP_NO_REFERER,
-                                               WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                               WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
+        HINTERNET request =
+            WinHttpOpenRequest(connection.Get(), L"GET", path, nullptr, WINHTTP_NO_REFERER,
+                               WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
         if (!request)
             return Failed(answer, GetLastError(), transfer.timeoutMs);
         {

@@ -58,8 +58,7 @@ bool IsRedirect(DWORD status)
 bool RedirectTarget(const wchar_t* current, const URL_COMPONENTS& parts, const wchar_t* location, wchar_t* next)
 {
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    return Resolve(current, parts, location, next) &&
-           (StartsWith(next, L"http://") || StartsWith(next, L"https://")) &&
+    return Resolve(current, parts, location, next) && (StartsWith(next, L"http://") || StartsWith(next, L"https://")) &&
            (!secure || StartsWith(next, L"https://"));
 }
 

@@ -30,7 +30,10 @@ protected:
     {
         return RunProgram("pelivar-rates", args, {"XDG_CONFIG_HOME=" + home.Path(), "LC_ALL=C"});
     }
-    std::string ProgramFolder() const { return home / "Pelivar"; }
+    std::string ProgramFolder() const
+    {
+        return home / "Pelivar";
+    }
     void Store(const std::string& document, const std::string& settings)
     {
         std::filesystem::create_directory(ProgramFolder());
@@ -53,7 +56,8 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
     };
     const std::string three = ReadBytes(test::FixturePath("three-rates.xml"));
     const std::string noData = "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n";
-    const std::string noneStored = "No rates stored yet: they are fetched from 13:30:02 each day, or now with --refresh.\n";
+    const std::string noneStored =
+        "No rates stored yet: they are fetched from 13:30:02 each day, or now with --refresh.\n";
     const std::string unreadable = "The stored document holds no readable rates: fetch it again with --refresh.\n";
     const Case cases[] = {
         {"no document", "-", "EUR,USD", noData, noneStored},
@@ -170,7 +174,10 @@ TEST_F(CompanionOnFiles, ControlCharactersNeverReachTheTerminal)
     const Case cases[] = {
         {"window title (ESC ] ... BEL)", "4.97\x1b]0;owned\x07", "4.97?]0;owned?"},
         {"clear screen (ESC [ 2J)", "\x1b[2J\x1b[H4.97", "?[2J?[H4.97"},
-        {"C1 control sequence introducer (U+009B)", "\xc2\x9b" "2J4.97", "?2J4.97"},
+        {"C1 control sequence introducer (U+009B)",
+         "\xc2\x9b"
+         "2J4.97",
+         "?2J4.97"},
         {"written as character references", "&#x1b;]2;owned&#7;4.97&#x9b;2J", "?]2;owned?4.97?2J"},
         {"other C0 and C1 controls", "4\x01.9\x08\x0b\x0c\x7f\xc2\x80\xc2\x9f", "4?.9???\x7f??"},
         {"a lone carriage return", "9.99&#13;4.97", "9.99?4.97"},
@@ -212,10 +219,22 @@ TEST_F(CompanionOnFiles, AnAnswerThatCannotBeWrittenIsAnError)
     };
     const auto closed = [] { close(1); };
     const Case cases[] = {
-        {"rates to a full disk", {"--offline"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
-        {"help to a full disk", {"--help"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
-        {"version to a full disk", {"--version"}, full, "pelivar-rates: cannot write to standard output: No space left on device\n"},
-        {"rates to a closed output", {"--offline"}, closed, "pelivar-rates: cannot write to standard output: Bad file descriptor\n"},
+        {"rates to a full disk",
+         {"--offline"},
+         full,
+         "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"help to a full disk",
+         {"--help"},
+         full,
+         "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"version to a full disk",
+         {"--version"},
+         full,
+         "pelivar-rates: cannot write to standard output: No space left on device\n"},
+        {"rates to a closed output",
+         {"--offline"},
+         closed,
+         "pelivar-rates: cannot write to standard output: Bad file descriptor\n"},
     };
     Store(test::RatesDocument("2026-12-14", "<Rate currency=\"EUR\">4.97</Rate>"), "[options]\ncurrency=EUR\n");
     for (const Case& c : cases) {

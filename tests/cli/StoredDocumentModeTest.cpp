@@ -35,10 +35,8 @@ TEST(StoredDocumentMode, ReplacementIsAPrivateDataFileAndALinksTargetStaysAsItWa
         mode_t expected;  // of the new exrate.xml
     };
     const Case cases[] = {
-        {"link to a set-id, executable file", true, 06755, 0600},
-        {"link to a file anyone may write", true, 0666, 0600},
-        {"set-uid, executable file", false, 04755, 0644},
-        {"sticky, group-writable file", false, 01770, 0660},
+        {"link to a set-id, executable file", true, 06755, 0600}, {"link to a file anyone may write", true, 0666, 0600},
+        {"set-uid, executable file", false, 04755, 0644},         {"sticky, group-writable file", false, 01770, 0660},
         {"file only its owner reads", false, 0400, 0400},
     };
     for (const Case& c : cases) {

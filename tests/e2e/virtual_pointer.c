@@ -24,8 +24,7 @@ static struct org_kde_kwin_fake_input* fake_input;
 static struct zwlr_virtual_pointer_manager_v1* manager;
 static struct wl_seat* seat;
 
-static void on_global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
-                      uint32_t version)
+static void on_global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
     (void)data;
     if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)

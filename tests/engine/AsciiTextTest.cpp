@@ -24,7 +24,7 @@ TEST(AsciiText, ComparesOnlyAsciiLettersWithoutCase)
     EXPECT_TRUE(EqualsIgnoringAsciiCase("RefreshTime", "refreshtime"));
     EXPECT_TRUE(EqualsIgnoringAsciiCase("", ""));
     EXPECT_FALSE(EqualsIgnoringAsciiCase("am", "a.m."));
-    EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));  // one case step apart, but no letters
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));        // one case step apart, but no letters
     EXPECT_FALSE(EqualsIgnoringAsciiCase("\xc9", "\xe9"));  // É and é in the code page stay apart
 }
 

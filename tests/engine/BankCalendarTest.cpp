@@ -27,12 +27,11 @@ TEST(BankCalendar, OrthodoxEasterFrom2005To2035)
         int year, month, day;
     };
     const Case cases[] = {
-        {2005, 5, 1},  {2006, 4, 23}, {2007, 4, 8},  {2008, 4, 27}, {2009, 4, 19}, {2010, 4, 4},
-        {2011, 4, 24}, {2012, 4, 15}, {2013, 5, 5},  {2014, 4, 20}, {2015, 4, 12}, {2016, 5, 1},
-        {2017, 4, 16}, {2018, 4, 8},  {2019, 4, 28}, {2020, 4, 19}, {2021, 5, 2},  {2022, 4, 24},
-        {2023, 4, 16}, {2024, 5, 5},  {2025, 4, 20}, {2026, 4, 12}, {2027, 5, 2},  {2028, 4, 16},
-        {2029, 4, 8},  {2030, 4, 28}, {2031, 4, 13}, {2032, 5, 2},  {2033, 4, 24}, {2034, 4, 9},
-        {2035, 4, 29},
+        {2005, 5, 1},  {2006, 4, 23}, {2007, 4, 8},  {2008, 4, 27}, {2009, 4, 19}, {2010, 4, 4},  {2011, 4, 24},
+        {2012, 4, 15}, {2013, 5, 5},  {2014, 4, 20}, {2015, 4, 12}, {2016, 5, 1},  {2017, 4, 16}, {2018, 4, 8},
+        {2019, 4, 28}, {2020, 4, 19}, {2021, 5, 2},  {2022, 4, 24}, {2023, 4, 16}, {2024, 5, 5},  {2025, 4, 20},
+        {2026, 4, 12}, {2027, 5, 2},  {2028, 4, 16}, {2029, 4, 8},  {2030, 4, 28}, {2031, 4, 13}, {2032, 5, 2},
+        {2033, 4, 24}, {2034, 4, 9},  {2035, 4, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
@@ -64,8 +63,7 @@ TEST(BankCalendar, WeekdaysWithoutAFixing2024To2027)
           {1, 12},
           {25, 12},
           {26, 12}}},
-        {2026,
-         {{1, 1}, {2, 1}, {6, 1}, {7, 1}, {10, 4}, {13, 4}, {1, 5}, {1, 6}, {30, 11}, {1, 12}, {25, 12}}},
+        {2026, {{1, 1}, {2, 1}, {6, 1}, {7, 1}, {10, 4}, {13, 4}, {1, 5}, {1, 6}, {30, 11}, {1, 12}, {25, 12}}},
         {2027, {{1, 1}, {6, 1}, {7, 1}, {30, 4}, {3, 5}, {1, 6}, {21, 6}, {30, 11}, {1, 12}}},
     };
     for (const Year& year : years) {
@@ -114,11 +112,10 @@ TEST(BankCalendar, HolidaysApplyFromTheYearTheyBegan)
         {2008, 8, 15, false},  {2009, 8, 15, true},   {2011, 11, 30, false}, {2012, 11, 30, true},
         {2005, 1, 3, false},   {2005, 1, 2, true},    {2005, 12, 1, true},   {2005, 12, 26, true},
         {2024, 12, 24, false}, {2024, 12, 31, false}, {2025, 5, 2, false},  // ordinary days
-        {2024, 3, 29, false},  {2024, 4, 1, false},  // Western Easter
+        {2024, 3, 29, false},  {2024, 4, 1, false},                         // Western Easter
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsLegalHoliday(Day(c.year, c.month, c.day)), c.holiday)
-            << c.year << '-' << c.month << '-' << c.day;
+        EXPECT_EQ(IsLegalHoliday(Day(c.year, c.month, c.day)), c.holiday) << c.year << '-' << c.month << '-' << c.day;
 }
 
 TEST(BankCalendar, HolidaysThatFallTogether)
@@ -189,10 +186,8 @@ TEST(BankCalendar, BucharestTimeAroundBothSwitches)
     };
     // 2026: summer time from Sunday 29 March 01:00 UTC to Sunday 25 October 01:00 UTC.
     const Case cases[] = {
-        {"winter", EncodeDate(2026, 1, 15) + EncodeTime(12, 0, 0),
-         EncodeDate(2026, 1, 15) + EncodeTime(14, 0, 0)},
-        {"summer", EncodeDate(2026, 7, 15) + EncodeTime(12, 0, 0),
-         EncodeDate(2026, 7, 15) + EncodeTime(15, 0, 0)},
+        {"winter", EncodeDate(2026, 1, 15) + EncodeTime(12, 0, 0), EncodeDate(2026, 1, 15) + EncodeTime(14, 0, 0)},
+        {"summer", EncodeDate(2026, 7, 15) + EncodeTime(12, 0, 0), EncodeDate(2026, 7, 15) + EncodeTime(15, 0, 0)},
         {"before spring switch", EncodeDate(2026, 3, 29) + EncodeTime(0, 59, 59),
          EncodeDate(2026, 3, 29) + EncodeTime(2, 59, 59)},
         {"at spring switch", EncodeDate(2026, 3, 29) + EncodeTime(1, 0, 0),
@@ -206,15 +201,12 @@ TEST(BankCalendar, BucharestTimeAroundBothSwitches)
         {"a week before autumn", EncodeDate(2026, 10, 18) + EncodeTime(1, 0, 0),
          EncodeDate(2026, 10, 18) + EncodeTime(4, 0, 0)},
         // 2027: last Sundays are 28 March and 31 October.
-        {"2027 spring", EncodeDate(2027, 3, 28) + EncodeTime(1, 0, 0),
-         EncodeDate(2027, 3, 28) + EncodeTime(4, 0, 0)},
+        {"2027 spring", EncodeDate(2027, 3, 28) + EncodeTime(1, 0, 0), EncodeDate(2027, 3, 28) + EncodeTime(4, 0, 0)},
         {"2027 autumn, day before", EncodeDate(2027, 10, 30) + EncodeTime(12, 0, 0),
          EncodeDate(2027, 10, 30) + EncodeTime(15, 0, 0)},
-        {"2027 autumn", EncodeDate(2027, 10, 31) + EncodeTime(1, 0, 0),
-         EncodeDate(2027, 10, 31) + EncodeTime(3, 0, 0)},
+        {"2027 autumn", EncodeDate(2027, 10, 31) + EncodeTime(1, 0, 0), EncodeDate(2027, 10, 31) + EncodeTime(3, 0, 0)},
         // The date moves on with the offset: 22:30 UTC on New Year's Eve is 00:30 in Bucharest.
-        {"new year", EncodeDate(2026, 12, 31) + EncodeTime(22, 30, 0),
-         EncodeDate(2027, 1, 1) + EncodeTime(0, 30, 0)},
+        {"new year", EncodeDate(2026, 12, 31) + EncodeTime(22, 30, 0), EncodeDate(2027, 1, 1) + EncodeTime(0, 30, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

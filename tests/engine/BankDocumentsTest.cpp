@@ -68,8 +68,9 @@ TEST(BankDocuments, EveryMultiplierAndTheFirstEntry)
     RatesEngine engine(platform);
     engine.Currencies = "JPY,KRW,IDR,ISK,AUD,XAU";
     engine.RatesFile = test::FixturePath("bank-2009-bom-crlf-sender.xml");
-    EXPECT_EQ(engine.RatesCaption(), "Exchange rates (RON):\r\n   1 AUD= 2.6180\r\n100 JPY= 3.4120\r\n"
-                                     "100 KRW= 0.2210\r\n   1 XAU= 85.6130\r\n\r\nDate: 2009-03-02\r\n");
+    EXPECT_EQ(engine.RatesCaption(),
+              "Exchange rates (RON):\r\n   1 AUD= 2.6180\r\n100 JPY= 3.4120\r\n"
+              "100 KRW= 0.2210\r\n   1 XAU= 85.6130\r\n\r\nDate: 2009-03-02\r\n");
     engine.RatesFile = test::FixturePath("bank-2024-crlf-more-multipliers.xml");
     EXPECT_EQ(engine.RatesCaption(),
               "Exchange rates (RON):\r\n100 IDR= 0.0290\r\n100 ISK= 3.2770\r\n\r\nDate: 2024-10-07\r\n");

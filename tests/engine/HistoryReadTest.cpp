@@ -47,7 +47,10 @@ protected:
     }
 
     void StoreYear(int year, const std::string& bytes) { WriteBytes(store.YearFile(year), bytes); }
-    void StoreYearFixture(int year) { StoreYear(year, ReadBytes(FixturePath("year-" + std::to_string(year) + ".xml"))); }
+    void StoreYearFixture(int year)
+    {
+        StoreYear(year, ReadBytes(FixturePath("year-" + std::to_string(year) + ".xml")));
+    }
     std::string Read(const std::string& currencies, const std::string& first, const std::string& last)
     {
         return Table(store.Read(currencies, Day(first), Day(last)));
@@ -99,11 +102,9 @@ TEST(HistoryRange, FirstDayCountsTheLastDayAsOneOfTheDays)
         long days;
         const char* first;
     } cases[] = {
-        {"2026-12-15", 30, "2026-11-16"},
-        {"2026-12-15", 1, "2026-12-15"},
+        {"2026-12-15", 30, "2026-11-16"},   {"2026-12-15", 1, "2026-12-15"},
         {"2026-12-15", 0, "2026-12-15"},  // no range shows less than its last day
-        {"2026-03-01", 2, "2026-02-28"},
-        {"2026-01-01", 365, "2025-01-02"},
+        {"2026-03-01", 2, "2026-02-28"},    {"2026-01-01", 365, "2025-01-02"},
         {"2026-12-15", 1826, "2021-12-16"},
     };
     for (const Case& c : cases)

@@ -12,9 +12,10 @@ std::string Caption(const std::string& lines, const std::string& date)
     return "Exchange rates (RON):\r\n" + lines + "\r\nDate: " + date + "\r\n";
 }
 
-const std::string ThreeRates = "<Rate currency=\"EUR\">4.1234</Rate>\n"
-                               "<Rate currency=\"HUF\" multiplier=\"100\">1.5678</Rate>\n"
-                               "<Rate currency=\"USD\">2.9876</Rate>";
+const std::string ThreeRates =
+    "<Rate currency=\"EUR\">4.1234</Rate>\n"
+    "<Rate currency=\"HUF\" multiplier=\"100\">1.5678</Rate>\n"
+    "<Rate currency=\"USD\">2.9876</Rate>";
 
 class RatesReader : public test::EngineFixture {
 protected:
@@ -47,15 +48,16 @@ TEST_F(RatesReader, BuildsTheCaption)
          Caption("   1 EUR= 4.1234\r\n", "2026-12-14")},
         {"matched case-sensitively", RatesDocument("2026-12-14", ThreeRates), "eur,usd", Caption("", "2026-12-14")},
         {"multipliers",
-         RatesDocument("2026-12-14", "<Rate currency=\"AAA\" multiplier=\"\">1</Rate>"
-                                     "<Rate currency=\"BBB\" multiplier=\"0\">2</Rate>"
-                                     "<Rate currency=\"CCC\" multiplier=\"10\">3</Rate>"
-                                     "<Rate currency=\"DDD\" multiplier=\"1000\">4</Rate>"
-                                     "<Rate currency=\"EEE\" multiplier=\"7\">5</Rate>"),
+         RatesDocument("2026-12-14",
+                       "<Rate currency=\"AAA\" multiplier=\"\">1</Rate>"
+                       "<Rate currency=\"BBB\" multiplier=\"0\">2</Rate>"
+                       "<Rate currency=\"CCC\" multiplier=\"10\">3</Rate>"
+                       "<Rate currency=\"DDD\" multiplier=\"1000\">4</Rate>"
+                       "<Rate currency=\"EEE\" multiplier=\"7\">5</Rate>"),
          "AAA,BBB,CCC,DDD,EEE",
          Caption("   1 AAA= 1\r\n   1 BBB= 2\r\n 10 CCC= 3\r\n1000 DDD= 4\r\n  7 EEE= 5\r\n", "2026-12-14")},
-        {"rate taken as text", RatesDocument("2026-12-14", "<Rate currency=\"EUR\">4,12 &amp; &lt;b&gt;</Rate>"),
-         "EUR", Caption("   1 EUR= 4,12 & <b>\r\n", "2026-12-14")},
+        {"rate taken as text", RatesDocument("2026-12-14", "<Rate currency=\"EUR\">4,12 &amp; &lt;b&gt;</Rate>"), "EUR",
+         Caption("   1 EUR= 4,12 & <b>\r\n", "2026-12-14")},
         {"empty rate", RatesDocument("2026-12-14", "<Rate currency=\"EUR\"/>"), "EUR", NoData},
         {"rate with start and end tag only", RatesDocument("2026-12-14", "<Rate currency=\"EUR\"></Rate>"), "EUR",
          NoData},
@@ -66,8 +68,7 @@ TEST_F(RatesReader, BuildsTheCaption)
         {"entry without currency after all were found", RatesDocument("2026-12-14", ThreeRates + "<Rate>1</Rate>"),
          "EUR,USD,HUF", Caption("   1 EUR= 4.1234\r\n100 HUF= 1.5678\r\n   1 USD= 2.9876\r\n", "2026-12-14")},
         // A blank left in the list keeps the scan going to the end of the document.
-        {"blank in the list scans on", RatesDocument("2026-12-14", ThreeRates + "<Rate>1</Rate>"), "EUR, USD",
-         NoData},
+        {"blank in the list scans on", RatesDocument("2026-12-14", ThreeRates + "<Rate>1</Rate>"), "EUR, USD", NoData},
         {"entry with an element inside", RatesDocument("2026-12-14", "<Rate currency=\"EUR\"><b>4</b></Rate>"), "EUR",
          NoData},
         {"rates node without date",
@@ -83,8 +84,8 @@ TEST_F(RatesReader, BuildsTheCaption)
         {"no DataSet", "<Other><Header/><Body><a/><b/><Cube date=\"2026-12-14\"/></Body></Other>", "EUR", NoData},
         {"empty file", "", "EUR", NoData},
         {"not XML", "EUR 4.1234", "EUR", NoData},
-        {"HTML page", "<html><head><title>Object moved</title></head><body><h1>Object moved</h1></body></html>",
-         "EUR", NoData},
+        {"HTML page", "<html><head><title>Object moved</title></head><body><h1>Object moved</h1></body></html>", "EUR",
+         NoData},
         {"truncated", RatesDocument("2026-12-14", ThreeRates).substr(0, 300), "EUR", NoData},
     };
     for (const Case& c : cases) {

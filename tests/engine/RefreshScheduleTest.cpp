@@ -26,8 +26,8 @@ RefreshAttempt Attempt(double bankTime, bool newer, bool failed = false)
 
 struct Case {
     const char* name;
-    double now;                      // local time; the bank's is the same unless bankNow is set
-    std::optional<long> stored;      // the stored document's day
+    double now;                  // local time; the bank's is the same unless bankNow is set
+    std::optional<long> stored;  // the stored document's day
     std::optional<RefreshAttempt> last;
     bool due;
     double bankNow = 0;
@@ -58,8 +58,8 @@ TEST(RefreshSchedule, DecidesFromTheCalendarTheRefreshTimeAndTheLastAttempt)
         {"Easter Monday, Thursday's stored", At(2026, 4, 13, 15), Day(2026, 4, 9), std::nullopt, true},
         {"Easter Monday, looked at 14:00", At(2026, 4, 13, 15), Day(2026, 4, 9), Attempt(At(2026, 4, 13, 14), false),
          false},
-        {"Easter Monday, a holiday before 13:00", At(2026, 4, 13, 12), Day(2026, 4, 9), std::nullopt, false,
-         0, EncodeTime(9, 0, 0)},
+        {"Easter Monday, a holiday before 13:00", At(2026, 4, 13, 12), Day(2026, 4, 9), std::nullopt, false, 0,
+         EncodeTime(9, 0, 0)},
         {"refresh time 9:00, before the bank publishes", At(2026, 12, 15, 12, 59), Day(2026, 12, 14), std::nullopt,
          false, 0, EncodeTime(9, 0, 0)},
         {"refresh time 9:00, after 13:00", At(2026, 12, 15, 13, 1), Day(2026, 12, 14), std::nullopt, true, 0,
@@ -74,8 +74,8 @@ TEST(RefreshSchedule, DecidesFromTheCalendarTheRefreshTimeAndTheLastAttempt)
          Attempt(At(2026, 12, 15, 13, 39), true), true},
         {"a last look in the future (clock set back)", At(2026, 12, 15, 13, 40), Day(2026, 12, 14),
          Attempt(At(2026, 12, 15, 18), false), true},
-        {"late evening here, already tomorrow in Bucharest", At(2026, 12, 15, 23, 30), Day(2026, 12, 15),
-         std::nullopt, false, At(2026, 12, 16, 1, 30)},
+        {"late evening here, already tomorrow in Bucharest", At(2026, 12, 15, 23, 30), Day(2026, 12, 15), std::nullopt,
+         false, At(2026, 12, 16, 1, 30)},
         {"after 13:00 in Bucharest, before the refresh time here", At(2026, 12, 16, 12), Day(2026, 12, 15),
          std::nullopt, false, At(2026, 12, 16, 14)},
     };
@@ -96,8 +96,8 @@ TEST(RefreshSchedule, NewestPublishedFixingWaitsForOnePmOnBankingDays)
     EXPECT_EQ(NewestPublishedFixing(At(2026, 12, 15, 12, 59)), Day(2026, 12, 14));
     EXPECT_EQ(NewestPublishedFixing(At(2026, 12, 15, 13)), Day(2026, 12, 15));
     EXPECT_EQ(NewestPublishedFixing(At(2026, 12, 21, 9)), Day(2026, 12, 18));  // Monday morning
-    EXPECT_EQ(NewestPublishedFixing(At(2027, 1, 4, 9)), Day(2026, 12, 31));   // 1 January a Friday
-    EXPECT_EQ(NewestPublishedFixing(At(2026, 4, 14, 12)), Day(2026, 4, 9));   // after Easter
+    EXPECT_EQ(NewestPublishedFixing(At(2027, 1, 4, 9)), Day(2026, 12, 31));    // 1 January a Friday
+    EXPECT_EQ(NewestPublishedFixing(At(2026, 4, 14, 12)), Day(2026, 4, 9));    // after Easter
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(RomanianNumber, AmountsAsPeopleTypeThem)
         {"000123", "123,00"},
         {"123456789012345", "123.456.789.012.345,00"},
         {"1234567890123456", Refused},  // 16 digits
-        {"1,00001", Refused},  // 5 decimals
+        {"1,00001", Refused},           // 5 decimals
         {"-5", Refused},
         {"-0,5", Refused},
         {"", Refused},

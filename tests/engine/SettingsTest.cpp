@@ -164,8 +164,8 @@ TEST_F(Settings, SavingWritesTwoKeysAndKeepsEverythingElse)
     engine->SaveSettings(Ini());
 
     const std::string saved = ReadBytes(Ini());
-    for (const char* kept : {"; written by hand\n[other]\ncurrency=XXX\n\n[options]\npath=/srv/rates\n",
-                             "\nrefreshtype=Auto\n"})
+    for (const char* kept :
+         {"; written by hand\n[other]\ncurrency=XXX\n\n[options]\npath=/srv/rates\n", "\nrefreshtype=Auto\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
     EXPECT_NE(saved.find("currency=CHF, GBP\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("refreshtime=10:00:00"), std::string::npos) << saved;

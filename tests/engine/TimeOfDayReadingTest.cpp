@@ -76,12 +76,8 @@ TEST(TimeOfDayReading, AddsTheLocalesMarkersAndSeparator)
 {
     const LocaleTimeWords words{"vorm.", "nachm.", "."};
     const Case cases[] = {
-        {"7.05 nachm.", Seconds(19, 5, 0)},
-        {"VORM. 7:05", Seconds(7, 5, 0)},
-        {"13.30.02", Seconds(13, 30, 2)},
-        {"7:05 PM", Seconds(19, 5, 0)},
-        {"7.05 vorm", Refused},
-        {"13,30", Refused},
+        {"7.05 nachm.", Seconds(19, 5, 0)}, {"VORM. 7:05", Seconds(7, 5, 0)}, {"13.30.02", Seconds(13, 30, 2)},
+        {"7:05 PM", Seconds(19, 5, 0)},     {"7.05 vorm", Refused},           {"13,30", Refused},
     };
     ExpectTable(std::begin(cases), std::end(cases), words);
 }

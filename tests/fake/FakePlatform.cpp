@@ -30,8 +30,7 @@ FakeClock& InstallFakeClock(Platform& platform, double now)
 FakeFolders::FakeFolders(const std::string& appData) : appData(appData)
 {
     // The engine joins names with the separator; a folder given with the other one is made to match.
-    std::replace(this->appData.begin(), this->appData.end(), PathSeparator() == '/' ? '\\' : '/',
-                 PathSeparator());
+    std::replace(this->appData.begin(), this->appData.end(), PathSeparator() == '/' ? '\\' : '/', PathSeparator());
 }
 
 bool FakeFolders::CreateFolder(const std::string& path) const

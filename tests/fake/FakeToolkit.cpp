@@ -350,7 +350,9 @@ ScreenArea FakeToolkit::ScreenAt(Point at) const
 
 Size FakeToolkit::MeasureControl(DialogControl control, const std::string& text, const Font*) const
 {
-    const auto framed = [](Size text, Size frame) { return Size{text.width + frame.width, text.height + frame.height}; };
+    const auto framed = [](Size text, Size frame) {
+        return Size{text.width + frame.width, text.height + frame.height};
+    };
     switch (control) {
     case DialogControl::EditBox:
         return framed(TextSize(text), editFrame);

@@ -59,10 +59,10 @@ struct World {
 
 struct Fault {
     std::string name;
-    std::string answer;                    // the server's answer for /nbrfxrates.xml meanwhile
-    std::function<void(World&)> arrange;   // puts the fault in place before the settings are written
-    std::function<void(World&)> repair;    // takes it away again before the next click
-    bool companion = true;                 // false: only through the engine
+    std::string answer;                   // the server's answer for /nbrfxrates.xml meanwhile
+    std::function<void(World&)> arrange;  // puts the fault in place before the settings are written
+    std::function<void(World&)> repair;   // takes it away again before the next click
+    bool companion = true;                // false: only through the engine
 };
 
 class FaultMatrix : public ::testing::Test {
@@ -83,43 +83,42 @@ protected:
         std::vector<Fault> faults;
         for (const BadServerAnswer& bad : BadServerAnswers(DayText(2)))
             faults.push_back({bad.name, bad.answer, {}, {}});
-        faults.insert(faults.end(), {
-            // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
-            {"server stalls mid-body", "stall", {}, {}, false},
-            // Never a stall, yet the whole document would take days. The server sends the rest
-            // after 30 s, so a fetch without an end of its own ends, and stores it.
-            {"server trickles two bytes a second", "trickle?seconds=30", {}, {}},
-            // The program's address is built in: the server itself goes away.
-            {"connection refused", "doc",
-             [this](World&) { server.reset(); },
-             [this](World&) { server.emplace(RatesPort()); }},
-            {"missing target folder", "doc",
-             [](World& w) { w.ratesFolder = w.home / "missing/rates"; },
-             [](World& w) { fs::create_directories(w.ratesFolder); }},
-            {"target is a folder", "doc",
-             [](World& w) {
-                 fs::create_directories(w.Rates());
-                 WriteBytes(w.Rates() + "/inside.txt", "kept");
-             },
-             [](World& w) { fs::remove_all(w.Rates()); }},
-            {"target's folder is a file", "doc",
-             [](World& w) {
-                 w.ratesFolder = w.programFolder + "/rates";
-                 WriteBytes(w.ratesFolder, "a file where the folder should be");
-             },
-             [](World& w) {
-                 fs::remove(w.ratesFolder);
-                 fs::create_directory(w.ratesFolder);
-             }},
-            {"disk runs full mid-write", "large",
-             [](World& w) {
-                 w.ratesFolder = w.home / "disk";
-                 w.disk = std::make_unique<SmallDisk>(w.ratesFolder, SmallDiskSize);
-                 if (!w.disk->Mounted())
-                     w.fileSizeLimit = SmallDiskBytes;
-             },
-             [](World& w) { w.fileSizeLimit = 0; }},  // today's document is small: it fits
-        });
+        faults.insert(faults.end(),
+                      {
+                          // pelivar-rates waits the program's full 30 s for a stalled server: engine only.
+                          {"server stalls mid-body", "stall", {}, {}, false},
+                          // Never a stall, yet the whole document would take days. The server sends the rest
+                          // after 30 s, so a fetch without an end of its own ends, and stores it.
+                          {"server trickles two bytes a second", "trickle?seconds=30", {}, {}},
+                          // The program's address is built in: the server itself goes away.
+                          {"connection refused", "doc", [this](World&) { server.reset(); },
+                           [this](World&) { server.emplace(RatesPort()); }},
+                          {"missing target folder", "doc", [](World& w) { w.ratesFolder = w.home / "missing/rates"; },
+                           [](World& w) { fs::create_directories(w.ratesFolder); }},
+                          {"target is a folder", "doc",
+                           [](World& w) {
+                               fs::create_directories(w.Rates());
+                               WriteBytes(w.Rates() + "/inside.txt", "kept");
+                           },
+                           [](World& w) { fs::remove_all(w.Rates()); }},
+                          {"target's folder is a file", "doc",
+                           [](World& w) {
+                               w.ratesFolder = w.programFolder + "/rates";
+                               WriteBytes(w.ratesFolder, "a file where the folder should be");
+                           },
+                           [](World& w) {
+                               fs::remove(w.ratesFolder);
+                               fs::create_directory(w.ratesFolder);
+                           }},
+                          {"disk runs full mid-write", "large",
+                           [](World& w) {
+                               w.ratesFolder = w.home / "disk";
+                               w.disk = std::make_unique<SmallDisk>(w.ratesFolder, SmallDiskSize);
+                               if (!w.disk->Mounted())
+                                   w.fileSizeLimit = SmallDiskBytes;
+                           },
+                           [](World& w) { w.fileSizeLimit = 0; }},  // today's document is small: it fits
+                      });
         // The bank's address sends the program on to a server whose certificate no one trusts.
         tls.emplace(0, LoopbackServer::Scheme::Https);
         if (tls->Running())
@@ -182,7 +181,7 @@ protected:
         bool refreshed = true;
         {
             FileSizeLimit limit(world.fileSizeLimit);
-            engine.CheckRefresh();                                       // a click
+            engine.CheckRefresh();                                               // a click
             refreshed = engine.DownloadFile(engine.Url, engine.RatesFile).Ok();  // the menu's Refresh
         }
         EXPECT_EQ(outcomes, FailedRefresh);

@@ -87,11 +87,14 @@ TEST_F(HostileDocuments, EntitiesAreNeverFollowedAndMarkupIsShownAsText)
                           "\" parse=\"text\"/></Rate>"),
          ""},
         {"entity bomb",
-         Document(EntityBombDoctype("DataSet"), std::string("<Rate currency=\"EUR\">") + EntityBombReference + "</Rate>"),
+         Document(EntityBombDoctype("DataSet"),
+                  std::string("<Rate currency=\"EUR\">") + EntityBombReference + "</Rate>"),
          ""},
         {"markup in a rate",
-         Document("", "<Rate currency=\"EUR\">&lt;b&gt;4.9771&lt;/b&gt;</Rate>"
-                      "<Rate currency=\"USD\"><![CDATA[<img src=\"" + web + "\">]]></Rate>"),
+         Document("",
+                  "<Rate currency=\"EUR\">&lt;b&gt;4.9771&lt;/b&gt;</Rate>"
+                  "<Rate currency=\"USD\"><![CDATA[<img src=\"" +
+                      web + "\">]]></Rate>"),
          "   1 EUR= <b>4.9771</b>\r\n   1 USD= <img src=\"" + web + "\">\r\n"},
     };
     for (const Case& c : cases) {

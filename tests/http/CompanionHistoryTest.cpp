@@ -10,9 +10,10 @@
 namespace pelivar::test {
 namespace {
 
-const std::string Year2026Table = "2026-12-14\t5.0950\t4.3870\t1.3440\n"
-                                  "2026-12-11\t5.0940\t4.3900\t1.3450\n"
-                                  "2026-12-10\t5.0930\t\t1.3460\n";
+const std::string Year2026Table =
+    "2026-12-14\t5.0950\t4.3870\t1.3440\n"
+    "2026-12-11\t5.0940\t4.3900\t1.3450\n"
+    "2026-12-10\t5.0930\t\t1.3460\n";
 
 class CompanionHistory : public ::testing::Test {
 protected:
@@ -34,10 +35,7 @@ protected:
         env.insert(env.end(), clock.begin(), clock.end());
         return RunProgram("pelivar-rates", args, env);
     }
-    std::string HistoryFile(int year)
-    {
-        return programFolder + "/history/nbrfxrates" + std::to_string(year) + ".xml";
-    }
+    std::string HistoryFile(int year) { return programFolder + "/history/nbrfxrates" + std::to_string(year) + ".xml"; }
 
     NoProxy noProxy;
     const std::string fakeTime = FakeTimeLibrary();
@@ -69,15 +67,27 @@ TEST_F(CompanionHistory, FetchesWhatIsDueThenPrintsTheTable)
         std::string out;
     };
     const Run runs[] = {
-        {"nothing stored: both years at once, before the refresh time", "2026-12-15 09:00:00",
-         {"--history", "400"}, Paths({2026, 2025}), table},
+        {"nothing stored: both years at once, before the refresh time",
+         "2026-12-15 09:00:00",
+         {"--history", "400"},
+         Paths({2026, 2025}),
+         table},
         {"before the refresh time nothing is due", "2026-12-15 12:59:00", {"--history", "400"}, "", table},
-        {"the refresh time has come: the current year again", "2026-12-15 13:00:01", {"--history", "400"},
-         Paths({2026}), table},
+        {"the refresh time has come: the current year again",
+         "2026-12-15 13:00:01",
+         {"--history", "400"},
+         Paths({2026}),
+         table},
         {"offline", "2026-12-15 14:00:00", {"--offline", "--history", "400"}, "", table},
-        {"thirty days by default, newest first", "2026-12-15 12:00:00", {"--history"}, "",
+        {"thirty days by default, newest first",
+         "2026-12-15 12:00:00",
+         {"--history"},
+         "",
          "date\tEUR\tUSD\t100 HUF\n" + Year2026Table},
-        {"a day from today: one row", "2026-12-14 12:00:00", {"--history", "1", "--offline"}, "",
+        {"a day from today: one row",
+         "2026-12-14 12:00:00",
+         {"--history", "1", "--offline"},
+         "",
          "date\tEUR\tUSD\t100 HUF\n2026-12-14\t5.0950\t4.3870\t1.3440\n"},
     };
     for (const Run& r : runs) {
@@ -105,11 +115,12 @@ TEST_F(CompanionHistory, StoredDailyDocumentShowsTodayFirst)
 
     const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "--offline"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "date\tUSD\tEUR\t100 HUF\n"
-                       "2026-12-15\t4.3800\t5.0960\t\n"
-                       "2026-12-14\t4.3870\t5.0950\t1.3440\n"
-                       "2026-12-11\t4.3900\t5.0940\t1.3450\n"
-                       "2026-12-10\t\t5.0930\t1.3460\n");
+    EXPECT_EQ(run.out,
+              "date\tUSD\tEUR\t100 HUF\n"
+              "2026-12-15\t4.3800\t5.0960\t\n"
+              "2026-12-14\t4.3870\t5.0950\t1.3440\n"
+              "2026-12-11\t4.3900\t5.0940\t1.3450\n"
+              "2026-12-10\t\t5.0930\t1.3460\n");
 }
 
 // The bank gave ISK per 100 on one day and per 1 on the others: each value stays as published,
@@ -122,10 +133,11 @@ TEST_F(CompanionHistory, AMultiplierChangeGetsAColumnOfItsOwn)
 
     const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "--offline"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "date\tEUR\t100 ISK\tISK\n"
-                       "2026-12-14\t5.0950\t3.5430\t\n"
-                       "2026-12-11\t5.0940\t\t0.0352\n"
-                       "2026-12-10\t5.0930\t\t0.0351\n");
+    EXPECT_EQ(run.out,
+              "date\tEUR\t100 ISK\tISK\n"
+              "2026-12-14\t5.0950\t3.5430\t\n"
+              "2026-12-11\t5.0940\t\t0.0352\n"
+              "2026-12-10\t5.0930\t\t0.0351\n");
 }
 
 TEST_F(CompanionHistory, NothingToBeHadExitsWithOne)
@@ -141,8 +153,9 @@ TEST_F(CompanionHistory, NothingToBeHadExitsWithOne)
     run = CompanionAt("2026-12-15 14:00:00", {"--history", "10"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026 could not be fetched (HTTP 404); what was stored is shown\n"
-                       "pelivar-rates: no rates to be had for the last 10 days\n");
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the bank's rates of 2026 could not be fetched (HTTP 404); what was stored is shown\n"
+              "pelivar-rates: no rates to be had for the last 10 days\n");
     EXPECT_FALSE(Exists(HistoryFile(2026)));
 }
 
@@ -154,8 +167,10 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
 
     const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "400"});
     EXPECT_EQ(run.exitCode, 0) << "what was stored is shown";
-    EXPECT_EQ(run.err, "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched (could not connect to "
-                       "127.0.0.1:" + std::to_string(RatesPort()) + ": Connection refused); what was stored is shown\n");
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched (could not connect to "
+              "127.0.0.1:" +
+                  std::to_string(RatesPort()) + ": Connection refused); what was stored is shown\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
 }

@@ -22,14 +22,14 @@ std::string YearDocument(const std::vector<Fixing>& fixings)
     std::string body;
     for (const Fixing& f : fixings) {
         body += std::string("<Cube date=\"") + f.date + "\"><Rate currency=\"EUR\">" + f.eur +
-            "</Rate><Rate currency=\"GBP\">5.8000</Rate><Rate currency=\"USD\">" + f.usd +
-            "</Rate><Rate currency=\"HUF\" multiplier=\"100\">" + f.huf + "</Rate></Cube>\n";
+                "</Rate><Rate currency=\"GBP\">5.8000</Rate><Rate currency=\"USD\">" + f.usd +
+                "</Rate><Rate currency=\"HUF\" multiplier=\"100\">" + f.huf + "</Rate></Cube>\n";
     }
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
            "<MessageType>DR</MessageType></Header><Body><Subject>Reference rates</Subject>"
            "<OrigCurrency>RON</OrigCurrency>\n" +
-        body + "</Body></DataSet>\n";
+           body + "</Body></DataSet>\n";
 }
 
 // Newest first, as the bank lists them. Easter 2026: Good Friday 10 April to Easter Monday 13
@@ -75,7 +75,7 @@ protected:
 
     NoProxy noProxy;
     const std::string fakeTime = FakeTimeLibrary();
-    std::optional<LoopbackServer> server {std::in_place, RatesPort()};
+    std::optional<LoopbackServer> server{std::in_place, RatesPort()};
     TempFolder home;
     const std::string programFolder = home.Path() + "/config/Pelivar";
 };
@@ -237,9 +237,9 @@ TEST_F(CompanionInvoiceRate, StaleStoreAndFailedFetchesSaySo)
     // current year is due.
     const std::string late = "2026-12-15 14:00:00";
     std::filesystem::create_directories(programFolder + "/history");
-    WriteBytes(programFolder + "/history/nbrfxrates2026.xml",
-               YearDocument({{"2026-12-08", "5.0920", "4.3920", "1.3470"},
-                             {"2026-12-07", "5.0910", "4.3930", "1.3480"}}));
+    WriteBytes(
+        programFolder + "/history/nbrfxrates2026.xml",
+        YearDocument({{"2026-12-08", "5.0920", "4.3920", "1.3470"}, {"2026-12-07", "5.0910", "4.3930", "1.3480"}}));
     server.reset();
     ProgramRun run = CompanionAt(late, {"--for", "2026-12-14"});
     EXPECT_EQ(run.exitCode, 1);
@@ -261,8 +261,9 @@ TEST_F(CompanionInvoiceRate, StaleStoreAndFailedFetchesSaySo)
 
 TEST_F(CompanionInvoiceRate, DatesItCannotTake)
 {
-    const char* const dateError = "pelivar-rates: DATE must be a real date written yyyy-mm-dd, or today or "
-                                  "tomorrow\nusage: pelivar-rates";
+    const char* const dateError =
+        "pelivar-rates: DATE must be a real date written yyyy-mm-dd, or today or "
+        "tomorrow\nusage: pelivar-rates";
     struct Case {
         std::vector<std::string> args;
         std::string errStart;

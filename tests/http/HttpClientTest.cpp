@@ -91,13 +91,13 @@ TEST_F(HttpClientTest, CancelEndsTheRunningFetchAndEveryLaterOne)
     // Cancelled from the sink here; the companion cancels from its signal handler. The server
     // sends the rest after 30 seconds, so a client that goes on still ends.
     bool cancelled = false;
-    const HttpAnswer answer = platform.http->Get(server.Url("/mode/trickle?seconds=30"), "pelivar-test",
-                                                 [&](const char*, std::size_t) {
-                                                     if (!cancelled)
-                                                         platform.http->Cancel();
-                                                     cancelled = true;
-                                                     return true;
-                                                 });
+    const HttpAnswer answer =
+        platform.http->Get(server.Url("/mode/trickle?seconds=30"), "pelivar-test", [&](const char*, std::size_t) {
+            if (!cancelled)
+                platform.http->Cancel();
+            cancelled = true;
+            return true;
+        });
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(answer.complete);
 

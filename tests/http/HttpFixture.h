@@ -24,8 +24,9 @@ namespace pelivar::test {
 
 inline std::string StoredDocument(const std::string& date)
 {
-    return RatesDocument(date, "      <Rate currency=\"EUR\">4.9771</Rate>\n"
-                               "      <Rate currency=\"USD\">4.6123</Rate>");
+    return RatesDocument(date,
+                         "      <Rate currency=\"EUR\">4.9771</Rate>\n"
+                         "      <Rate currency=\"USD\">4.6123</Rate>");
 }
 
 class HttpFixture : public ::testing::Test {

@@ -149,7 +149,8 @@ TEST_F(RefreshCheckTest, AFailedFetchSaysWhy)
     } cases[] = {
         {"status?code=503", FetchFailure::Status, "HTTP 503"},
         {"html", FetchFailure::NotRatesDocument, "the answer is not a rates document"},
-        {"doc?date=2026-02-30", FetchFailure::BadDate, "the rates document has an impossible or future date (2026-02-30)"},
+        {"doc?date=2026-02-30", FetchFailure::BadDate,
+         "the rates document has an impossible or future date (2026-02-30)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

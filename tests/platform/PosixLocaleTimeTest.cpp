@@ -81,10 +81,8 @@ TEST_P(PosixLocaleTimeTest, WritesTheLocaleFormAndReadsEveryForm)
         long second;
     };
     const Form forms[] = {
-        {c.ownForm, c.ownFormSecond},
-        {"13:30", 13 * 3600 + 30 * 60},
-        {"13:30:02", 13 * 3600 + 30 * 60 + 2},
-        {"1:30:02 PM", 13 * 3600 + 30 * 60 + 2},
+        {c.ownForm, c.ownFormSecond},          {"13:30", 13 * 3600 + 30 * 60},
+        {"13:30:02", 13 * 3600 + 30 * 60 + 2}, {"1:30:02 PM", 13 * 3600 + 30 * 60 + 2},
         {" 9:05 am ", 9 * 3600 + 5 * 60},
     };
     for (const Form& form : forms) {

@@ -61,8 +61,9 @@ TEST_F(TimeOfDayTextTest, ReadsPlainAndTwelveHourForms)
 
 TEST_F(TimeOfDayTextTest, RefusesWhatIsNoTimeOfDay)
 {
-    for (const char* text : {"", "   ", "abc", "25:00", "24:00", "12:60", "12:30:60", "13:30 PM", "0:30 AM",
-                             "13:30:02 xyz", "13", ":30", "-1:00", "1:30 XM", "13:30:02:01", "13h30", "7:5", "7:05:9 PM"}) {
+    for (const char* text :
+         {"", "   ", "abc", "25:00", "24:00", "12:60", "12:30:60", "13:30 PM", "0:30 AM", "13:30:02 xyz", "13", ":30",
+          "-1:00", "1:30 XM", "13:30:02:01", "13h30", "7:5", "7:05:9 PM"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(timeText.Parse(text).has_value());
     }
@@ -72,8 +73,16 @@ TEST_F(TimeOfDayTextTest, RefusesWhatIsNoTimeOfDay)
 // hair off the whole second still writes that second.
 TEST_F(TimeOfDayTextTest, WrittenTimeReadsBackToTheSecond)
 {
-    const long seconds[] = {0, 1, Seconds(0, 59, 59), Seconds(1, 0, 0), Seconds(9, 5, 7), Seconds(11, 59, 59),
-                            Seconds(12, 0, 0), Seconds(12, 59, 59), Seconds(13, 30, 2), Seconds(23, 59, 59)};
+    const long seconds[] = {0,
+                            1,
+                            Seconds(0, 59, 59),
+                            Seconds(1, 0, 0),
+                            Seconds(9, 5, 7),
+                            Seconds(11, 59, 59),
+                            Seconds(12, 0, 0),
+                            Seconds(12, 59, 59),
+                            Seconds(13, 30, 2),
+                            Seconds(23, 59, 59)};
     for (long second : seconds) {
         for (double offset : {0.0, -1e-9, 1e-9, -0.4 / 86400, 0.4 / 86400}) {
             double timeOfDay = second / 86400.0 + offset;

@@ -69,8 +69,9 @@ TEST_F(XmlDocumentTest, TopNodeMatchesQualifiedOrLocalName)
 // elements is not a node.
 TEST_F(XmlDocumentTest, ChildPositionsCountEveryKeptNode)
 {
-    ASSERT_TRUE(LoadText("<r>\r\n  <!-- note -->\n\t<?pi data?>\n  <e id='0'/>\n  <e id='1'>t</e>"
-                         "text<![CDATA[cd]]>\n  <e id='2'><i id='2.0'/></e>\n</r>\n"));
+    ASSERT_TRUE(
+        LoadText("<r>\r\n  <!-- note -->\n\t<?pi data?>\n  <e id='0'/>\n  <e id='1'>t</e>"
+                 "text<![CDATA[cd]]>\n  <e id='2'><i id='2.0'/></e>\n</r>\n"));
     XmlNode r = xml.TopNode("r");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(xml.ChildCount(r), 7u);
@@ -93,21 +94,17 @@ TEST_F(XmlDocumentTest, ChildPositionsCountEveryKeptNode)
 
 TEST_F(XmlDocumentTest, AttributeTellsAbsentFromEmpty)
 {
-    ASSERT_TRUE(LoadText("<r><Rate currency='EUR' multiplier='' note=\"a &amp; b &lt;&#x41;&#66;\" "
-                         "x:currency='USD' xmlns:x='urn:x'>4.1234</Rate><!-- c --></r>"));
+    ASSERT_TRUE(
+        LoadText("<r><Rate currency='EUR' multiplier='' note=\"a &amp; b &lt;&#x41;&#66;\" "
+                 "x:currency='USD' xmlns:x='urn:x'>4.1234</Rate><!-- c --></r>"));
     XmlNode rate = xml.Child(xml.TopNode("r"), 0);
     struct Case {
         const char* name;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"currency", "EUR"},
-        {"multiplier", ""},
-        {"note", "a & b <AB"},
-        {"Currency", std::nullopt},
-        {"date", std::nullopt},
-        {"x:currency", "USD"},
-        {"", std::nullopt},
+        {"currency", "EUR"},    {"multiplier", ""},    {"note", "a & b <AB"}, {"Currency", std::nullopt},
+        {"date", std::nullopt}, {"x:currency", "USD"}, {"", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,10 +152,12 @@ TEST_F(XmlDocumentTest, DocumentsThatAreNotXmlDoNotLoad)
         {"white space", " \r\n\t"},
         {"binary", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<DataSet/>\xff\xfe")},
         {"plain text", "Nu sunt date disponibile"},
-        {"HTML page", "<!DOCTYPE html>\n<html><head><meta charset=utf-8><title>Object moved</title></head>"
-                      "<body><p>Moved<br></body></html>"},
-        {"gateway error page", "<html>\r\n<head><title>504 Gateway Time-out</title></head>\r\n<body>\r\n"
-                               "<center><h1>504 Gateway Time-out</h1></center>\r\n<hr><center>nginx</center>\r\n"},
+        {"HTML page",
+         "<!DOCTYPE html>\n<html><head><meta charset=utf-8><title>Object moved</title></head>"
+         "<body><p>Moved<br></body></html>"},
+        {"gateway error page",
+         "<html>\r\n<head><title>504 Gateway Time-out</title></head>\r\n<body>\r\n"
+         "<center><h1>504 Gateway Time-out</h1></center>\r\n<hr><center>nginx</center>\r\n"},
         {"truncated", good.substr(0, good.size() / 2)},
         {"cut in a tag", good.substr(0, good.find("currency") + 3)},
         {"text before the top element", "rates<DataSet/>"},
@@ -181,7 +180,9 @@ TEST_F(XmlDocumentTest, DocumentsThatAreNotXmlDoNotLoad)
 // The byte order mark or the UTF-16 form decides the encoding; text comes out as UTF-8.
 TEST_F(XmlDocumentTest, EncodingsComeOutAsUtf8)
 {
-    const std::string text = "<r><Rate currency='\xC8\x98" "EK'>1,5\xE2\x82\xAC</Rate></r>";
+    const std::string text =
+        "<r><Rate currency='\xC8\x98"
+        "EK'>1,5\xE2\x82\xAC</Rate></r>";
     auto utf16 = [](const std::string& ascii, bool bigEndian) {
         std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
         // Only ASCII and the three code points above are used.
@@ -194,8 +195,8 @@ TEST_F(XmlDocumentTest, EncodingsComeOutAsUtf8)
                 units += static_cast<char16_t>(((c & 0x1F) << 6) | (ascii[i + 1] & 0x3F));
                 i += 1;
             } else {
-                units += static_cast<char16_t>(((c & 0x0F) << 12) | ((ascii[i + 1] & 0x3F) << 6) |
-                                               (ascii[i + 2] & 0x3F));
+                units +=
+                    static_cast<char16_t>(((c & 0x0F) << 12) | ((ascii[i + 1] & 0x3F) << 6) | (ascii[i + 2] & 0x3F));
                 i += 2;
             }
         }
@@ -220,7 +221,9 @@ TEST_F(XmlDocumentTest, EncodingsComeOutAsUtf8)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(LoadText(c.bytes));
         XmlNode rate = xml.Child(xml.TopNode("r"), 0);
-        EXPECT_EQ(xml.Attribute(rate, "currency"), "\xC8\x98" "EK");
+        EXPECT_EQ(xml.Attribute(rate, "currency"),
+                  "\xC8\x98"
+                  "EK");
         EXPECT_EQ(xml.SingleText(rate), "1,5\xE2\x82\xAC");
     }
 }
@@ -344,12 +347,12 @@ TEST_F(XmlDocumentTest, BankDocumentsHaveTheRatesWhereTheReaderLooks)
 {
     std::vector<std::string> paths;
     for (const char* name : {"bank-2009-bom-crlf-sender.xml", "bank-2010-header-date-differs.xml",
-                             "bank-2014-publisher.xml", "bank-2024-crlf-more-multipliers.xml",
-                             "bank-2025-minified.xml", "bank-2026-https-namespace.xml", "bank-10days.xml"})
+                             "bank-2014-publisher.xml", "bank-2024-crlf-more-multipliers.xml", "bank-2025-minified.xml",
+                             "bank-2026-https-namespace.xml", "bank-10days.xml"})
         paths.push_back(test::FixturePath(name));
-    for (const char* name : {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml",
-                             "daily_2024-09-23_38rates_crlf.xml", "daily_2025-12-31_minified_last-BGN.xml",
-                             "daily_2026-07-31_https-namespace.xml"}) {
+    for (const char* name :
+         {"daily_2009-05-22_bom_sender.xml", "daily_2014-01-06_publisher.xml", "daily_2024-09-23_38rates_crlf.xml",
+          "daily_2025-12-31_minified_last-BGN.xml", "daily_2026-07-31_https-namespace.xml"}) {
         if (std::optional<std::string> path = test::BankFixturePath(name))
             paths.push_back(*path);
     }

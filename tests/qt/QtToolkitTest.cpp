@@ -59,8 +59,7 @@ const DisplayCase displayCases[] = {
      "no graphical display (DISPLAY is not set)"},
     {"Wayland session asks for X11", std::nullopt, "wayland-0", std::nullopt, "xcb",
      "no graphical display (DISPLAY is not set)"},
-    {"X11 chosen by the user", "xcb", std::nullopt, std::nullopt, "xcb",
-     "no graphical display (DISPLAY is not set)"},
+    {"X11 chosen by the user", "xcb", std::nullopt, std::nullopt, "xcb", "no graphical display (DISPLAY is not set)"},
     {"an X server nobody runs", std::nullopt, std::nullopt, ":4095", std::nullopt,
      "cannot connect to the graphical display \":4095\""},
     {"offscreen chosen by the user", "offscreen", std::nullopt, std::nullopt, "offscreen", nullptr},
@@ -229,8 +228,8 @@ TEST_F(QtDrawnWindowTest, WheelNotchesAndAPlaceInsideTheScreen)
     std::vector<int> wheeled;
     window.SetOnWheel([&](int steps) { wheeled.push_back(steps); });
     auto turn = [&](int eighths) {
-        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, eighths), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&window, &event);
     };
     turn(-240);

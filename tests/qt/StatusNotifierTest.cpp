@@ -179,9 +179,7 @@ protected:
         m_menu.addAction("&Options");
         m_menu.addAction("&About");
         QObject::connect(m_menu.addAction("&Exit"), &QAction::triggered, [this] { ++m_exits; });
-        m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu, [this] {
-            m_events.push_back("opened");
-        });
+        m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu, [this] { m_events.push_back("opened"); });
         QPixmap image(32, 32);
         image.fill(Qt::red);
         m_item = std::make_unique<QtStatusNotifierItem>(*m_program, QIcon(image), [this](bool left, int x, int y) {
@@ -285,8 +283,7 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
     for (const std::string& name : m_watcher.Registered())
         EXPECT_EQ(name, ItemService().toStdString());
     EXPECT_EQ(ItemService(), m_program->baseService());
-    const QString wellKnown =
-        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    const QString wellKnown = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
     bool held = false;
     for (const QString& name : m_host->interface()->registeredServiceNames().value())
         held |= name.startsWith(wellKnown) && m_host->interface()->serviceOwner(name).value() == ItemService();
@@ -317,8 +314,8 @@ TEST_F(StatusNotifierTest, HostReadsTheItemAndTheMenuAndClicksReachTheProgram)
               QDBusMessage::ReplyMessage);
 
     // Choosing the last item runs it.
-    EXPECT_EQ(CallMenu("Event", {root.children.last().id, QStringLiteral("clicked"),
-                                 QVariant::fromValue(QDBusVariant(0)), 0u})
+    EXPECT_EQ(CallMenu("Event",
+                       {root.children.last().id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u})
                   .type(),
               QDBusMessage::ReplyMessage);
     QCoreApplication::processEvents();
@@ -347,7 +344,8 @@ TEST_F(StatusNotifierTest, EachOpeningIsHeardOnceWhateverTheHostsOrder)
     CallMenu("AboutToShow", {0});
     CallMenu("Event", {0, QStringLiteral("closed"), noData, 0u});
     CallMenu("AboutToShowGroup", {QVariant::fromValue(QList<int>{0})});
-    CallMenu("EventGroup", {QVariant::fromValue(QList<DBusMenuEvent>{{0, QStringLiteral("opened"), QDBusVariant(0), 0u}})});
+    CallMenu("EventGroup",
+             {QVariant::fromValue(QList<DBusMenuEvent>{{0, QStringLiteral("opened"), QDBusVariant(0), 0u}})});
     CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
     EXPECT_EQ(m_events, std::vector<std::string>({"opened", "opened", "opened"}));
 }
@@ -429,8 +427,8 @@ TEST_F(StatusNotifierTest, ChangedRowsAreAnnouncedAndAHostsStaleRowIsRefused)
     QAction heard;
     int announced = 0;
     QObject::connect(&heard, &QAction::triggered, [&announced] { ++announced; });
-    ASSERT_TRUE(m_host->connect(ItemService(), "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", &heard,
-                                SLOT(trigger())));
+    ASSERT_TRUE(
+        m_host->connect(ItemService(), "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", &heard, SLOT(trigger())));
     const auto layout = [this] {
         const QDBusMessage answer = CallMenu("GetLayout", {0, -1, QStringList()});
         return std::make_pair(answer.arguments().value(0).toUInt(),

@@ -41,7 +41,10 @@ namespace {
 #ifdef _WIN32
 using Socket = SOCKET;
 constexpr Socket NoSocket = INVALID_SOCKET;
-void CloseSocket(Socket s) { closesocket(s); }
+void CloseSocket(Socket s)
+{
+    closesocket(s);
+}
 struct WinsockStart {
     WinsockStart()
     {
@@ -52,7 +55,10 @@ struct WinsockStart {
 #else
 using Socket = int;
 constexpr Socket NoSocket = -1;
-void CloseSocket(Socket s) { close(s); }
+void CloseSocket(Socket s)
+{
+    close(s);
+}
 #endif
 
 // One HTTP/1.0 exchange over a plain socket, so steering the server never depends on the
@@ -73,8 +79,10 @@ std::string Exchange(int port, const std::string& method, const std::string& pat
         CloseSocket(s);
         throw std::runtime_error("loopback server not reachable on port " + std::to_string(port));
     }
-    std::string request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: test-control\r\n"
-                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string request = method + " " + path +
+                          " HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: test-control\r\n"
+                          "Content-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body;
     for (std::size_t sent = 0; sent < request.size();) {
         int n = send(s, request.data() + sent, static_cast<int>(request.size() - sent), 0);
         if (n <= 0)
@@ -113,8 +121,7 @@ std::vector<BadServerAnswer> BadServerAnswers(const std::string& dayAfterTomorro
         {"empty body", "empty"},
         {"body cut off mid-way", "cut"},
         {"body over 8 MiB", "huge"},
-        {"host name that does not resolve",
-         std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml"},
+        {"host name that does not resolve", std::string("redirect?to=http://") + UnresolvableHost + "/nbrfxrates.xml"},
         // The refresh check refuses a date that does not exist, and never finds a far one out of date.
         {"document dated a day that does not exist", "doc?date=2026-02-30"},
         {"document dated in month 13", "doc?date=2026-13-01"},
@@ -157,8 +164,8 @@ LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
     // such as pyenv's shims that may come first in PATH.
     const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     // The tests' fixed day is the server's today as well.
-    std::vector<std::string> args{python, SourcePath("tests/support/loopback_server.py"), "--port",
-                                  std::to_string(port), "--today", DayText(0)};
+    std::vector<std::string> args{
+        python, SourcePath("tests/support/loopback_server.py"), "--port", std::to_string(port), "--today", DayText(0)};
     if (https) {
         char pattern[] = "/tmp/pelivar-tls-XXXXXX";
         if (!mkdtemp(pattern))

@@ -11,7 +11,10 @@
 namespace pelivar {
 
 // A failing comparison names the outcomes in the program's words.
-inline void PrintTo(RefreshOutcome outcome, std::ostream* out) { *out << RefreshOutcomeText(outcome); }
+inline void PrintTo(RefreshOutcome outcome, std::ostream* out)
+{
+    *out << RefreshOutcomeText(outcome);
+}
 
 }  // namespace pelivar
 

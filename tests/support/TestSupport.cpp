@@ -286,11 +286,15 @@ std::string RatesDocument(const std::string& date, const std::string& entries)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
            "  <Header><Publisher>National Bank of Romania</Publisher>"
-           "<PublishingDate>" + date + "</PublishingDate><MessageType>DR</MessageType></Header>\n"
+           "<PublishingDate>" +
+           date +
+           "</PublishingDate><MessageType>DR</MessageType></Header>\n"
            "  <Body>\n"
            "    <Subject>Reference rates</Subject>\n"
            "    <OrigCurrency>RON</OrigCurrency>\n"
-           "    <Cube date=\"" + date + "\">\n" + entries + "\n    </Cube>\n"
+           "    <Cube date=\"" +
+           date + "\">\n" + entries +
+           "\n    </Cube>\n"
            "  </Body>\n"
            "</DataSet>\n";
 }

@@ -37,9 +37,15 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
 // The day the tests with a fixed clock live on: "today" is 15 December 2026.
-inline double Today() { return EncodeDate(2026, 12, 15); }
+inline double Today()
+{
+    return EncodeDate(2026, 12, 15);
+}
 // A date as a whole day number.
-inline long Day(int year, int month, int day) { return WholeDay(EncodeDate(year, month, day)); }
+inline long Day(int year, int month, int day)
+{
+    return WholeDay(EncodeDate(year, month, day));
+}
 constexpr const char* TodayText = "2026-12-15";
 constexpr const char* YesterdayText = "2026-12-14";
 constexpr const char* TomorrowText = "2026-12-16";

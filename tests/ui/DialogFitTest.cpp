@@ -29,8 +29,7 @@ bool Overlap(const Rect& a, const Rect& b)
 
 bool Inside(const Rect& inner, const Rect& outer)
 {
-    return inner.left >= outer.left && inner.top >= outer.top &&
-           inner.left + inner.width <= outer.left + outer.width &&
+    return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
            inner.top + inner.height <= outer.top + outer.height;
 }
 
@@ -87,8 +86,7 @@ TEST(DialogFitTest, OptionsDialogShowsItsWholeText)
         Size edit = needs(DialogControl::EditBox, m.currencies);
         edit.width = std::min(edit.width, 400);  // a longer list scrolls in its box
         ExpectReadable({{"currencies label", fit.currenciesLabel.bounds, needs(DialogControl::Label, "Currencies:")},
-                        {"time label", fit.timeLabel.bounds,
-                         needs(DialogControl::Label, "Refresh schedule (daily):")},
+                        {"time label", fit.timeLabel.bounds, needs(DialogControl::Label, "Refresh schedule (daily):")},
                         {"edit box", fit.currenciesEdit, edit},
                         {"time picker", fit.timePicker, needs(DialogControl::TimePicker, "")}},
                        fit.bevel);
@@ -135,10 +133,10 @@ TEST(DialogFitTest, WrittenLayoutStaysWhereTheTextFits)
     toolkit.widestTime = "23:59:59";
     const OptionsDialogArgs written = OptionsDialogLayout("EUR", 0);
     const OptionsDialogArgs fit = FitOptionsDialog(written, toolkit);
-    for (const auto& [a, b] : {std::pair{fit.currenciesEdit, written.currenciesEdit},
-                               std::pair{fit.timePicker, written.timePicker}, std::pair{fit.bevel, written.bevel},
-                               std::pair{fit.okButton.bounds, written.okButton.bounds},
-                               std::pair{fit.cancelButton.bounds, written.cancelButton.bounds}})
+    for (const auto& [a, b] :
+         {std::pair{fit.currenciesEdit, written.currenciesEdit}, std::pair{fit.timePicker, written.timePicker},
+          std::pair{fit.bevel, written.bevel}, std::pair{fit.okButton.bounds, written.okButton.bounds},
+          std::pair{fit.cancelButton.bounds, written.cancelButton.bounds}})
         EXPECT_EQ(ToString(a), ToString(b));
     EXPECT_EQ(fit.clientSize.width, written.clientSize.width);
     EXPECT_EQ(fit.clientSize.height, written.clientSize.height);
@@ -157,8 +155,8 @@ TEST(DialogFitTest, AboutBoxShowsItsWholeText)
         const AboutBoxArgs& fit = toolkit.aboutShown.back();
         std::vector<Control> labels;
         for (const DialogLabel* label : {&fit.productName, &fit.version, &fit.copyright, &fit.link})
-            labels.push_back({label->text, label->bounds, toolkit.MeasureControl(DialogControl::Label, label->text,
-                                                                                  &label->font)});
+            labels.push_back(
+                {label->text, label->bounds, toolkit.MeasureControl(DialogControl::Label, label->text, &label->font)});
         ExpectReadable(labels, {0, 0, fit.panel.width, fit.panel.height});
         ExpectReadable({{"panel", fit.panel, {}},
                         {"OK", fit.okButton.bounds, toolkit.MeasureControl(DialogControl::Button, "OK", &fit.font)}},

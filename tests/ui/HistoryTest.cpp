@@ -71,7 +71,7 @@ TEST(ChartLayoutTest, RoundTicksCoverTheValuesWithOneTwoOrFiveTimesAPowerOfTen)
     } cases[] = {
         {4.9612, 4.9801, 0.005, 3},  // the euro over a month
         {4.20, 4.65, 0.2, 1},
-        {540.5, 612.3, 20, 0},  // gold
+        {540.5, 612.3, 20, 0},       // gold
         {1.2345, 1.2345, 0.005, 3},  // one value: a small span around it
         {0, 0, 0.5, 1},
     };
@@ -185,7 +185,8 @@ TEST(ChartLayoutTest, EachCurrencyHasItsOwnScaleAndItsFigures)
     RatesHistory history;
     history.dates = days;
     history.columns = {
-        Column("EUR", days, {{Monday, "4.9750"}, {Monday - 3, "4.9729"}, {Monday - 4, "4.9801"}, {Monday - 5, "4.9612"}}),
+        Column("EUR", days,
+               {{Monday, "4.9750"}, {Monday - 3, "4.9729"}, {Monday - 4, "4.9801"}, {Monday - 5, "4.9612"}}),
         Column("XAU", days, {{Monday, "601.2300"}, {Monday - 3, "612.0000"}, {Monday - 4, "598.1000"}}),
     };
     const HistoryLayout layout = Layout(history);
@@ -249,7 +250,8 @@ TEST(ChartLayoutTest, AMultiplierChangeInsideTheRangePlotsPerUnitAndSaysSo)
     const std::vector<double> days = {Monday, Monday - 1, Monday - 2};
     RatesHistory history;
     history.dates = days;
-    history.columns = {Column("HUF", days, {{Monday, "0.0125"}, {Monday - 1, "1.2510", 100}, {Monday - 2, "1.2490", 100}})};
+    history.columns = {
+        Column("HUF", days, {{Monday, "0.0125"}, {Monday - 1, "1.2510", 100}, {Monday - 2, "1.2490", 100}})};
     const ChartDrawing chart = Layout(history).charts[0];
     EXPECT_TRUE(chart.perUnit);
     EXPECT_EQ(chart.header, "HUF");
@@ -496,8 +498,8 @@ TEST(ChartLayoutTest, AMissingStretchBreaksTheLineAndAnEndedCurrencySaysWhenItEn
     RatesHistory holidays;
     holidays.dates = winter;
     holidays.columns = {Column("EUR", winter, rates)};
-    const HistoryLayout month = LayoutHistory(holidays, {HistoryRange::OneMonth, EncodeDate(2026, 1, 12), ""},
-                                              {680, 300}, Measure);
+    const HistoryLayout month =
+        LayoutHistory(holidays, {HistoryRange::OneMonth, EncodeDate(2026, 1, 12), ""}, {680, 300}, Measure);
     runs = 0;
     for (const LineItem& line : month.charts[0].lines)
         runs += line.width == 2;
@@ -623,10 +625,9 @@ TEST_F(HistoryWindowTest, ARangeButtonReadsThatRangeAndAChoiceDuringAFetchFetche
 {
     window.Open();
     Window().Paint();
-    const HistoryLayout layout = LayoutHistory(source.stored, {HistoryRange::OneYear, Monday, ""},
-                                               Window().clientSize, [&](const std::string& t, const Font& f) {
-                                                   return Window().TextSize(t, f);
-                                               });
+    const HistoryLayout layout =
+        LayoutHistory(source.stored, {HistoryRange::OneYear, Monday, ""}, Window().clientSize,
+                      [&](const std::string& t, const Font& f) { return Window().TextSize(t, f); });
     const Rect year = layout.buttons[2].bounds;
     Window().Click({year.left + year.width / 2, year.top + year.height / 2});
     EXPECT_EQ(window.Range(), HistoryRange::OneYear);

@@ -123,8 +123,8 @@ protected:
                 const Rect& b = *form.placed[j].second;
                 const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
                                    a.top + a.height <= b.top || b.top + b.height <= a.top;
-                EXPECT_TRUE(apart) << form.placed[i].first << " " << ToString(a) << " overlaps "
-                                   << form.placed[j].first << " " << ToString(b);
+                EXPECT_TRUE(apart) << form.placed[i].first << " " << ToString(a) << " overlaps " << form.placed[j].first
+                                   << " " << ToString(b);
             }
         }
     }
@@ -164,18 +164,38 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
         std::vector<std::string> rates;
     };
     const Case cases[] = {
-        {"Good Friday", [&] { Window().dateFields[0]->Pick({2026, 4, 10}); },
-         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14", {"EUR 5,0960", "100 HUF 1,3420"}},
-        {"the Tuesday after Easter Monday", [&] { Window().dateFields[0]->Pick({2026, 4, 14}); },
-         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14", {"EUR 5,0960", "100 HUF 1,3420"}},
-        {"tomorrow, before the bank publishes", [&] { Button("Tomorrow").Click(); },
-         "Not known yet: the bank publishes it on 2026-12-15 after 13:00", {}},
-        {"beyond the next banking day", [&] { Window().dateFields[0]->Pick({2026, 12, 18}); },
-         "Not known yet: the bank publishes it on 2026-12-17 after 13:00", {}},
-        {"back to today", [&] { Button("Today").Click(); },
-         "The bank's fixing of 2026-12-14, for 2026-12-15 to 2026-12-15", {"EUR 5,0950", "100 HUF 1,3440"}},
-        {"before anything stored", [&] { Window().dateFields[0]->Pick({2026, 1, 5}); },
-         "No stored fixing before 2026-01-05", {}},
+        {"Good Friday",
+         [&] {
+             Window().dateFields[0]->Pick({2026, 4, 10});
+         },
+         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14",
+         {"EUR 5,0960", "100 HUF 1,3420"}},
+        {"the Tuesday after Easter Monday",
+         [&] {
+             Window().dateFields[0]->Pick({2026, 4, 14});
+         },
+         "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14",
+         {"EUR 5,0960", "100 HUF 1,3420"}},
+        {"tomorrow, before the bank publishes",
+         [&] { Button("Tomorrow").Click(); },
+         "Not known yet: the bank publishes it on 2026-12-15 after 13:00",
+         {}},
+        {"beyond the next banking day",
+         [&] {
+             Window().dateFields[0]->Pick({2026, 12, 18});
+         },
+         "Not known yet: the bank publishes it on 2026-12-17 after 13:00",
+         {}},
+        {"back to today",
+         [&] { Button("Today").Click(); },
+         "The bank's fixing of 2026-12-14, for 2026-12-15 to 2026-12-15",
+         {"EUR 5,0950", "100 HUF 1,3440"}},
+        {"before anything stored",
+         [&] {
+             Window().dateFields[0]->Pick({2026, 1, 5});
+         },
+         "No stored fixing before 2026-01-05",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,16 +299,16 @@ TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
     CreateProgramFolder();
     fakes.folders.CreateFolder(InProgramFolder("history"));
     for (const int year : {date.year, date.year + 1}) {
-        WriteBytes(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates" +
-                       std::to_string(year) + ".xml",
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                   "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
-                   "<MessageType>DR</MessageType></Header><Body><Subject>Reference rates</Subject>"
-                   "<OrigCurrency>RON</OrigCurrency>" +
-                       std::string(year == date.year ? std::string("<Cube date=\"") + day +
-                                                           "\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
-                                                     : "") +
-                       "</Body></DataSet>\n");
+        WriteBytes(
+            InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates" + std::to_string(year) + ".xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<DataSet xmlns=\"http://www.bnr.ro/xsd\"><Header><Publisher>National Bank of Romania</Publisher>"
+            "<MessageType>DR</MessageType></Header><Body><Subject>Reference rates</Subject>"
+            "<OrigCurrency>RON</OrigCurrency>" +
+                std::string(year == date.year
+                                ? std::string("<Cube date=\"") + day + "\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
+                                : "") +
+                "</Body></DataSet>\n");
     }
     WriteSettings("[options]\ncurrency=EUR\n");
     Start();

@@ -25,10 +25,12 @@ protected:
 TEST_F(MenuTest, StartsWithTheRatesAsRowsOfTextAndFollowsNewOnes)
 {
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"
-                                                         "<Rate currency=\"USD\">4.3012</Rate>"));
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText,
+                                          "<Rate currency=\"EUR\">4.9771</Rate>"
+                                          "<Rate currency=\"USD\">4.3012</Rate>"));
     Start();
-    const std::vector<std::string> commands = {"&Refresh", "&History", "&Invoice rate...", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> commands = {"&Refresh", "&History", "&Invoice rate...",
+                                               "&Options", "&About",   "&Exit"};
     std::vector<std::string> expected = {"Exchange rates (RON):", "   1 EUR= 4.9771", "   1 USD= 4.3012",
                                          "Date: 2026-12-14", "-"};
     expected.insert(expected.end(), commands.begin(), commands.end());

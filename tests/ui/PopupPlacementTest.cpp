@@ -19,8 +19,7 @@ namespace {
 
 bool Inside(const Rect& inner, const Rect& outer)
 {
-    return inner.left >= outer.left && inner.top >= outer.top &&
-           inner.left + inner.width <= outer.left + outer.width &&
+    return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
            inner.top + inner.height <= outer.top + outer.height;
 }
 
@@ -31,11 +30,22 @@ ScreenArea PanelAt(Edge edge, int thickness)
     ScreenArea screen{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}};
     Rect& work = screen.workArea;
     switch (edge) {
-    case Edge::Bottom: work.height -= thickness; break;
-    case Edge::Top: work.top += thickness; work.height -= thickness; break;
-    case Edge::Left: work.left += thickness; work.width -= thickness; break;
-    case Edge::Right: work.width -= thickness; break;
-    case Edge::None: break;
+    case Edge::Bottom:
+        work.height -= thickness;
+        break;
+    case Edge::Top:
+        work.top += thickness;
+        work.height -= thickness;
+        break;
+    case Edge::Left:
+        work.left += thickness;
+        work.width -= thickness;
+        break;
+    case Edge::Right:
+        work.width -= thickness;
+        break;
+    case Edge::None:
+        break;
     }
     return screen;
 }
@@ -45,10 +55,7 @@ const ScreenArea LeftScreen{{-1280, 0, 1280, 1024}, {-1280, 0, 1280, 984}};
 
 class PopupPlacementTest : public ::testing::Test {
 protected:
-    PopupPlacementTest()
-    {
-        form = std::make_unique<TrayProgram>(toolkit, fakes.platform);
-    }
+    PopupPlacementTest() { form = std::make_unique<TrayProgram>(toolkit, fakes.platform); }
 
     TempFolder home;
     // Before the refresh time of day: clicks fetch nothing.
@@ -64,41 +71,131 @@ TEST_F(PopupPlacementTest, LiesInsideTheWorkAreaAndSlidesBackToTheClick)
         std::vector<ScreenArea> screens;
         std::optional<Point> click;  // none: the tray does not tell; the pointer is at `pointer`
         Point pointer;
-        Size text;    // the rates text; the pop-up adds the 25-pixel link and a 2-pixel frame
+        Size text;  // the rates text; the pop-up adds the 25-pixel link and a 2-pixel frame
         Rect window;
         bool slidesUp;
         int slideEnd;  // the height the top edge (sliding down) or bottom edge (up) reaches
     } cases[] = {
-        {"room above: centred above the click", {PanelAt(Edge::Bottom, 40)}, Point{900, 1060}, {}, {146, 116},
-         {825, 895, 150, 145}, false, 1060},
-        {"task bar at the bottom, right end: shifted left", {PanelAt(Edge::Bottom, 40)}, Point{1900, 1060}, {},
-         {146, 116}, {1770, 895, 150, 145}, false, 1060},
-        {"task bar at the bottom, thin: the written gap kept", {PanelAt(Edge::Bottom, 20)}, Point{500, 1070}, {},
-         {146, 116}, {425, 915, 150, 145}, false, 1070},
-        {"panel at the top: below the click, sliding up", {PanelAt(Edge::Top, 32)}, Point{1900, 16}, {},
-         {146, 116}, {1770, 32, 150, 145}, true, 16},
-        {"panel at the top, thin: 10 pixels below the click", {PanelAt(Edge::Top, 20)}, Point{1000, 15}, {},
-         {146, 116}, {925, 25, 150, 145}, true, 15},
-        {"task bar at the left", {PanelAt(Edge::Left, 60)}, Point{30, 1040}, {}, {146, 116},
-         {60, 885, 150, 145}, false, 1040},
-        {"task bar at the right", {PanelAt(Edge::Right, 60)}, Point{1890, 1040}, {}, {146, 116},
-         {1710, 885, 150, 145}, false, 1040},
-        {"left screen, negative coordinates, at its right edge", {PanelAt(Edge::Bottom, 40), LeftScreen},
-         Point{-10, 1000}, {}, {146, 116}, {-150, 839, 150, 145}, false, 1000},
-        {"right screen at its left edge", {PanelAt(Edge::Bottom, 40), LeftScreen}, Point{10, 1060}, {},
-         {146, 116}, {0, 895, 150, 145}, false, 1060},
-        {"wider than the work area: left edge inside", {{{0, 0, 800, 600}, {0, 0, 800, 570}}}, Point{700, 585}, {},
-         {896, 116}, {0, 425, 900, 145}, false, 585},
-        {"no position, task bar at the bottom: its right end", {PanelAt(Edge::Bottom, 40)}, std::nullopt,
-         {300, 300}, {146, 116}, {1770, 895, 150, 145}, false, 1060},
-        {"no position, panel at the top: its right end", {PanelAt(Edge::Top, 32)}, std::nullopt, {300, 300},
-         {146, 116}, {1770, 32, 150, 145}, true, 16},
-        {"no position, task bar at the left: its bottom end", {PanelAt(Edge::Left, 60)}, std::nullopt, {300, 300},
-         {146, 116}, {60, 924, 150, 145}, false, 1079},
-        {"no position, no panel: the bottom right corner", {PanelAt(Edge::None, 0)}, std::nullopt, {300, 300},
-         {146, 116}, {1770, 925, 150, 145}, false, 1080},
-        {"no position, pointer on the left screen: that screen", {PanelAt(Edge::Bottom, 40), LeftScreen},
-         std::nullopt, {-600, 500}, {146, 116}, {-150, 839, 150, 145}, false, 1004},
+        {"room above: centred above the click",
+         {PanelAt(Edge::Bottom, 40)},
+         Point{900, 1060},
+         {},
+         {146, 116},
+         {825, 895, 150, 145},
+         false,
+         1060},
+        {"task bar at the bottom, right end: shifted left",
+         {PanelAt(Edge::Bottom, 40)},
+         Point{1900, 1060},
+         {},
+         {146, 116},
+         {1770, 895, 150, 145},
+         false,
+         1060},
+        {"task bar at the bottom, thin: the written gap kept",
+         {PanelAt(Edge::Bottom, 20)},
+         Point{500, 1070},
+         {},
+         {146, 116},
+         {425, 915, 150, 145},
+         false,
+         1070},
+        {"panel at the top: below the click, sliding up",
+         {PanelAt(Edge::Top, 32)},
+         Point{1900, 16},
+         {},
+         {146, 116},
+         {1770, 32, 150, 145},
+         true,
+         16},
+        {"panel at the top, thin: 10 pixels below the click",
+         {PanelAt(Edge::Top, 20)},
+         Point{1000, 15},
+         {},
+         {146, 116},
+         {925, 25, 150, 145},
+         true,
+         15},
+        {"task bar at the left",
+         {PanelAt(Edge::Left, 60)},
+         Point{30, 1040},
+         {},
+         {146, 116},
+         {60, 885, 150, 145},
+         false,
+         1040},
+        {"task bar at the right",
+         {PanelAt(Edge::Right, 60)},
+         Point{1890, 1040},
+         {},
+         {146, 116},
+         {1710, 885, 150, 145},
+         false,
+         1040},
+        {"left screen, negative coordinates, at its right edge",
+         {PanelAt(Edge::Bottom, 40), LeftScreen},
+         Point{-10, 1000},
+         {},
+         {146, 116},
+         {-150, 839, 150, 145},
+         false,
+         1000},
+        {"right screen at its left edge",
+         {PanelAt(Edge::Bottom, 40), LeftScreen},
+         Point{10, 1060},
+         {},
+         {146, 116},
+         {0, 895, 150, 145},
+         false,
+         1060},
+        {"wider than the work area: left edge inside",
+         {{{0, 0, 800, 600}, {0, 0, 800, 570}}},
+         Point{700, 585},
+         {},
+         {896, 116},
+         {0, 425, 900, 145},
+         false,
+         585},
+        {"no position, task bar at the bottom: its right end",
+         {PanelAt(Edge::Bottom, 40)},
+         std::nullopt,
+         {300, 300},
+         {146, 116},
+         {1770, 895, 150, 145},
+         false,
+         1060},
+        {"no position, panel at the top: its right end",
+         {PanelAt(Edge::Top, 32)},
+         std::nullopt,
+         {300, 300},
+         {146, 116},
+         {1770, 32, 150, 145},
+         true,
+         16},
+        {"no position, task bar at the left: its bottom end",
+         {PanelAt(Edge::Left, 60)},
+         std::nullopt,
+         {300, 300},
+         {146, 116},
+         {60, 924, 150, 145},
+         false,
+         1079},
+        {"no position, no panel: the bottom right corner",
+         {PanelAt(Edge::None, 0)},
+         std::nullopt,
+         {300, 300},
+         {146, 116},
+         {1770, 925, 150, 145},
+         false,
+         1080},
+        {"no position, pointer on the left screen: that screen",
+         {PanelAt(Edge::Bottom, 40), LeftScreen},
+         std::nullopt,
+         {-600, 500},
+         {146, 116},
+         {-150, 839, 150, 145},
+         false,
+         1004},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,16 +47,18 @@ TEST_F(PopupTest, PlacesWindowCentredAbovePointer)
 TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
 {
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"
-                                                        "<Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
-                                                        "<Rate currency=\"USD\">4.3012</Rate>"));
+    WriteBytes(RatesFile(), RatesDocument(TodayText,
+                                          "<Rate currency=\"EUR\">4.9771</Rate>"
+                                          "<Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
+                                          "<Rate currency=\"USD\">4.3012</Rate>"));
     Start();
     toolkit.charWidth = 6;
     toolkit.lineHeight = 13;
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
 
-    EXPECT_EQ(RatesLabel().caption, "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
-                                "2026-12-15\r\n");
+    EXPECT_EQ(RatesLabel().caption,
+              "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
+              "2026-12-15\r\n");
     // Five lines, the widest is the header of 21 characters; the frame of 2 pixels goes round
     // the text and the link, so that the text ends inside the pop-up.
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 65, 700 - 65 - 25 - 4 - 10, 126 + 4, 65 + 25 + 4}));
@@ -73,11 +75,7 @@ TEST_F(PopupTest, ShowSequenceHidesShowsThenStartsTheFetch)
     ShowAt({500, 700});
 
     const std::vector<std::string> expected = {
-        "form.hide",
-        "form.bounds 425,545,150x145",
-        "form.show",
-        "tray.tip Refreshing....",
-        "background",
+        "form.hide", "form.bounds 425,545,150x145", "form.show", "tray.tip Refreshing....", "background",
     };
     EXPECT_EQ(toolkit.log, expected);
 }

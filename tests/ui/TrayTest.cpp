@@ -141,17 +141,14 @@ TEST_F(TrayTest, RightClickStartsTheCheckThenOpensMenuAtTheClick)
     toolkit.ClickTray(TrayMouse::RightButtonDown, {600, 800});
 
     const std::vector<std::string> expected = {
-        "form.hide",
-        "form.front",
-        "tray.tip Refreshing....",
-        "background",
-        "menu 600,800",
+        "form.hide", "form.front", "tray.tip Refreshing....", "background", "menu 600,800",
     };
     EXPECT_EQ(toolkit.log, expected);
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_EQ(toolkit.Tray().tip, "Refresh error");
     // The rates' rows, a separator, then the commands.
-    const std::vector<std::string> commands = {"-", "&Refresh", "&History", "&Invoice rate...", "&Options", "&About", "&Exit"};
+    const std::vector<std::string> commands = {"-",        "&Refresh", "&History", "&Invoice rate...",
+                                               "&Options", "&About",   "&Exit"};
     const std::vector<std::string> captions = toolkit.Menu().Captions();
     ASSERT_GT(captions.size(), commands.size());
     EXPECT_EQ(std::vector<std::string>(captions.end() - commands.size(), captions.end()), commands);

@@ -27,7 +27,8 @@ TEST(Win32Clock, BankTimeIsBucharestTime)
     GetSystemTime(&utc);
     const double bank = platform.clock->BankNow();
     const double hoursAhead = (bank - (EncodeDate(utc.wYear, utc.wMonth, utc.wDay) +
-                                        EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds))) * 24;
+                                       EncodeTime(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds))) *
+                              24;
     const bool summer = utc.wMonth > 3 && utc.wMonth < 10;
     const bool winter = utc.wMonth < 3 || utc.wMonth > 10;
     if (summer)

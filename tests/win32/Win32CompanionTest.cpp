@@ -128,15 +128,17 @@ TEST(Win32Companion, StoredDocumentsTheParserRefusesAreNamed)
     const std::string yearly = folder + "\\history\\nbrfxrates" + year + ".xml";
     // MSXML refuses a document type declaration, however harmless.
     const std::string document = test::RatesDocument(year + "-01-05", "<Rate currency=\"EUR\">5.0</Rate>");
-    const std::string refused = "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet>\n" + document.substr(document.find("<DataSet"));
+    const std::string refused =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet>\n" + document.substr(document.find("<DataSet"));
     test::WriteBytes(folder + "\\exrate.xml", refused);
     test::WriteBytes(yearly, refused);
     test::WriteBytes(folder + "\\exval.ini", "[options]\r\ncurrency=EUR\r\n");
 
     const CompanionRun daily = RunCompanion("--offline");
     EXPECT_EQ(daily.status, 0u);
-    EXPECT_EQ(daily.err, "The stored document could not be read (a document type declaration (DOCTYPE) is not "
-                         "accepted): fetch it again with --refresh.\r\n");
+    EXPECT_EQ(daily.err,
+              "The stored document could not be read (a document type declaration (DOCTYPE) is not "
+              "accepted): fetch it again with --refresh.\r\n");
 
     const CompanionRun history = RunCompanion("--offline --history 366");
     EXPECT_NE(history.err.find("the stored document " + yearly + " could not be read (a document type declaration"),

@@ -216,8 +216,10 @@ TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
             const struct {
                 int id;
                 const DialogLabel& label;
-            } labels[] = {{IDC_PRODUCT_NAME, args.productName}, {IDC_VERSION, args.version},
-                          {IDC_COPYRIGHT, args.copyright}, {IDC_LINK, args.link}};
+            } labels[] = {{IDC_PRODUCT_NAME, args.productName},
+                          {IDC_VERSION, args.version},
+                          {IDC_COPYRIGHT, args.copyright},
+                          {IDC_LINK, args.link}};
             for (const auto& entry : labels) {
                 const Rect& b = entry.label.bounds;
                 ExpectLabel(dialog, entry.id, {args.panel.left + b.left, args.panel.top + b.top, b.width, b.height},

@@ -118,12 +118,11 @@ TEST(Win32TrayIcon, OnlyButtonPressesAreToldApart)
         seen.push_back(mouse);
         EXPECT_TRUE(at.has_value());
     });
-    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE,
-                         WM_MBUTTONDOWN})
+    for (UINT message :
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_MBUTTONDOWN})
         SendMessageA(app.Handle(), Win32AppWindow::TrayMessage, 0, message);
-    const std::vector<TrayMouse> expected = {TrayMouse::LeftButtonDown, TrayMouse::Other,
-                                             TrayMouse::RightButtonDown, TrayMouse::Other,
-                                             TrayMouse::Other, TrayMouse::Other,
+    const std::vector<TrayMouse> expected = {TrayMouse::LeftButtonDown, TrayMouse::Other, TrayMouse::RightButtonDown,
+                                             TrayMouse::Other,          TrayMouse::Other, TrayMouse::Other,
                                              TrayMouse::Other};
     EXPECT_EQ(seen, expected);
 }

@@ -9,8 +9,7 @@ namespace pelivar {
 
 namespace {
 
-const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // 10^exponent, exact up to 10^22 and correctly rounded down to 10^-22, as std::pow gives it
 // (which would bring the C library's pow into the Windows program).
@@ -99,8 +98,8 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatF
                 if (weekly ? ((day - 2) % step.days != 0) : ((day - first) % step.days != 0))
                     continue;
                 const CalendarDate date = DecodeDate(static_cast<double>(day));
-                ticks.push_back({static_cast<double>(day),
-                                 std::to_string(date.day) + " " + MonthNames[date.month - 1]});
+                ticks.push_back(
+                    {static_cast<double>(day), std::to_string(date.day) + " " + MonthNames[date.month - 1]});
             }
         } else {
             if ((lastDay - firstDay) / (30.4 * step.months) > fitting)
@@ -114,9 +113,9 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatF
                     break;
                 const int monthIndex = year * 12 + month - 1;
                 if (day >= firstDay && monthIndex % step.months == 0) {
-                    std::string label = step.months >= 12 ? std::to_string(year)
-                                                          : std::string(MonthNames[month - 1]) + " " +
-                                                                std::to_string(year);
+                    std::string label = step.months >= 12
+                                            ? std::to_string(year)
+                                            : std::string(MonthNames[month - 1]) + " " + std::to_string(year);
                     ticks.push_back({day, label});
                 }
                 if (++month > 12) {

@@ -45,7 +45,7 @@ std::string SignedNumber(double value, int decimals)
 
 // One currency's fixings inside the range, oldest first, with what the figures need.
 struct Series {
-    std::vector<std::size_t> rows;  // every row of the range, oldest first
+    std::vector<std::size_t> rows;   // every row of the range, oldest first
     std::vector<std::size_t> rated;  // the rows with a rate the chart can draw
     std::size_t leftOut = 0;         // rates it cannot scale
     bool perUnit = false;
@@ -67,7 +67,11 @@ class ChartBuilder {
 public:
     ChartBuilder(const RatesHistory& history, const HistoryColumn& column, const std::vector<std::size_t>& rows,
                  double firstDay, double lastDay, const TextMeasure& measure, const Metrics& metrics)
-        : m_history(history), m_column(column), m_firstDay(firstDay), m_lastDay(lastDay), m_measure(measure),
+        : m_history(history),
+          m_column(column),
+          m_firstDay(firstDay),
+          m_lastDay(lastDay),
+          m_measure(measure),
           m_m(metrics)
     {
         m_series.rows = rows;
@@ -202,9 +206,8 @@ private:
             const HistoryCell& now = Cell(m_series.rated[i]);
             if (was.multiplier == now.multiplier)
                 continue;
-            changes += (changes.empty() ? "" : ", ") + std::string("from ") + std::to_string(was.multiplier) +
-                       " to " + std::to_string(now.multiplier) + " on " +
-                       IsoDateText(m_history.dates[m_series.rated[i]]);
+            changes += (changes.empty() ? "" : ", ") + std::string("from ") + std::to_string(was.multiplier) + " to " +
+                       std::to_string(now.multiplier) + " on " + IsoDateText(m_history.dates[m_series.rated[i]]);
         }
         return "per 1 " + m_column.currency + ": the multiplier changed " + changes;
     }
@@ -257,8 +260,7 @@ private:
                 if ((chart.scale.values.size() - 1 - i) % labelEvery != 0)
                     continue;
                 const int width = m_measure(labels[i], m_m.axis).width;
-                chart.texts.push_back(
-                    {labels[i], {p.left - m_m.Px(6) - width, y - axisLine / 2}, m_m.axis, AxisText});
+                chart.texts.push_back({labels[i], {p.left - m_m.Px(6) - width, y - axisLine / 2}, m_m.axis, AxisText});
             }
         }
         const int dateLabelWidth = m_measure("00 Mmm 0000", m_m.axis).width + m_m.Px(16);

@@ -22,8 +22,8 @@ struct RangeButton {
 
 struct HistoryLayout {
     Size client;
-    double scale = 1;  // of the sizes written for 96 dpi
-    int chartsTop = 0;  // the charts scroll under the top bar, which ends here
+    double scale = 1;       // of the sizes written for 96 dpi
+    int chartsTop = 0;      // the charts scroll under the top bar, which ends here
     int contentHeight = 0;  // of the charts, all of them
     int maxScroll = 0;      // 0 when they all fit
     int scroll = 0;         // the view's, kept within 0..maxScroll
@@ -39,8 +39,8 @@ struct HistoryLayout {
 // What the window shows, apart from the rates.
 struct HistoryView {
     HistoryRange range = HistoryRange::OneMonth;
-    double lastDay = 0;  // today
-    std::string status;  // "" or a line about the fetch
+    double lastDay = 0;            // today
+    std::string status;            // "" or a line about the fetch
     bool offerRetry = false;       // a "Try again" button beside the status
     bool currenciesChosen = true;  // tells "none chosen" from "none stored" when there is nothing to show
     int scroll = 0;                // pixels the charts are scrolled up by

@@ -118,17 +118,18 @@ void HistoryWindow::StartFetch()
     // What the fetch came to, or nothing when it failed as a whole.
     auto failed = std::make_shared<std::optional<HistoryFetch>>();
     std::weak_ptr<HistoryWindow*> alive = m_alive;
-    m_toolkit.RunInBackground([job = std::move(job), failed] {
-                                  try {
-                                      *failed = job();
-                                  } catch (...) {
-                                      failed->reset();
-                                  }
-                              },
-                              [alive, failed] {
-                                  if (const std::shared_ptr<HistoryWindow*> window = alive.lock())
-                                      (*window)->Handle([&] { (*window)->FetchDone(*failed); });
-                              });
+    m_toolkit.RunInBackground(
+        [job = std::move(job), failed] {
+            try {
+                *failed = job();
+            } catch (...) {
+                failed->reset();
+            }
+        },
+        [alive, failed] {
+            if (const std::shared_ptr<HistoryWindow*> window = alive.lock())
+                (*window)->Handle([&] { (*window)->FetchDone(*failed); });
+        });
 }
 
 void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
@@ -136,8 +137,9 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
     m_fetching = false;
     const bool ok = fetch && fetch->failed.empty();
     m_view.status = ok      ? ""
-                    : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty() ? std::string()
-                                                                                              : FetchFailureText(fetch->failures.front()))
+                    : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty()
+                                                                        ? std::string()
+                                                                        : FetchFailureText(fetch->failures.front()))
                             : HistoryFetchFailedText;
     m_view.offerRetry = !ok;
     Load();

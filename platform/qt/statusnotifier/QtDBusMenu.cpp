@@ -57,8 +57,7 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 
 }  // namespace
 
-QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened)
-    : m_menu(menu), m_onOpened(std::move(onOpened))
+QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened) : m_menu(menu), m_onOpened(std::move(onOpened))
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -94,8 +93,8 @@ bool QtDBusMenu::CheckLayout()
     m_layoutSeen = layout;
     ++m_revision;
     if (m_bus) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(m_path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("LayoutUpdated"));
+        QDBusMessage signal = QDBusMessage::createSignal(m_path, QStringLiteral("com.canonical.dbusmenu"),
+                                                         QStringLiteral("LayoutUpdated"));
         signal << m_revision << 0;
         m_bus->send(signal);
     }
@@ -309,7 +308,8 @@ QVariantMap QtDBusMenu::ItemProperties(int id) const
     if (!action)
         return {};
     if (action->isSeparator())
-        return {{QStringLiteral("type"), QStringLiteral("separator")}, {QStringLiteral("visible"), action->isVisible()}};
+        return {{QStringLiteral("type"), QStringLiteral("separator")},
+                {QStringLiteral("visible"), action->isVisible()}};
     return {
         {QStringLiteral("label"), MenuLabel(action->text())},
         {QStringLiteral("enabled"), action->isEnabled()},

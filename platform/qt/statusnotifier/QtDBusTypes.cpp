@@ -43,8 +43,9 @@ DBusIconPixmapList ToDBusPixmaps(const QIcon& icon)
 
 QDBusMessage WrongSignature(const QDBusMessage& call, const QString& expected)
 {
-    return call.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes arguments of type \"%2\", not \"%3\"")
-                                                              .arg(call.member(), expected, call.signature()));
+    return call.createErrorReply(
+        QDBusError::InvalidArgs,
+        QStringLiteral("%1 takes arguments of type \"%2\", not \"%3\"").arg(call.member(), expected, call.signature()));
 }
 
 QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties)

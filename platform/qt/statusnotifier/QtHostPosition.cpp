@@ -23,8 +23,8 @@ bool IsScreenPosition(Point at, const std::vector<Rect>& screens)
     for (const Rect& area : screens) {
         if (!Contains(area, at))
             continue;
-        const int nearestEdge = std::min({at.x - area.left, area.left + area.width - 1 - at.x, at.y - area.top,
-                                          area.top + area.height - 1 - at.y});
+        const int nearestEdge = std::min(
+            {at.x - area.left, area.left + area.width - 1 - at.x, at.y - area.top, area.top + area.height - 1 - at.y});
         return nearestEdge < PanelReach;
     }
     return false;

@@ -34,8 +34,8 @@ bool QtStatusNotifierItem::WatcherRunning(QDBusConnection bus)
 {
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath, PropertiesInterface,
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(WatcherService, WatcherPath, PropertiesInterface, QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage answer = bus.call(get, QDBus::Block, 2000);
     return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
@@ -51,8 +51,8 @@ QtStatusNotifierItem::QtStatusNotifierItem(QDBusConnection bus, const QIcon& ico
     m_serviceName =
         QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_items);
     // A panel restarted by the user brings a new watcher that knows no items yet.
-    m_watcherWatch = std::make_unique<QDBusServiceWatcher>(WatcherService, m_bus,
-                                                           QDBusServiceWatcher::WatchForRegistration);
+    m_watcherWatch =
+        std::make_unique<QDBusServiceWatcher>(WatcherService, m_bus, QDBusServiceWatcher::WatchForRegistration);
     QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(), [this] {
         if (m_shown)
             RegisterWithWatcher();
@@ -166,7 +166,8 @@ bool QtStatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBu
     const QString member = message.member();
     const QString expected = ItemMethodSignatures.value(member, QStringLiteral("?"));
     if (expected == QLatin1String("?"))
-        return bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+        return bus.send(
+            message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
     if (message.signature() != expected)
         return bus.send(WrongSignature(message, expected));
     // Answered first: the click may open a modal dialog, and the host waits for the answer.
