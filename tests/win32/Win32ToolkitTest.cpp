@@ -325,16 +325,20 @@ TEST(Win32Toolkit, EndingDoesNotWaitForBusyWork)
             CloseHandle(jobGone);
         }
     } events;
-    // Sets jobGone when the last copy of the job's done is destroyed.
+    // Sets jobGone when the last copy of the job's done is destroyed (made in place: a
+    // temporary copied into the shared pointer would set it at once).
     struct Sentinel {
-        HANDLE gone;
+        explicit Sentinel(HANDLE event) : gone(event) {}
+        Sentinel(const Sentinel&) = delete;
+        Sentinel& operator=(const Sentinel&) = delete;
         ~Sentinel() { SetEvent(gone); }
+        HANDLE gone;
     };
     auto posted = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> released{false};
     {
         Win32WorkerThreads workers([posted](std::function<void()>) { ++*posted; });
-        auto sentinel = std::make_shared<Sentinel>(Sentinel{events.jobGone});
+        auto sentinel = std::make_shared<Sentinel>(events.jobGone);
         workers.Start(
             [&] {
                 WaitForSingleObject(events.release, 60000);
