@@ -61,6 +61,13 @@ struct Metric {
     int lineHeight;
     const char* currencies;
     const char* widestTime;
+
+    void Apply(FakeToolkit& toolkit) const
+    {
+        toolkit.charWidth = charWidth;
+        toolkit.lineHeight = lineHeight;
+        toolkit.widestTime = widestTime;
+    }
 };
 
 const Metric metrics[] = {
@@ -75,9 +82,7 @@ TEST(DialogFitTest, OptionsDialogShowsItsWholeText)
     FakeToolkit toolkit;
     for (const Metric& m : metrics) {
         SCOPED_TRACE(m.name);
-        toolkit.charWidth = m.charWidth;
-        toolkit.lineHeight = m.lineHeight;
-        toolkit.widestTime = m.widestTime;
+        m.Apply(toolkit);
         const OptionsDialogArgs written = OptionsDialogLayout(m.currencies, 0.5);
         const OptionsDialogArgs fit = FitOptionsDialog(written, toolkit);
         const auto needs = [&](DialogControl control, const std::string& text) {
@@ -109,9 +114,7 @@ TEST(DialogFitTest, OptionsDialogLinesUp)
     FakeToolkit toolkit;
     for (const Metric& m : metrics) {
         SCOPED_TRACE(m.name);
-        toolkit.charWidth = m.charWidth;
-        toolkit.lineHeight = m.lineHeight;
-        toolkit.widestTime = m.widestTime;
+        m.Apply(toolkit);
         for (int dpi : {96, 144}) {
             SCOPED_TRACE(dpi);
             const OptionsDialogArgs fit =
@@ -147,8 +150,7 @@ TEST(DialogFitTest, AboutBoxShowsItsWholeText)
     FakeToolkit toolkit;
     for (const Metric& m : metrics) {
         SCOPED_TRACE(m.name);
-        toolkit.charWidth = m.charWidth;
-        toolkit.lineHeight = m.lineHeight;
+        m.Apply(toolkit);
         AboutBox box(toolkit);
         box.ShowModal();
         ASSERT_FALSE(toolkit.aboutShown.empty());
