@@ -14,6 +14,11 @@ constexpr bool IsAsciiBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
 }
 
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // text without the blanks at either end.

@@ -14,8 +14,6 @@ namespace pelivar {
 
 namespace {
 
-const char* const FetchingText = "Fetching the newest rates...";
-const char* const FetchFailedText = "Fetch failed: showing the stored rates.";
 const char* const DefaultAmount = "1.000";
 
 std::string DateText(long day)
@@ -294,7 +292,7 @@ void InvoiceRateWindow::StartFetch()
         return;
     m_fetching = true;
     m_fetchAgain = false;
-    m_status = FetchingText;
+    m_status = FetchingNewestRatesText;
     m_statusText->SetText(m_status);
     Layout();
 
@@ -318,7 +316,7 @@ void InvoiceRateWindow::StartFetch()
 void InvoiceRateWindow::FetchDone(bool ok)
 {
     m_fetching = false;
-    m_status = ok ? "" : FetchFailedText;
+    m_status = ok ? "" : FetchFailedShowingStoredText;
     m_statusText->SetText(m_status);
     Load();
     if (m_fetchAgain)

@@ -1,7 +1,5 @@
 #include "ui/TrayProgram.h"
 
-#include <cctype>
-
 #include "ui/AboutBox.h"
 #include "ui/AboutTexts.h"
 #include "ui/DialogFit.h"
@@ -11,6 +9,7 @@
 #include "ui/OptionsDialog.h"
 #include "ui/PopupPlacement.h"
 #include "ui/ReportErrors.h"
+#include "engine/AsciiText.h"
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -41,7 +40,7 @@ std::string ApplicationTitle(const std::string& executableName)
     std::string title = slash == std::string::npos ? executableName : executableName.substr(slash + 1);
     title = title.substr(0, title.find('.'));
     for (std::size_t i = 1; i < title.size(); ++i)
-        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+        title[i] = LowerAscii(title[i]);
     return title;
 }
 

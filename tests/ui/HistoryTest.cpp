@@ -333,8 +333,8 @@ TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
     history.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 1, "4.9729"}})};
     for (int width : {680, 420}) {
         SCOPED_TRACE(width);
-        const HistoryLayout layout =
-            LayoutHistory(history, {HistoryRange::OneMonth, Monday, HistoryFetchFailedText}, {width, 300}, Measure);
+        const HistoryLayout layout = LayoutHistory(
+            history, {HistoryRange::OneMonth, Monday, FetchFailedShowingStoredText}, {width, 300}, Measure);
         std::vector<TextItem> texts = layout.texts;
         texts.insert(texts.end(), layout.charts[0].texts.begin(), layout.charts[0].texts.end());
         for (const TextItem& text : texts) {
@@ -342,7 +342,7 @@ TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
             EXPECT_LE(text.topLeft.x + Measure(text.text, text.font).width, width) << text.text;
         }
         const std::string status = layout.texts.back().text;
-        EXPECT_EQ(status == HistoryFetchFailedText, width == 680) << status;
+        EXPECT_EQ(status == FetchFailedShowingStoredText, width == 680) << status;
     }
 }
 
@@ -594,7 +594,7 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     EXPECT_EQ(Window().title, "Pelivar - History");
     EXPECT_GT(Window().clientSize.height, 0);
     EXPECT_TRUE(Shows("4.9729"));
-    EXPECT_TRUE(Shows(HistoryFetchingText));
+    EXPECT_TRUE(Shows(FetchingNewestRatesText));
     EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);
 
     const int repaints = Window().repaintsAsked;
@@ -602,7 +602,7 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     EXPECT_GT(Window().repaintsAsked, repaints);
     EXPECT_TRUE(Shows("4.9750"));
     EXPECT_TRUE(Shows("+0.0021 (+0.04%)"));
-    EXPECT_FALSE(Shows(HistoryFetchingText));
+    EXPECT_FALSE(Shows(FetchingNewestRatesText));
     // The month, and two weeks before it for the change.
     ASSERT_FALSE(source.reads.empty());
     EXPECT_EQ(source.reads.back(), std::make_pair(Monday - 29 - 14, Monday));
@@ -676,7 +676,7 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     source.fetchWorks = true;
     Window().Click({button->at.x + 2, button->at.y + 2});
     EXPECT_EQ(source.jobs, 2);
-    EXPECT_TRUE(Shows(HistoryFetchingText));
+    EXPECT_TRUE(Shows(FetchingNewestRatesText));
     EXPECT_FALSE(Shows(HistoryTryAgainText));
     toolkit.RunBackgroundWork();
     EXPECT_FALSE(Shows("Could not fetch 2025-2026."));

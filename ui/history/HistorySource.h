@@ -9,6 +9,10 @@
 
 namespace pelivar {
 
+// What a window reading from a HistorySource says while its fetch runs, and after one failed.
+constexpr const char* FetchingNewestRatesText = "Fetching the newest rates...";
+constexpr const char* FetchFailedShowingStoredText = "Fetch failed: showing the stored rates.";
+
 class HistorySource {
 public:
     virtual ~HistorySource() = default;

@@ -9,9 +9,6 @@
 
 namespace pelivar {
 
-const char* const HistoryFetchingText = "Fetching the newest rates...";
-const char* const HistoryFetchFailedText = "Fetch failed: showing the stored rates.";
-
 std::string HistoryYearsFailedText(const std::vector<int>& years, const std::string& cause)
 {
     // Oldest first, runs of years as one span, so that five years fit the window's top line.
@@ -109,7 +106,7 @@ void HistoryWindow::StartFetch()
     }
     m_fetching = true;
     m_fetchAgain = false;
-    m_view.status = HistoryFetchingText;
+    m_view.status = FetchingNewestRatesText;
     m_view.offerRetry = false;
     m_layout.reset();
     m_window->Repaint();
@@ -140,7 +137,7 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
                     : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty()
                                                                         ? std::string()
                                                                         : FetchFailureText(fetch->failures.front()))
-                            : HistoryFetchFailedText;
+                            : FetchFailedShowingStoredText;
     m_view.offerRetry = !ok;
     Load();
     if (m_fetchAgain)

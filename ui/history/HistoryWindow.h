@@ -15,9 +15,6 @@
 
 namespace pelivar {
 
-// Shown in the window while a fetch runs and after one failed.
-extern const char* const HistoryFetchingText;
-extern const char* const HistoryFetchFailedText;
 // After a failed fetch of some years, beside a "Try again" button: "Could not fetch 2022,
 // 2024-2026."
 std::string HistoryYearsFailedText(const std::vector<int>& years, const std::string& cause = "");
