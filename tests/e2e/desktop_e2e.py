@@ -23,7 +23,7 @@ import time
 
 import tray_e2e
 from tray_e2e import Desktop, Failure, check, finish_output, read_settings, step, wait_for
-from status_tray_e2e import box_of, distance, prepare_stale_home, ICON_GOLD, NEAR
+from status_tray_e2e import box_of, distance, prepare_stale_home, LinePointer, ICON_GOLD, NEAR
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 STARTS = 5
@@ -260,6 +260,17 @@ class GnomeShell(Session):
         check(answer.returncode == 0 and "true" in answer.stdout, "no screenshot: " + answer.stdout + answer.stderr)
 
 
+def check_exit_wrote_settings(program, folder, menu_name):
+    """Exit was chosen in the host's menu: the program ends cleanly and writes its settings."""
+    try:
+        program.wait(timeout=tray_e2e.WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Exit in " + menu_name)
+    check(program.returncode == 0, "after Exit: " + finish_output(program))
+    values = read_settings(folder)
+    check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+
+
 def gnome_icon(session, program, artefacts, shot_name):
     """The program's one indicator in the top bar, once it is drawn: its box."""
     shot = os.path.join(artefacts, shot_name)
@@ -362,22 +373,18 @@ def desktop_gnome(args, home):
         x, y, w, h = menu["rows"][-1]["box"]
         check(menu["rows"][-1]["text"] == "Exit", "the last row: %r" % menu["rows"][-1])
         session.click(int(x + w // 2), int(y + h // 2))
-        try:
-            program.wait(timeout=tray_e2e.WAIT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Exit in the shell's menu")
-        check(program.returncode == 0, "after Exit: " + finish_output(program))
-        values = read_settings(folder)
-        check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+        check_exit_wrote_settings(program, folder, "the shell's menu")
         wait_for("the icon to go after Exit", lambda: not session.indicators(), interval=0.2)
 
 
-class Plasma(Session):
+class Plasma(LinePointer, Session):
     """KDE Plasma 5.27: KWin on a virtual 1024x768 output with XWayland, kded5 with its
     StatusNotifier watcher, and plasmashell with its default panel along the bottom edge.
     KWin draws with QPainter here (no GPU), where its screenshot interface is not offered:
     plasmashell runs on XWayland, so that the panel and the menus it draws can be seen on
     screenshots of the X server. The mouse is KWin's fake input."""
+
+    pointer_name = "KWin's fake input"
 
     def __init__(self, home, fake_input):
         super().__init__(home)
@@ -468,19 +475,6 @@ class Plasma(Session):
     def windows_of_class(self, name):
         return [int(w) for w in self.x("xdotool", "search", "--class", name).stdout.split()]
 
-    def command(self, line):
-        self.pointer.stdin.write(line + "\n")
-        self.pointer.stdin.flush()
-        check(self.pointer.stdout.readline().strip() == "ok", "the fake input did not answer " + line)
-
-    def point(self, x, y):
-        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
-
-    def point_and_click(self, x, y, button):
-        self.point(x, y)
-        time.sleep(0.2)  # let the panel see the pointer arrive, as a hand would
-        self.command("click " + ("right" if button == 3 else "left"))
-
 
 def desktop_plasma(args, home):
     folder = prepare_stale_home(home)
@@ -555,13 +549,7 @@ def desktop_plasma(args, home):
         os.remove(settings)
         session.point_and_click(menu_info["left"] + menu_info["width"] // 2,
                                 menu_info["top"] + menu_info["height"] - PLASMA_LAST_ROW, 1)
-        try:
-            program.wait(timeout=tray_e2e.WAIT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Exit in plasmashell's menu")
-        check(program.returncode == 0, "after Exit: " + finish_output(program))
-        values = read_settings(folder)
-        check(values.get("currency") == "EUR,USD", "exval.ini after Exit: %r" % values)
+        check_exit_wrote_settings(program, folder, "plasmashell's menu")
 
 
 GNOME_TOOLS = ("gnome-shell", "gsettings", "gdbus", "dbus-daemon", "xdotool", "xwininfo", "convert")

@@ -147,7 +147,27 @@ class XfcePanel(Desktop):
         self.click(button)
 
 
-class SwaySession:
+class LinePointer:
+    """Clicks through a helper process that takes one command a line ("move ...", "click left")
+    on its standard input and answers "ok": self.pointer, named self.pointer_name in errors."""
+
+    pointer_name = "the virtual pointer"
+
+    def command(self, line):
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        check(self.pointer.stdout.readline().strip() == "ok", "%s did not answer %s" % (self.pointer_name, line))
+
+    def point(self, x, y):
+        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
+
+    def point_and_click(self, x, y, button):
+        self.point(x, y)
+        time.sleep(0.2)  # let the host see the pointer arrive, as a hand would
+        self.command("click " + ("right" if button == 3 else "left"))
+
+
+class SwaySession(LinePointer):
     """A headless sway session with waybar (a StatusNotifier host on Wayland) and XWayland,
     run as an unprivileged user under its own session bus; the mouse is a virtual pointer."""
 
@@ -257,19 +277,6 @@ class SwaySession:
         process.log = os.path.join(self.home, "program.log")
         self.processes.append(process)
         return process
-
-    def command(self, line):
-        self.pointer.stdin.write(line + "\n")
-        self.pointer.stdin.flush()
-        check(self.pointer.stdout.readline().strip() == "ok", "the virtual pointer did not answer " + line)
-
-    def point(self, x, y):
-        self.command("move %d %d %d %d" % (SCREEN_WIDTH, SCREEN_HEIGHT, x, y))
-
-    def point_and_click(self, x, y, button):
-        self.point(x, y)
-        time.sleep(0.2)  # let the host see the pointer arrive, as a hand would
-        self.command("click " + ("right" if button == 3 else "left"))
 
     def screenshot(self, path):
         inside = os.path.join(self.home, "shot.png")

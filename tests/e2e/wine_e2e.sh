@@ -108,11 +108,23 @@ icon_geometry() {
         sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/'
 }
 has_icon() { [ -n "$(icon_geometry)" ]; }
+# Starts the program in the background; program_pid names it.
+start_program() {
+    "$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+}
+# Rests the pointer on the middle of the icon (clicks closer together than 0.7 s would arrive as
+# a double click).
+point_at_icon() {
+    read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+    sleep 0.7
+}
 
 started=$(now_ms)
-"$wine" "$program" >"$artefacts/pelivar.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+: >"$artefacts/pelivar.log"
+start_program
 if ! wait_for 60 has_icon; then
     fail "the icon did not appear in the tray"
     exit 1
@@ -260,13 +272,9 @@ else
     printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
     # Dated long ago, so that a newer one shows it was written at Exit.
     touch -d 2001-01-02 "$folder/exval.ini"
-    "$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
-    program_pid=$!
-    pids+=($program_pid)
+    start_program
     if wait_for 60 has_icon; then
-        read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
-        xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
-        sleep 0.7
+        point_at_icon
         xdotool click 1
         fetching() { [ "$(bank count)" = 1 ] && [ -n "$(leftovers)" ]; }
         if wait_for 20 popup_shown; then
@@ -325,13 +333,9 @@ fi
 # the program, and still opens inside the screen (its charts scroll where they do not fit).
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
-"$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_program
 if wait_for 60 has_icon; then
-    read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
-    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
-    sleep 0.7
+    point_at_icon
     xdotool click 3
     if wait_for 20 has_menu; then
         xdotool key h
@@ -350,8 +354,7 @@ if wait_for 60 has_icon; then
     else
         fail "no menu after a right click at 144 dpi"
     fi
-    sleep 0.7
-    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
+    point_at_icon
     xdotool click 3
     wait_for 20 has_menu && xdotool key e
 else
@@ -364,16 +367,12 @@ wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/d
 kill "$trayer_pid" 2>/dev/null || true
 no_tray() { ! has_tray; }
 wait_for 10 no_tray || fail "trayer did not go"
-"$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_program
 program_up() { [ -n "$(popup_id)" ]; }
 wait_for 60 program_up || fail "the program did not start without a tray"
 start_tray
 if wait_for 30 has_icon; then
-    read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
-    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
-    sleep 0.7
+    point_at_icon
     xdotool click 3
     wait_for 20 has_menu && xdotool key e
 else
