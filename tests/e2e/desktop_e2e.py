@@ -364,7 +364,10 @@ def desktop_gnome(args, home):
         check(info["override"], "the pop-up is a managed window: %r" % info)
         check(not gnome_menu(session), "the double click opened the menu too")
 
-        # The menu again: Exit, its last row, ends the program and saves the settings.
+        # The menu again: Exit, its last row, ends the program and saves the settings. The click
+        # waits out the double-click time (400 ms), or the shell pairs it with the last one and
+        # asks for the pop-up again.
+        time.sleep(0.5)
         session.click(*click)
         menu = wait_for("the menu again", lambda: gnome_menu(session), interval=0.2)
         check(server.requests() == 1, "requests after the second click: %d" % server.requests())
