@@ -10,6 +10,7 @@
 #  - against a bank that takes the connection and says nothing (when the program's address is
 #    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
 #    Exit ends the fetch and the program, with the settings written and no temporary file left;
+#    so it does while the History window waits for a yearly document the bank holds up;
 #  - started while no tray is there, the program docks its icon once a tray appears;
 #  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
 #    fixtures and the bank's documents (when a Linux companion is given).
@@ -326,6 +327,49 @@ else
     else
         fail "the icon did not appear in the tray with the bank stalled"
     fi
+
+    # Exit while the History window waits for this year's document, which the bank holds up:
+    # the program ends within about a second, as with the daily fetch.
+    year=$(date +%Y)
+    bank reset >/dev/null
+    bank "yearmode?year=$year&name=silent&seconds=120" >/dev/null
+    sed 's/2001-01-02/2099-01-01/g' "$folder/exrate.xml" >"$folder/exrate.xml.new"
+    mv "$folder/exrate.xml.new" "$folder/exrate.xml"
+    mv "$folder/history/nbrfxrates$year.xml" "$artefacts/nbrfxrates$year.xml"
+    history_leftovers() { find "$folder/history" -name "nbrfxrates$year.xml*"; }
+    year_asked() { bank paths | grep -q "nbrfxrates$year\.xml"; }
+    start_program
+    if wait_for 60 has_icon; then
+        point_at_icon
+        xdotool click 3
+        if wait_for 20 has_menu && xdotool key h && wait_for 20 history_shown; then
+            wait_for 20 year_asked || fail "the History window did not ask for $year's document"
+            sleep 1
+            import -window root "$artefacts/history-stalled.png"
+            point_at_icon
+            xdotool click 3
+            if wait_for 20 has_menu; then
+                exit_pressed=$(now_ms)
+                xdotool key e
+                wait_for 15 no_icon
+                icon_gone=$(($(now_ms) - exit_pressed))
+                wait_for 15 exited || fail "the program did not end after Exit during a stalled History fetch"
+                # Wine without a window manager waits up to 2 s for a closed frame window to be
+                # withdrawn: compare with the Exit at 144 dpi below, with no fetch under way.
+                note "Exit during the stalled History fetch: the icon went $icon_gone ms and the program ended $(($(now_ms) - exit_pressed)) ms after the key"
+            else
+                fail "no menu over the History window while the bank stalls"
+            fi
+        else
+            fail "no History window while the bank stalls"
+        fi
+        kill "$program_pid" 2>/dev/null || true
+        wait_for 10 no_icon || fail "the icon stayed in the tray after Exit during a History fetch"
+        [ -z "$(history_leftovers)" ] || fail "files for $year stayed: $(history_leftovers | tr '\n' ' ')"
+    else
+        fail "the icon did not appear in the tray for the stalled History fetch"
+    fi
+    mv "$artefacts/nbrfxrates$year.xml" "$folder/history/nbrfxrates$year.xml"
     kill "$bank_pid" 2>/dev/null || true
 fi
 
@@ -357,10 +401,12 @@ if wait_for 60 has_icon; then
     point_at_icon
     xdotool click 3
     wait_for 20 has_menu && xdotool key e
+    exit_pressed=$(now_ms)
 else
     fail "the icon did not appear in the tray at 144 dpi"
 fi
 wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/dev/null || true; }
+note "Exit with the History window open and no fetch: the program ended $(($(now_ms) - ${exit_pressed:-0})) ms after the key"
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 
 # Started before any tray: the icon comes once a tray appears.
