@@ -180,6 +180,15 @@ void ChooseProxy(HINTERNET session, HINTERNET request, const wchar_t* url, const
     GlobalFree(info.lpszProxyBypass);
 }
 
+// Where WinHTTP ignores the cap on the headers (Wine does), they are measured once received.
+bool HeadersTooLarge(HINTERNET request)
+{
+    DWORD bytes = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &bytes, WINHTTP_NO_HEADER_INDEX);
+    return bytes / sizeof(wchar_t) > MaxHeaderBytes;
+}
+
 // Gives the piece read into transfer.piece to the waiting thread and waits until it is taken;
 // false when the fetch was given up.
 bool HandOver(Transfer& transfer, DWORD size)
@@ -274,6 +283,8 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
             !WinHttpReceiveResponse(request, nullptr))
             return Failed(answer, GetLastError(), transfer.timeoutMs);
+        if (HeadersTooLarge(request))
+            return Broken(answer, "the answer's headers are too large");
         DWORD status = 0;
         DWORD size = sizeof status;
         if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,

@@ -105,18 +105,33 @@ bool UnderWine()
 
 TEST_F(WinHttp, HeadersBeyondTheLimitAreRefusedWithoutCostingMemory)
 {
-    // Wine's WinHTTP keeps every header, whatever WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE says;
-    // there the fetch's limit is all that ends such an answer.
-    if (UnderWine())
-        GTEST_SKIP() << "Wine's WinHTTP does not cap the response headers";
     // A hundred thousand headers of a kilobyte: 100 MB that would sit in memory if kept.
     const std::size_t before = PeakPrivateBytes();
-    WinHttpClient client(30000, 60000);
+    WinHttpClient client(30000, 3000);
     HttpAnswer answer;
     Fetch(client, server.Url("/mode/headerbomb?count=100000&size=1024"), answer);
     EXPECT_FALSE(answer.complete);
+    if (UnderWine()) {
+        // Wine's WinHTTP keeps every header, whatever WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE
+        // says: there the fetch's limit is what ends such an answer, and what it cost is kept.
+        EXPECT_EQ(answer.failure, HttpFailure::Timeout) << answer.detail;
+        RecordProperty("peak_growth_kib", static_cast<int>((PeakPrivateBytes() - before) / 1024));
+        return;
+    }
     EXPECT_EQ(answer.failure, HttpFailure::Protocol) << answer.detail;
     EXPECT_LT(PeakPrivateBytes() - before, 16u * 1024 * 1024);
+}
+
+TEST_F(WinHttp, HeadersOverTheCapThatArriveWholeAreRefused)
+{
+    // 200 KB of headers, sent at once: refused by WinHTTP's cap, or once received where the
+    // cap is not kept.
+    WinHttpClient client(30000, 60000);
+    HttpAnswer answer;
+    const std::string body = Fetch(client, server.Url("/mode/headerbomb?count=200&size=1024"), answer);
+    EXPECT_FALSE(answer.complete);
+    EXPECT_EQ(answer.failure, HttpFailure::Protocol) << answer.detail;
+    EXPECT_EQ(body, "");
 }
 
 TEST_F(WinHttp, FailuresSayWhy)
