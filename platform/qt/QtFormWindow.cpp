@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include "platform/qt/QtConvert.h"
+#include "ui/toolkit/ReadingOrder.h"
 
 namespace pelivar {
 
@@ -180,6 +181,23 @@ void QtFormWindow::Show()
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+bool QtFormWindow::focusNextPrevChild(bool next)
+{
+    // Tab goes through the controls in the order they are read, by rows and then left to right,
+    // whatever order they were made in (a new date makes its rows anew).
+    QList<QWidget*> controls;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(this) && (child->focusPolicy() & Qt::TabFocus))
+            controls.push_back(child);
+    }
+    SortInReadingOrder(
+        controls.begin(), controls.end(), fontMetrics().height() / 2, [](QWidget* control) { return control->y(); },
+        [](QWidget* control) { return control->x(); });
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        setTabOrder(controls[i - 1], controls[i]);
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool QtFormWindow::Visible() const

@@ -21,6 +21,9 @@ public:
     std::unique_ptr<FormDateField> CreateDateField() override;
     std::unique_ptr<FormChoice> CreateChoice() override;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     bool m_placed = false;
 };

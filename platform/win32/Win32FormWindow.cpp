@@ -3,8 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "ui/toolkit/ReadingOrder.h"
 
 namespace pelivar {
 
@@ -22,6 +25,27 @@ std::string WindowText(HWND window)
     std::vector<char> text(static_cast<std::size_t>(length) + 1);
     GetWindowTextA(window, text.data(), length + 1);
     return text.data();
+}
+
+// Tab goes through the controls in the order they are read, by rows and then left to right,
+// whatever order they were made in (a new date makes its rows anew): it follows the z-order.
+void PutInReadingOrder(HWND form)
+{
+    struct Placed {
+        HWND control;
+        RECT bounds;
+    };
+    std::vector<Placed> placed;
+    for (HWND control = GetWindow(form, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        Placed item{control, {}};
+        GetWindowRect(control, &item.bounds);
+        placed.push_back(item);
+    }
+    SortInReadingOrder(
+        placed.begin(), placed.end(), GetSystemMetrics(SM_CYMENU) / 2,
+        [](const Placed& item) { return item.bounds.top; }, [](const Placed& item) { return item.bounds.left; });
+    for (const Placed& item : placed)
+        SetWindowPos(item.control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 // A child control, destroyed with its object.
@@ -280,6 +304,19 @@ std::unique_ptr<FormDateField> Win32FormWindow::CreateDateField()
 std::unique_ptr<FormChoice> Win32FormWindow::CreateChoice()
 {
     return std::make_unique<Win32FormChoice>(*this);
+}
+
+bool Win32FormWindow::TakeDialogKey(MSG& message)
+{
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd)
+        return false;
+    HWND form = GetAncestor(message.hwnd, GA_ROOT);
+    char name[32];
+    if (!form || !GetClassNameA(form, name, sizeof name) || std::strcmp(name, ClassName) != 0)
+        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB)
+        PutInReadingOrder(form);
+    return IsDialogMessageA(form, &message) != 0;
 }
 
 bool Win32FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)

@@ -30,6 +30,9 @@ public:
     std::unique_ptr<FormChoice> CreateChoice() override;
 
     HWND Handle() const { return m_window; }
+    // Tab, Shift+Tab and the arrow keys move between a form's controls as in a dialog: true when
+    // the message was a form's key and has been handled.
+    static bool TakeDialogKey(MSG& message);
     // A child control of this window, in its font, with a handler for the notification codes
     // it sends (WM_COMMAND's and WM_NOTIFY's); RemoveControl destroys it.
     HWND AddControl(const char* className, DWORD style, DWORD exStyle, std::function<void(UINT code)> onNotify);

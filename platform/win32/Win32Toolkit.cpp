@@ -40,6 +40,8 @@ int Win32Toolkit::Run()
     while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
         if (got == -1)
             return 1;
+        if (Win32FormWindow::TakeDialogKey(message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

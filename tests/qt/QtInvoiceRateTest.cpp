@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +132,28 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(window.Day(), Day(2026, 4, 15));
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
     EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+
+    // Tab goes round the controls in the order they are read, the rows made anew for the new
+    // date among them. In the date field it first steps through the day's parts, as Qt's do.
+    picker->setFocus();
+    QStringList visited;
+    for (int presses = 0; presses < 30 && visited.size() < 9; ++presses) {
+        QWidget* focus = form->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (picker->isAncestorOf(focus) || focus == picker) {
+            if (visited.isEmpty() || visited.back() != "date")
+                visited << "date";
+        } else if (auto* button = qobject_cast<QPushButton*>(focus))
+            visited << button->text();
+        else if (auto* choice = qobject_cast<QComboBox*>(focus))
+            visited << "choice " + choice->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            visited << "amount " + edit->text();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+    }
+    EXPECT_EQ(visited.join(", ").toStdString(),
+              "date, Today, Tomorrow, Copy, Copy, Copy, amount 1.000, choice EUR, date");
 }
 
 }  // namespace

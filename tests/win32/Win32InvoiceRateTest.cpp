@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "platform/win32/Win32FormWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 #include "ui/InvoiceRateWindow.h"
@@ -200,6 +201,20 @@ TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(window.Day(), Day(2026, 4, 15));
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
     EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+
+    // Tab goes round the controls in the order they are read, the rows made anew for the new
+    // date among them, as the message loop hands it the keys.
+    SetForegroundWindow(form);
+    SetFocus(picker);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 9; ++i) {
+        HWND focus = GetFocus();
+        visited.push_back(focus == picker ? "date" : ClassOf(focus) + " " + TextOf(focus));
+        MSG key{focus, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(Win32FormWindow::TakeDialogKey(key));
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"date", "Button Today", "Button Tomorrow", "Button Copy",
+                                                 "Button Copy", "Button Copy", "Edit 1.000", "ComboBox EUR", "date"}));
 }
 
 }  // namespace
