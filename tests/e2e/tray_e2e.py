@@ -580,7 +580,8 @@ def case_exit_error(args, home):
 
 
 def case_fetch(args, home):
-    """A left click on a new day fetches before it shows; the menu's Refresh fetches again."""
+    """A left click on a new day shows the stored rates and fetches beside them; the menu's
+    Refresh fetches again."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
     folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
     with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
@@ -593,10 +594,11 @@ def case_fetch(args, home):
         desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
                              icon_info["top"] + icon_info["height"] // 2)
         desktop.click(1)
-        wait_for("the pop-up after the fetch", lambda: desktop.new_windows(program.pid, {window}))
-        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
+        wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))
+        # The fetch runs in the background: it may reach the bank after the pop-up is up.
         today = time.strftime("%Y-%m-%d")
-        check(stored_date(folder) == today, "stored document dated %r, not %s" % (stored_date(folder), today))
+        wait_for("today's document stored", lambda: stored_date(folder) == today)
+        check(server.requests() == 1, "requests after the left click: %d" % server.requests())
 
         # The stored document is today's now: the right click's check fetches nothing,
         # "&Refresh" fetches unconditionally and says so in a message box captioned with the

@@ -228,6 +228,20 @@ fi
 exited() { ! kill -0 "$program_pid" 2>/dev/null; }
 wait_for 20 exited || fail "the program did not end after Exit"
 no_icon() { ! has_icon; }
+# Right-clicks the icon and chooses Exit; notes how long after the key the icon went and the
+# program ended. $1 says when, for the messages.
+exit_by_menu() {
+    local when=$1 pressed icon_gone
+    point_at_icon
+    xdotool click 3
+    wait_for 20 has_menu || { fail "no menu after a right click $when"; return; }
+    pressed=$(now_ms)
+    xdotool key e
+    wait_for 15 no_icon || true
+    icon_gone=$(($(now_ms) - pressed))
+    wait_for 15 exited || fail "the program did not end after Exit $when"
+    note "Exit $when: the icon went $icon_gone ms and the program ended $(($(now_ms) - pressed)) ms after the key"
+}
 wait_for 10 no_icon || fail "the icon stayed in the tray"
 ini=$(tr -d '\r' <"$folder/exval.ini")
 grep -qx 'currency=EUR,USD,HUF' <<<"$ini" || fail "exval.ini lacks currency=EUR,USD,HUF: $ini"
@@ -307,17 +321,8 @@ else
         else
             fail "no pop-up after a left click while the bank stalls"
         fi
-        sleep 0.7
-        xdotool click 3
-        if wait_for 20 has_menu; then
-            [ -n "$(leftovers)" ] || fail "the fetch ended before Exit was chosen"
-            exit_pressed=$(now_ms)
-            xdotool key e
-            wait_for 15 exited || fail "the program did not end after Exit during a stalled fetch"
-            note "Exit during the stalled fetch: the program ended $(($(now_ms) - exit_pressed)) ms after the key"
-        else
-            fail "no menu after a right click while the bank stalls"
-        fi
+        [ -n "$(leftovers)" ] || fail "the fetch ended before Exit was chosen"
+        exit_by_menu "during the stalled fetch"
         kill "$program_pid" 2>/dev/null || true
         wait_for 10 no_icon || fail "the icon stayed in the tray after Exit during a fetch"
         [ -z "$(leftovers)" ] || fail "temporary files stayed: $(leftovers | tr '\n' ' ')"
@@ -346,20 +351,9 @@ else
             wait_for 20 year_asked || fail "the History window did not ask for $year's document"
             sleep 1
             import -window root "$artefacts/history-stalled.png"
-            point_at_icon
-            xdotool click 3
-            if wait_for 20 has_menu; then
-                exit_pressed=$(now_ms)
-                xdotool key e
-                wait_for 15 no_icon
-                icon_gone=$(($(now_ms) - exit_pressed))
-                wait_for 15 exited || fail "the program did not end after Exit during a stalled History fetch"
-                # Wine without a window manager waits up to 2 s for a closed frame window to be
-                # withdrawn: compare with the Exit at 144 dpi below, with no fetch under way.
-                note "Exit during the stalled History fetch: the icon went $icon_gone ms and the program ended $(($(now_ms) - exit_pressed)) ms after the key"
-            else
-                fail "no menu over the History window while the bank stalls"
-            fi
+            # Wine without a window manager waits up to 2 s for a closed frame window to be
+            # withdrawn: compare with the Exit at 144 dpi below, with no fetch under way.
+            exit_by_menu "during the stalled History fetch"
         else
             fail "no History window while the bank stalls"
         fi
@@ -398,15 +392,11 @@ if wait_for 60 has_icon; then
     else
         fail "no menu after a right click at 144 dpi"
     fi
-    point_at_icon
-    xdotool click 3
-    wait_for 20 has_menu && xdotool key e
-    exit_pressed=$(now_ms)
+    exit_by_menu "with the History window open and no fetch"
 else
     fail "the icon did not appear in the tray at 144 dpi"
 fi
 wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/dev/null || true; }
-note "Exit with the History window open and no fetch: the program ended $(($(now_ms) - ${exit_pressed:-0})) ms after the key"
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 
 # Started before any tray: the icon comes once a tray appears.
