@@ -17,7 +17,8 @@ namespace pelivar {
 namespace {
 
 constexpr int MaxRedirects = 5;
-// As much as the Linux client accepts: a server cannot make the headers cost memory.
+// Ample for any real answer (libcurl takes 100 KB a header line, 300 KB in all): a server
+// cannot make the headers cost memory.
 constexpr DWORD MaxHeaderBytes = 100 * 1024;
 // How often the waiting thread looks at the clock and the cancel flags.
 constexpr DWORD WatchMs = 100;
