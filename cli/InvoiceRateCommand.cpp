@@ -86,11 +86,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
 
     const RatesHistory history =
         store.Read(engine.Currencies, static_cast<double>(firstRead), static_cast<double>(lastRead));
-    std::vector<long> stored;
-    stored.reserve(history.dates.size());
-    for (const double date : history.dates)
-        stored.push_back(WholeDay(date));
-    const ApplicableFixing found = FindApplicableFixing(request.day, stored, *platform.clock);
+    const ApplicableFixing found = FindApplicableFixing(request.day, history);
 
     const std::string day = DateText(request.day);
     switch (found.answer) {
@@ -102,12 +98,17 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
             Failure("the rate for " + day + " is not known yet: the bank's fixing of " + DateText(found.fixingDay) +
                     " is published on " + DateText(found.fixingDay) + " after 13:00");
         return output;
-    case ApplicableFixing::Answer::NotStored:
+    case ApplicableFixing::Answer::NotStored: {
+        // Without --offline the due yearly documents were fetched already: what is still missing
+        // then is the newest fixing, which the daily document brings.
+        const char* fetchIt = request.offline                              ? " (run without --offline to fetch it)"
+                              : found.fixingDay == history.newestPublished ? " (pelivar-rates --refresh fetches it)"
+                                                                           : "";
         output.status = 1;
-        output.err +=
-            Failure("the rate for " + day + " is not known here: the bank's fixing of " + DateText(found.fixingDay) +
-                    " is not stored yet" + (request.offline ? " (run without --offline to fetch it)" : ""));
+        output.err += Failure("the rate for " + day + " is not known here: the bank's fixing of " +
+                              DateText(found.fixingDay) + " is not stored yet" + fetchIt);
         return output;
+    }
     case ApplicableFixing::Answer::NoStoredFixing:
         output.status = 1;
         output.err +=
@@ -118,8 +119,9 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         return output;
     }
 
-    const std::size_t row =
-        static_cast<std::size_t>(std::find(stored.begin(), stored.end(), found.fixingDay) - stored.begin());
+    const std::size_t row = static_cast<std::size_t>(
+        std::find(history.dates.begin(), history.dates.end(), static_cast<double>(found.fixingDay)) -
+        history.dates.begin());
     std::string lines;
     for (const HistoryColumn& column : history.columns) {
         const std::optional<HistoryCell>& cell = column.cells[row];

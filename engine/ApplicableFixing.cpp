@@ -1,59 +1,96 @@
 #include "engine/ApplicableFixing.h"
 
-#include <optional>
+#include <algorithm>
 
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
 
 namespace pelivar {
 
-ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday)
-{
-    std::optional<long> before;  // the newest stored fixing before day
-    std::optional<long> after;   // the first stored fixing after that one
-    for (const long fixing : storedFixingDays) {
-        if (fixing < day && (!before || fixing > *before))
-            before = fixing;
-    }
-    for (const long fixing : storedFixingDays) {
-        if (before && fixing > *before && (!after || fixing < *after))
-            after = fixing;
-    }
+namespace {
 
+// Which days have a fixing, as far as the stored documents and the calendar can tell.
+class FixingDays {
+public:
+    FixingDays(std::vector<long> stored, const std::vector<DaySpan>& answered)
+        : m_stored(std::move(stored)), m_answered(answered)
+    {
+        std::sort(m_stored.begin(), m_stored.end());
+    }
+    bool Stored(long day) const { return std::binary_search(m_stored.begin(), m_stored.end(), day); }
+    // A stored fixing, or one the calendar expects where no stored document answers for the day.
+    bool HasFixing(long day) const { return Stored(day) || (!Answered(day) && IsBankingDay(day)); }
+
+private:
+    bool Answered(long day) const
+    {
+        return std::any_of(m_answered.begin(), m_answered.end(),
+                           [day](const DaySpan& span) { return span.first <= day && day <= span.last; });
+    }
+    std::vector<long> m_stored;
+    const std::vector<DaySpan>& m_answered;
+};
+
+std::vector<long> StoredDays(const RatesHistory& history)
+{
+    std::vector<long> stored;
+    stored.reserve(history.dates.size());
+    for (const double date : history.dates)
+        stored.push_back(WholeDay(date));
+    return stored;
+}
+
+}  // namespace
+
+ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays,
+                                      const std::vector<DaySpan>& answered, long newestPublished)
+{
+    const FixingDays days(storedFixingDays, answered);
     ApplicableFixing result;
-    if (!before) {
-        const long due = PreviousBankingDay(day);
-        if (due >= bankToday) {
-            result.answer = ApplicableFixing::Answer::NotPublishedYet;
-            result.fixingDay = due;
-        }
+    // Nothing before the bank's first yearly document can be stored.
+    const long oldest = std::max(day - FixingDaysReadBefore, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    long before = day - 1;
+    while (before >= oldest && !days.HasFixing(before))
+        --before;
+    if (before < oldest)
+        return result;
+    result.fixingDay = before;
+    if (!days.Stored(before)) {
+        result.answer =
+            before > newestPublished ? ApplicableFixing::Answer::NotPublishedYet : ApplicableFixing::Answer::NotStored;
         return result;
     }
-    result.fixingDay = *before;
-    result.firstDay = *before + 1;
-    if (after) {
-        // A later fixing is stored: this one held until that day, whatever the calendar says.
-        result.answer = ApplicableFixing::Answer::Known;
-        result.lastDay = *after;
-        return result;
-    }
-    const long next = NextBankingDay(*before);
-    if (day <= next) {
-        result.answer = ApplicableFixing::Answer::Known;
-        result.lastDay = next;
-    } else if (next >= bankToday) {
-        result.answer = ApplicableFixing::Answer::NotPublishedYet;
-        result.fixingDay = PreviousBankingDay(day);
-    } else {
-        result.answer = ApplicableFixing::Answer::NotStored;
-        result.fixingDay = next;
-    }
+    // It holds until the next fixing, stored or expected; the days from it to day have none.
+    long next = day;
+    while (!days.HasFixing(next) && next < day + FixingDaysReadBefore)
+        ++next;
+    result.answer = ApplicableFixing::Answer::Known;
+    result.firstDay = before + 1;
+    result.lastDay = next;
     return result;
 }
 
-ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, const Clock& clock)
+ApplicableFixing FindApplicableFixing(long day, const RatesHistory& history)
 {
-    return FindApplicableFixing(day, storedFixingDays, WholeDay(clock.BankNow()));
+    return FindApplicableFixing(day, StoredDays(history), history.answered, history.newestPublished);
+}
+
+std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, long last)
+{
+    std::vector<DaySpan> missing;
+    if (history.dates.empty())
+        return missing;
+    const FixingDays days(StoredDays(history), history.answered);
+    const long end = std::min({last, WholeDay(history.dates.front()), history.newestPublished});
+    for (long day = first; day <= end; ++day) {
+        if (days.Stored(day) || !days.HasFixing(day))
+            continue;
+        if (!missing.empty() && missing.back().last >= PreviousBankingDay(day))
+            missing.back().last = day;
+        else
+            missing.push_back({day, day});
+    }
+    return missing;
 }
 
 }  // namespace pelivar

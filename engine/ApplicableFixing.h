@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/RatesHistory.h"
 
 namespace pelivar {
 
@@ -28,12 +28,19 @@ constexpr long FixingDaysReadBefore = 31;
 constexpr long FixingDaysReadAfter = 10;
 
 // The fixing that applies to day (whole days as in DateTime.h), given the stored fixing days
-// (any order) and the bank's date of today. Where the stored days skip one the calendar calls a
-// banking day, the data are right: the bank did not publish. Past the newest stored fixing, a
-// banking day before today whose fixing is missing is only not stored yet; one from today on
-// is not published yet.
-ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, long bankToday);
-// The same with today taken from the bank's clock (Clock::BankNow).
-ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays, const Clock& clock);
+// (any order), the spans of days the stored documents answer for, and the newest fixing the
+// bank can have published. Inside those spans the data are right: a banking day with no fixing
+// is one the bank skipped, a fixing on a holiday is real. Outside them the calendar says which
+// days have a fixing; one that is missing is not stored yet, or, when it is newer than
+// newestPublished, not published yet. An older fixing never stands in for a missing one.
+ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedFixingDays,
+                                      const std::vector<DaySpan>& answered, long newestPublished);
+// The same for what HistoryStore::Read brought.
+ApplicableFixing FindApplicableFixing(long day, const RatesHistory& history);
+
+// The fixings the stored documents lack from first to last (whole days): days the calendar
+// expects one on, outside what the documents answer for, published, and older than the newest
+// stored fixing. Oldest first, as runs of banking days.
+std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, long last);
 
 }  // namespace pelivar

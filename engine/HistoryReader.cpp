@@ -9,6 +9,7 @@
 #include "engine/DateTime.h"
 #include "engine/HistoryDocument.h"
 #include "engine/RatesHistory.h"
+#include "engine/RefreshSchedule.h"
 
 namespace pelivar {
 
@@ -138,14 +139,16 @@ bool FileExists(const std::string& fileName)
 }
 
 // Adds the fixings of a stored document within firstDay..lastDay that are not known yet and
-// are newer than after; returns the document's newest fixing day, or after when it has none.
-// A document that is there but cannot be read is added to unreadable, when given.
-long AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies, long firstDay,
-                long lastDay, long after, Fixings& fixings, std::vector<UnreadableDocument>* unreadable = nullptr)
+// are newer than after; returns the document's newest fixing day (nullopt when it has none) and
+// sets read when it is a rates document. A document that is there but cannot be read is added
+// to unreadable, when given.
+std::optional<long> AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies,
+                               long firstDay, long lastDay, long after, Fixings& fixings, bool& read,
+                               std::vector<UnreadableDocument>* unreadable = nullptr)
 {
-    long newest = after;
-    const bool read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
-        newest = std::max(newest, day);
+    std::optional<long> newest;
+    read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
+        newest = std::max(newest.value_or(day), day);
         if (day < firstDay || day > lastDay || day <= after || fixings.count(day) != 0)
             return;
         fixings.emplace(day, ChosenRates(document, cube, currencies));
@@ -177,12 +180,23 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     long newestYearly = std::numeric_limits<long>::min();
     XmlDocument& document = *m_platform.xml;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
-        newestYearly =
-            std::max(newestYearly, AddFixings(document, YearFile(year), currencies, first, last,
-                                              std::numeric_limits<long>::min(), fixings, &history.unreadable));
+        bool read = false;
+        const std::optional<long> newest =
+            AddFixings(document, YearFile(year), currencies, first, last, std::numeric_limits<long>::min(), fixings,
+                       read, &history.unreadable);
+        newestYearly = std::max(newestYearly, newest.value_or(newestYearly));
+        // A document answers for its year up to its newest fixing, and for the whole year once
+        // complete: the days after that fixing may have one the document was fetched too early for.
+        const long yearStart = WholeDay(EncodeDate(year, 1, 1));
+        const long answeredTo = YearComplete(year, newest) ? WholeDay(EncodeDate(year, 12, 31)) : newest.value_or(0);
+        if (read && answeredTo >= yearStart)
+            history.answered.insert(history.answered.begin(), DaySpan{yearStart, answeredTo});
     }
     // The daily document can be a day or more ahead of the current year's.
-    AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings);
+    bool dailyRead = false;
+    AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings, dailyRead);
+    history.newestPublished =
+        NewestFixingOut(m_platform.clock->BankNow(), ReadLastAttempt(*m_platform.profile, m_attemptsFile));
 
     // Columns in the newest day's order; codes it lacks follow as older days bring them.
     for (const auto& [day, rates] : fixings) {

@@ -63,6 +63,8 @@ public:
     // than a few minutes) are removed first. The new file is private to the user, or takes the
     // read and write bits of the regular file it replaces.
     virtual std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) = 0;
+    // When the file was last written, as UTC days since 1899-12-30; nullopt when it is not there.
+    virtual std::optional<double> ModifiedUtc(const std::string& path) const = 0;
 };
 
 // Windows profile (INI) file semantics.

@@ -12,10 +12,6 @@ namespace pelivar {
 
 namespace {
 
-// A past year's document holding nothing after this day of December was fetched before the
-// year was over: the bank fixes rates on at least one of the last five days of every year.
-constexpr int LastDaysOfTheYear = 27;
-
 const char* const AttemptsSection = "history";
 
 }  // namespace
@@ -73,26 +69,47 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
             due.push_back(year);  // nothing to show for it yet: fetched at once
             continue;
         }
-        const bool complete =
-            year < currentYear && newest && *newest >= WholeDay(EncodeDate(year, 12, LastDaysOfTheYear));
+        if (YearComplete(year, newest))
+            continue;
         // Asked for again only when the bank can have published a newer fixing of that year, and
         // once per publication at most: a late fixing shows through the daily document meanwhile.
+        // The current year waits for the refresh time, as the daily document does; the fixings a
+        // past year lacks are out already.
         const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
         const bool newerPublished = !newest || *newest < std::min(newestPublished, yearEnd);
-        if (!complete && refreshTimeHasCome && newerPublished && !AttemptedSince(year, newestPublished))
+        const std::optional<long> fetchedAfter = FetchedAfter(year);
+        const bool fetchedSince = fetchedAfter && *fetchedAfter >= newestPublished;
+        if ((year < currentYear || refreshTimeHasCome) && newerPublished && !fetchedSince)
             due.push_back(year);
     }
     return due;
 }
 
-bool HistoryStore::AttemptedSince(int year, long newestPublished) const
+std::optional<long> HistoryStore::FetchedAfter(int year) const
 {
-    // The value is the newest fixing the bank had published when the year was last fetched.
-    if (m_attemptsFile.empty())
-        return false;
-    const std::string day = m_platform.profile->ReadString(m_attemptsFile, AttemptsSection, std::to_string(year), "");
-    const std::optional<double> published = ParseIsoDate(day);
-    return published && WholeDay(*published) >= newestPublished;
+    if (!m_attemptsFile.empty()) {
+        const std::string day =
+            m_platform.profile->ReadString(m_attemptsFile, AttemptsSection, std::to_string(year), "");
+        if (const std::optional<double> published = ParseIsoDate(day))
+            return WholeDay(*published);
+    }
+    const std::optional<double> written = m_platform.files->ModifiedUtc(YearFile(year));
+    if (!written)
+        return std::nullopt;
+    // A file from the future (a clock set back since) was fetched now at the latest.
+    return NewestPublishedFixing(std::min(BucharestFromUtc(*written), m_platform.clock->BankNow()));
+}
+
+bool HistoryStore::YearComplete(int year, std::optional<long> newest) const
+{
+    // A document that holds the year's last banking day was fetched after that day's fixing came
+    // out; one fetched after the year ended holds every fixing the bank made, whatever the
+    // calendar expected.
+    const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
+    if (newest && *newest >= LatestBankingDay(yearEnd))
+        return true;
+    const std::optional<long> fetchedAfter = FetchedAfter(year);
+    return fetchedAfter && *fetchedAfter > yearEnd;
 }
 
 FetchResult HistoryStore::FetchYear(int year)

@@ -35,10 +35,21 @@ struct UnreadableDocument {
     std::string reason;
 };
 
+// Whole days first..last, both included.
+struct DaySpan {
+    long first = 0;
+    long last = 0;
+};
+
 struct RatesHistory {
     std::vector<double> dates;                   // fixing days (whole days since 1899-12-30), newest first
     std::vector<HistoryColumn> columns;          // in the newest fixing's order, codes it lacks after them
     std::vector<UnreadableDocument> unreadable;  // stored yearly documents it had to pass over
+    // The days the stored yearly documents answer for, oldest first: a day inside with no
+    // fixing had none. Past them only the calendar says which days should have one.
+    std::vector<DaySpan> answered;
+    // The newest fixing the bank can have published when this was read (NewestFixingOut).
+    long newestPublished = 0;
 };
 
 // The first of `days` whole days that end with lastDay, as "the last 30 days" counts them: the
@@ -74,6 +85,8 @@ public:
     // yearly document) whose document must be fetched now: one not stored yet; the current
     // year's (or one fetched before its year ended) once the refresh time of day has come, when
     // the bank can have published a fixing newer than its newest, once per publication.
+    // A past year is due, whatever the time of day, until its document is complete: it holds the
+    // year's last banking day, or was fetched after the year ended.
     std::vector<int> DueYears(double firstDay, double lastDay) const;
     // Fetches the due years' documents; a year whose fetch fails keeps what was stored.
     HistoryFetch FetchDue(double firstDay, double lastDay);
@@ -87,8 +100,11 @@ public:
     RatesHistory Read(const std::string& currencies, double firstDay, double lastDay) const;
 
 private:
-    // A year's document was fetched once the bank had published newestPublished already.
-    bool AttemptedSince(int year, long newestPublished) const;
+    // The newest fixing the bank had published when the year's stored document was fetched: as
+    // FetchDue recorded it, else (a store an older build wrote) by the file's time.
+    std::optional<long> FetchedAfter(int year) const;
+    // The year's stored document, whose newest fixing is newest, lists every fixing of the year.
+    bool YearComplete(int year, std::optional<long> newest) const;
 
     Platform& m_platform;
     std::string m_attemptsFile;

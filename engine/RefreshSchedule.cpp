@@ -49,6 +49,18 @@ long NewestPublishedFixing(double bankNow)
     return latest;
 }
 
+long NewestFixingOut(double bankNow, const std::optional<RefreshAttempt>& last)
+{
+    const long newest = NewestPublishedFixing(bankNow);
+    const long today = WholeDay(bankNow);
+    if (newest != today || !last || last->failed || last->broughtNewer)
+        return newest;
+    const double since = bankNow - last->bankTime;
+    const bool foundLate = WholeDay(last->bankTime) == today && !BeforePublication(last->bankTime) && since >= 0 &&
+                           since < EncodeTime(0, PacingMinutes, 0);
+    return foundLate ? PreviousBankingDay(today) : newest;
+}
+
 bool AutomaticFetchDue(const RefreshSituation& s)
 {
     const bool failedLast = s.last && s.last->failed;

@@ -25,6 +25,10 @@ struct RefreshAttempt {
 // The newest fixing the bank can have published by bankNow (Bucharest time): today's once
 // 13:00 has passed on a banking day, else the banking day before.
 long NewestPublishedFixing(double bankNow);
+// The same, less today's fixing while the last automatic attempt, made after 13:00 today less
+// than PacingMinutes ago, found the bank late with it: until the next attempt is due, the
+// program knows that it is not out yet.
+long NewestFixingOut(double bankNow, const std::optional<RefreshAttempt>& last);
 
 struct RefreshSituation {
     double now = 0;                 // the user's local time

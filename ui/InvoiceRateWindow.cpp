@@ -92,18 +92,16 @@ void InvoiceRateWindow::Load()
     m_date->SetDate({date.year, date.month, date.day});
     const RatesHistory history = m_source.Stored(static_cast<double>(m_day - FixingDaysReadBefore),
                                                  static_cast<double>(m_day + FixingDaysReadAfter));
-    std::vector<long> stored;
-    for (const double date : history.dates)
-        stored.push_back(WholeDay(date));
-    const ApplicableFixing found = FindApplicableFixing(m_day, stored, m_clock);
+    const ApplicableFixing found = FindApplicableFixing(m_day, history);
 
     m_rates.clear();
     switch (found.answer) {
     case ApplicableFixing::Answer::Known: {
         m_fixingText = "The bank's fixing of " + DateText(found.fixingDay) + ", for " + DateText(found.firstDay) +
                        " to " + DateText(found.lastDay);
-        const std::size_t row =
-            static_cast<std::size_t>(std::find(stored.begin(), stored.end(), found.fixingDay) - stored.begin());
+        const std::size_t row = static_cast<std::size_t>(
+            std::find(history.dates.begin(), history.dates.end(), static_cast<double>(found.fixingDay)) -
+            history.dates.begin());
         for (const HistoryColumn& column : history.columns) {
             if (const std::optional<HistoryCell>& cell = column.cells[row])
                 m_rates.push_back({column.currency, cell->multiplier, cell->text});
@@ -114,7 +112,10 @@ void InvoiceRateWindow::Load()
         m_fixingText = "Not known yet: the bank publishes it on " + DateText(found.fixingDay) + " after 13:00";
         break;
     case ApplicableFixing::Answer::NotStored:
-        m_fixingText = "Not known here: the bank's fixing of " + DateText(found.fixingDay) + " is not stored yet";
+        // The window's own fetch brings the yearly documents that are due; the newest fixing
+        // comes with the daily document.
+        m_fixingText = "Not known here: the bank's fixing of " + DateText(found.fixingDay) + " is not stored yet" +
+                       (found.fixingDay == history.newestPublished ? " (Refresh fetches it)" : "");
         break;
     case ApplicableFixing::Answer::NoStoredFixing:
         m_fixingText = "No stored fixing before " + DateText(m_day);

@@ -175,4 +175,13 @@ std::unique_ptr<ReplacementFile> PosixFiles::StartReplacing(const std::string& t
     return std::make_unique<PosixReplacementFile>(target, std::string(name.data()), fd);
 }
 
+std::optional<double> PosixFiles::ModifiedUtc(const std::string& path) const
+{
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    constexpr double DaysTo1970 = 25569;  // from 1899-12-30
+    return DaysTo1970 + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9) / 86400.0;
+}
+
 }  // namespace pelivar

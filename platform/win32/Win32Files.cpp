@@ -138,4 +138,14 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
     return nullptr;
 }
 
+std::optional<double> Win32Files::ModifiedUtc(const std::string& path) const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    // FILETIME counts 100 ns from 1601-01-01, 109,205 days before 1899-12-30.
+    constexpr double DaysFrom1601 = 109205;
+    return static_cast<double>(AsNumber(data.ftLastWriteTime)) / (86400.0 * 10000000.0) - DaysFrom1601;
+}
+
 }  // namespace pelivar

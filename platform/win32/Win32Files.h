@@ -7,6 +7,7 @@ namespace pelivar {
 class Win32Files : public Files {
 public:
     std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) override;
+    std::optional<double> ModifiedUtc(const std::string& path) const override;
 };
 
 }  // namespace pelivar

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/ApplicableFixing.h"
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/RefreshSchedule.h"
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 
@@ -41,6 +43,15 @@ std::vector<long> With(std::vector<long> days, long added)
 {
     days.push_back(added);
     return days;
+}
+
+// What a store of these days answers for: every day from its first fixing to its newest.
+std::vector<DaySpan> Through(const std::vector<long>& stored)
+{
+    if (stored.empty())
+        return {};
+    const auto [first, last] = std::minmax_element(stored.begin(), stored.end());
+    return {{*first, *last}};
 }
 
 using Answer = ApplicableFixing::Answer;
@@ -101,8 +112,8 @@ TEST(ApplicableFixing, ForADayOnTheBanksClock)
          Day(2026, 12, 15), 0, 0},
         {"tomorrow after 13:00", Day(2026, 12, 16), upToTuesday, tuesday + afternoon, Answer::Known, Day(2026, 12, 15),
          Day(2026, 12, 16), Day(2026, 12, 16)},
-        {"tomorrow after 13:00, not stored yet", Day(2026, 12, 16), upToMonday, tuesday + afternoon,
-         Answer::NotPublishedYet, Day(2026, 12, 15), 0, 0},
+        {"tomorrow after 13:00, not stored yet", Day(2026, 12, 16), upToMonday, tuesday + afternoon, Answer::NotStored,
+         Day(2026, 12, 15), 0, 0},
         {"beyond the next banking day", Day(2026, 12, 18), upToTuesday, tuesday + afternoon, Answer::NotPublishedYet,
          Day(2026, 12, 17), 0, 0},
         {"a weekend ahead", Day(2026, 12, 20), upToTuesday, tuesday + afternoon, Answer::NotPublishedYet,
@@ -115,7 +126,14 @@ TEST(ApplicableFixing, ForADayOnTheBanksClock)
          tuesday + afternoon, Answer::NoStoredFixing, 0, 0, 0},
         {"the day after the first stored fixing", Day(2005, 1, 4), BankingDays(Day(2005, 1, 3), Day(2005, 3, 1)),
          tuesday + afternoon, Answer::Known, Day(2005, 1, 3), Day(2005, 1, 4), Day(2005, 1, 4)},
-        {"nothing stored, a past day", Day(2026, 12, 1), {}, tuesday + afternoon, Answer::NoStoredFixing, 0, 0, 0},
+        {"nothing stored, a past day",
+         Day(2026, 12, 1),
+         {},
+         tuesday + afternoon,
+         Answer::NotStored,
+         Day(2026, 11, 27),
+         0,
+         0},
         {"nothing stored, a future day",
          Day(2026, 12, 17),
          {},
@@ -138,13 +156,12 @@ TEST(ApplicableFixing, ForADayOnTheBanksClock)
         {"stale, within what is stored", Day(2026, 12, 9), BankingDays(Day(2026, 11, 2), Day(2026, 12, 8)),
          tuesday + afternoon, Answer::Known, Day(2026, 12, 8), Day(2026, 12, 9), Day(2026, 12, 9)},
         {"stale, past what is stored", Day(2026, 12, 14), BankingDays(Day(2026, 11, 2), Day(2026, 12, 8)),
-         tuesday + afternoon, Answer::NotStored, Day(2026, 12, 9), 0, 0},
+         tuesday + afternoon, Answer::NotStored, Day(2026, 12, 11), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::FakeClock clock;
-        clock.now = c.bankNow;
-        const ApplicableFixing found = FindApplicableFixing(c.day, c.stored, clock);
+        const ApplicableFixing found =
+            FindApplicableFixing(c.day, c.stored, Through(c.stored), NewestPublishedFixing(c.bankNow));
         EXPECT_STREQ(AnswerName(found.answer), AnswerName(c.answer));
         if (c.answer == Answer::NoStoredFixing)
             continue;
@@ -156,6 +173,65 @@ TEST(ApplicableFixing, ForADayOnTheBanksClock)
         EXPECT_LE(found.firstDay, c.day);
         EXPECT_GE(found.lastDay, c.day);
     }
+}
+
+// At the turn of the year: the yearly document of 2026 fetched on Monday 28 December, after that
+// day's fixing, answers for no day after it; the bank fixed on 29, 30 and 31 December.
+TEST(ApplicableFixing, NoOlderFixingStandsInPastWhatTheDocumentsAnswerFor)
+{
+    const long fetched = Day(2026, 12, 28);
+    const std::vector<long> stored =
+        With(With(BankingDays(Day(2026, 11, 2), fetched), Day(2027, 1, 4)), Day(2027, 1, 5));
+    const std::vector<DaySpan> answered = {{Day(2026, 1, 1), fetched}, {Day(2027, 1, 1), Day(2027, 1, 5)}};
+    const long published = Day(2027, 1, 5);
+    struct Case {
+        long day;
+        Answer answer;
+        long fixing, first, last;
+    };
+    const Case cases[] = {
+        {Day(2026, 12, 28), Answer::Known, Day(2026, 12, 24), Day(2026, 12, 25), Day(2026, 12, 28)},
+        {Day(2026, 12, 29), Answer::Known, fetched, Day(2026, 12, 29), Day(2026, 12, 29)},
+        {Day(2026, 12, 30), Answer::NotStored, Day(2026, 12, 29), 0, 0},
+        {Day(2027, 1, 4), Answer::NotStored, Day(2026, 12, 31), 0, 0},
+        {Day(2027, 1, 5), Answer::Known, Day(2027, 1, 4), Day(2027, 1, 5), Day(2027, 1, 5)},
+        {Day(2027, 1, 6), Answer::Known, Day(2027, 1, 5), Day(2027, 1, 6), Day(2027, 1, 8)},
+        {Day(2027, 1, 9), Answer::NotPublishedYet, Day(2027, 1, 8), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.day));
+        const ApplicableFixing found = FindApplicableFixing(c.day, stored, answered, published);
+        EXPECT_STREQ(AnswerName(found.answer), AnswerName(c.answer));
+        EXPECT_EQ(Text(found.fixingDay), Text(c.fixing));
+        EXPECT_EQ(Text(found.firstDay), Text(c.first));
+        EXPECT_EQ(Text(found.lastDay), Text(c.last));
+    }
+
+    // Once the year's document is complete, the data are right again: a bank that skipped
+    // 31 December leaves the fixing of the 30th for the days up to the year's first.
+    const std::vector<long> skipped =
+        With(With(BankingDays(Day(2026, 11, 2), Day(2026, 12, 30)), Day(2027, 1, 4)), Day(2027, 1, 5));
+    const ApplicableFixing held =
+        FindApplicableFixing(Day(2027, 1, 4), skipped, {{Day(2026, 1, 1), Day(2027, 1, 5)}}, published);
+    EXPECT_STREQ(AnswerName(held.answer), AnswerName(Answer::Known));
+    EXPECT_EQ(Text(held.fixingDay), "2026-12-30");
+    EXPECT_EQ(Text(held.lastDay), "2027-01-04");
+}
+
+TEST(ApplicableFixing, MissingFixingsAreTheHolesBeforeTheNewestStored)
+{
+    RatesHistory history;
+    for (const long day : BankingDays(Day(2026, 12, 1), Day(2026, 12, 28)))
+        history.dates.insert(history.dates.begin(), static_cast<double>(day));
+    history.dates.insert(history.dates.begin(), static_cast<double>(Day(2027, 1, 4)));
+    history.answered = {{Day(2026, 1, 1), Day(2026, 12, 28)}, {Day(2027, 1, 1), Day(2027, 1, 4)}};
+    history.newestPublished = Day(2027, 1, 5);
+    const std::vector<DaySpan> missing = MissingFixings(history, Day(2026, 12, 1), Day(2027, 1, 5));
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(Text(missing[0].first), "2026-12-29");
+    EXPECT_EQ(Text(missing[0].last), "2026-12-31");
+    EXPECT_TRUE(MissingFixings(history, Day(2027, 1, 1), Day(2027, 1, 5)).empty())
+        << "today's fixing, not stored yet, is no hole";
 }
 
 }  // namespace

@@ -100,5 +100,31 @@ TEST(RefreshSchedule, NewestPublishedFixingWaitsForOnePmOnBankingDays)
     EXPECT_EQ(NewestPublishedFixing(At(2026, 4, 14, 12)), Day(2026, 4, 9));    // after Easter
 }
 
+TEST(RefreshSchedule, TodaysFixingIsOutUnlessTheLastAttemptJustFoundTheBankLate)
+{
+    const double now = At(2026, 12, 15, 13, 20);
+    struct Case {
+        const char* name;
+        std::optional<RefreshAttempt> last;
+        long out;
+    };
+    const Case cases[] = {
+        {"no attempt", std::nullopt, Day(2026, 12, 15)},
+        {"found late 5 minutes ago", Attempt(At(2026, 12, 15, 13, 15), false), Day(2026, 12, 14)},
+        {"found late 10 minutes ago: it is due again", Attempt(At(2026, 12, 15, 13, 10), false), Day(2026, 12, 15)},
+        {"brought it", Attempt(At(2026, 12, 15, 13, 15), true), Day(2026, 12, 15)},
+        {"failed", Attempt(At(2026, 12, 15, 13, 15), false, true), Day(2026, 12, 15)},
+        {"before 13:00", Attempt(At(2026, 12, 15, 12, 58), false), Day(2026, 12, 15)},
+        {"yesterday", Attempt(At(2026, 12, 14, 13, 15), false), Day(2026, 12, 15)},
+        {"a clock set back", Attempt(At(2026, 12, 15, 13, 25), false), Day(2026, 12, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NewestFixingOut(now, c.last), c.out);
+    }
+    EXPECT_EQ(NewestFixingOut(At(2026, 12, 19, 13, 20), Attempt(At(2026, 12, 19, 13, 15), false)), Day(2026, 12, 18))
+        << "a Saturday has no fixing of its own to be late with";
+}
+
 }  // namespace
 }  // namespace pelivar

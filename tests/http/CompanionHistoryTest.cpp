@@ -163,6 +163,7 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
 {
     std::filesystem::create_directories(programFolder + "/history");
     WriteBytes(HistoryFile(2026), ReadBytes(FixturePath("year-2026.xml")));
+    RecordYearFetched(programFolder + "/refresh.ini", 2026, "2026-12-14");
     server.reset();
 
     const ProgramRun run = CompanionAt("2026-12-15 14:00:00", {"--history", "400"});
@@ -170,7 +171,9 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
     EXPECT_EQ(run.err,
               "pelivar-rates: the bank's rates of 2026, 2025 could not be fetched (could not connect to "
               "127.0.0.1:" +
-                  std::to_string(RatesPort()) + ": Connection refused); what was stored is shown\n");
+                  std::to_string(RatesPort()) +
+                  ": Connection refused); what was stored is shown\n"
+                  "pelivar-rates: the bank's fixings of 2025-11-11 to 2025-12-31 are not stored yet\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
 }

@@ -211,8 +211,8 @@ TEST_F(CompanionInvoiceRate, TomorrowOnceTodaysFixingIsStored)
     ProgramRun run = CompanionAt(Afternoon, {"--offline", "--for", "tomorrow"});
     EXPECT_EQ(run.exitCode, 1) << "published, but not stored yet";
     EXPECT_EQ(run.err,
-              "pelivar-rates: the rate for 2026-12-16 is not known yet: the bank's fixing of 2026-12-15 "
-              "is published on 2026-12-15 after 13:00\n");
+              "pelivar-rates: the rate for 2026-12-16 is not known here: the bank's fixing of 2026-12-15 "
+              "is not stored yet (run without --offline to fetch it)\n");
 
     // The daily document the tray program fetched.
     WriteBytes(programFolder + "/exrate.xml",
@@ -240,13 +240,14 @@ TEST_F(CompanionInvoiceRate, StaleStoreAndFailedFetchesSaySo)
     WriteBytes(
         programFolder + "/history/nbrfxrates2026.xml",
         YearDocument({{"2026-12-08", "5.0920", "4.3920", "1.3470"}, {"2026-12-07", "5.0910", "4.3930", "1.3480"}}));
+    RecordYearFetched(programFolder + "/refresh.ini", 2026, "2026-12-08");
     server.reset();
     ProgramRun run = CompanionAt(late, {"--for", "2026-12-14"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "pelivar-rates: the bank's rates of 2026 could not be fetched; what was stored is used\n"
-              "pelivar-rates: the rate for 2026-12-14 is not known here: the bank's fixing of 2026-12-09 "
+              "pelivar-rates: the rate for 2026-12-14 is not known here: the bank's fixing of 2026-12-11 "
               "is not stored yet\n");
     run = CompanionAt(Afternoon, {"--for", "2026-12-09", "--offline"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -255,7 +256,7 @@ TEST_F(CompanionInvoiceRate, StaleStoreAndFailedFetchesSaySo)
               "EUR\t5.0920\nUSD\t4.3920\n100 HUF\t1.3470\n");
     run = CompanionAt(Afternoon, {"--offline", "--for", "2026-12-11"});
     EXPECT_EQ(run.err,
-              "pelivar-rates: the rate for 2026-12-11 is not known here: the bank's fixing of 2026-12-09 "
+              "pelivar-rates: the rate for 2026-12-11 is not known here: the bank's fixing of 2026-12-10 "
               "is not stored yet (run without --offline to fetch it)\n");
 }
 

@@ -28,10 +28,14 @@ protected:
     ~HistoryFetch() override { std::filesystem::remove_all(Store().Folder()); }
     HistoryStore Store() { return HistoryStore(platform, *engine); }
     std::string YearFile(int year) { return Store().YearFile(year); }
-    void StoreYear(int year, const std::string& bytes)
+    // A year's document as stored once the bank had published its fixing of fetchedAfter
+    // ("yyyy-mm-dd"); without it the file's time, now, says when.
+    void StoreYear(int year, const std::string& bytes, const std::string& fetchedAfter = "")
     {
         std::filesystem::create_directories(Store().Folder());
         WriteBytes(YearFile(year), bytes);
+        if (!fetchedAfter.empty())
+            RecordYearFetched(engine->AttemptsPath(), year, fetchedAfter);
     }
     static double Day(int year, int month, int day) { return EncodeDate(year, month, day); }
     static std::string Paths(const std::vector<int>& years)
@@ -45,45 +49,74 @@ protected:
 
 TEST_F(HistoryFetch, DueYears)
 {
+    // Years that end on a Tuesday and a Wednesday, each stored with its last fixing.
     const std::string complete2024 = YearDocument({"2024-12-31", "2024-01-03"});
-    const std::string complete2025 = YearDocument({"2025-12-29", "2025-01-03"});
+    const std::string complete2025 = YearDocument({"2025-12-31", "2025-01-03"});
+    const std::string before2025Ended = YearDocument({"2025-12-29", "2025-01-03"});
+    struct Year {
+        std::string document;      // "-": none
+        std::string fetchedAfter;  // the record; "": none, the file's time (now) says
+    };
     struct Case {
         const char* name;
-        std::vector<std::string> stored;  // 2024, 2025, 2026; "-": none
+        Year years[3];  // 2024, 2025, 2026
         int hour;
         double lastDay;
         std::vector<int> due;
     };
+    const Year none{"-", ""};
+    const Year y2024{complete2024, ""};
+    const Year y2025{complete2025, ""};
+    const Year yesterdays{YearDocument({YesterdayText}), YesterdayText};
+    const Year todays{YearDocument({TodayText}), TodayText};
     const double today = Today();
     const Case cases[] = {
-        {"nothing stored: fetched at once", {"-", "-", "-"}, 9, today, {2026, 2025, 2024}},
-        {"before the refresh time", {complete2024, complete2025, YearDocument({"2026-12-14"})}, 13, today, {}},
-        {"the refresh time has come", {complete2024, complete2025, YearDocument({"2026-12-14"})}, 14, today, {2026}},
-        {"today's fixing is stored", {complete2024, complete2025, YearDocument({TodayText})}, 14, today, {}},
-        {"a year with no fixings yet", {complete2024, complete2025, YearDocument({})}, 14, today, {2026}},
+        {"nothing stored: fetched at once", {none, none, none}, 9, today, {2026, 2025, 2024}},
+        {"before the refresh time", {y2024, y2025, yesterdays}, 13, today, {}},
+        {"the refresh time has come", {y2024, y2025, yesterdays}, 14, today, {2026}},
+        {"fetched since today's publication",
+         {y2024, y2025, {YearDocument({YesterdayText}), TodayText}},
+         14,
+         today,
+         {}},
+        {"a store of an older build, written now", {y2024, y2025, {YearDocument({YesterdayText}), ""}}, 14, today, {}},
+        {"today's fixing is stored", {y2024, y2025, todays}, 14, today, {}},
+        {"a year with no fixings yet", {y2024, y2025, {YearDocument({}), YesterdayText}}, 14, today, {2026}},
         {"a past year fetched before it ended",
-         {complete2024, YearDocument({"2025-12-10"}), YearDocument({TodayText})},
+         {y2024, {YearDocument({"2025-12-10"}), "2025-12-10"}, todays},
          14,
          today,
          {2025}},
-        {"... waits for the refresh time",
-         {complete2024, YearDocument({"2025-12-10"}), YearDocument({TodayText})},
-         9,
-         today,
-         {}},
-        {"a stored copy that is not a document",
-         {complete2024, "<html/>", YearDocument({TodayText})},
+        {"... needs no refresh time: what it lacks is out",
+         {y2024, {YearDocument({"2025-12-10"}), "2025-12-10"}, todays},
          9,
          today,
          {2025}},
-        {"no year after today", {complete2024, complete2025, YearDocument({TodayText})}, 14, Day(2027, 1, 5), {}},
+        {"a past year fetched in its last days, without its last fixing",
+         {y2024, {before2025Ended, "2025-12-29"}, todays},
+         9,
+         today,
+         {2025}},
+        {"... and by an older build (the file's time, now, is past the year)",
+         {y2024, {before2025Ended, ""}, todays},
+         9,
+         today,
+         {}},
+        {"fetched after the year ended: the bank skipped its last banking day",
+         {y2024, {before2025Ended, "2026-01-05"}, todays},
+         9,
+         today,
+         {}},
+        {"a stored copy that is not a document", {y2024, {"<html/>", ""}, todays}, 9, today, {2025}},
+        {"no year after today", {y2024, y2025, todays}, 14, Day(2027, 1, 5), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetAttempts();
         for (int i = 0; i < 3; ++i) {
             std::filesystem::remove(YearFile(2024 + i));
-            if (c.stored[i] != "-")
-                StoreYear(2024 + i, c.stored[i]);
+            if (c.years[i].document != "-")
+                StoreYear(2024 + i, c.years[i].document, c.years[i].fetchedAfter);
         }
         clock->now = today + EncodeTime(c.hour, 0, 0);
         EXPECT_EQ(Store().DueYears(Day(2024, 6, 1), c.lastDay), c.due);
@@ -163,7 +196,7 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
 TEST_F(HistoryFetch, ServerThatIsDownFailsEveryDueYear)
 {
     engine->Url = RefusedUrl();
-    StoreYear(2026, ReadBytes(FixturePath("year-2026.xml")));
+    StoreYear(2026, ReadBytes(FixturePath("year-2026.xml")), YesterdayText);
     const pelivar::HistoryFetch fetch = Store().FetchDue(Day(2025, 12, 20), Today());
     EXPECT_EQ(fetch.fetched, (std::vector<int>{}));
     EXPECT_EQ(fetch.failed, (std::vector<int>{2026, 2025}));

@@ -77,6 +77,19 @@ void WriteBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+void RecordYearFetched(const std::string& refreshIni, int year, const std::string& day)
+{
+    // Into the one [history] section, kept whole: the Windows profile calls read the first only.
+    std::string text = Exists(refreshIni) ? ReadBytes(refreshIni) : std::string();
+    const std::string line = std::to_string(year) + "=" + day + "\n";
+    const std::size_t section = text.find("[history]\n");
+    if (section == std::string::npos)
+        text += (text.empty() || text.back() == '\n' ? "" : "\n") + std::string("[history]\n") + line;
+    else
+        text.insert(section + std::string("[history]\n").size(), line);
+    WriteBytes(refreshIni, text);
+}
+
 bool Exists(const std::string& path)
 {
     std::error_code ignored;

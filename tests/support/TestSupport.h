@@ -35,6 +35,10 @@ private:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+// Records in a refresh.ini, as the program does after fetching a yearly document, that the
+// stored document of year was fetched once the bank had published its fixing of day
+// ("yyyy-mm-dd"). Without a record the program goes by the file's time instead.
+void RecordYearFetched(const std::string& refreshIni, int year, const std::string& day);
 
 // The day the tests with a fixed clock live on: "today" is 15 December 2026.
 inline double Today()

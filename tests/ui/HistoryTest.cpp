@@ -763,6 +763,7 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
                "<Cube date=\"2026-12-11\"><Rate currency=\"EUR\">4.9729</Rate></Cube>"
                "<Cube date=\"2026-12-14\"><Rate currency=\"EUR\">4.9750</Rate></Cube>"
                "</Body></DataSet>\n");
+    RecordYearFetched(InProgramFolder("refresh.ini"), 2026, "2026-12-14");
     WriteSettings("[options]\ncurrency=EUR\n");
     Start();
     AfterRefreshTime();  // the year is due again: its fetch finds no answer

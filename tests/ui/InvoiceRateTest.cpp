@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 #include "engine/BankCalendar.h"
+#include "engine/RefreshSchedule.h"
 #include "tests/fake/FakeToolkit.h"
 #include "tests/ui/FormsFixture.h"
 #include "ui/InvoiceRateWindow.h"
@@ -41,8 +42,10 @@ RatesHistory HistoryOf(const std::vector<Fixing>& fixings)
 }
 
 // What the tests put in it, filtered by the days asked for; a fetch adds what fetched holds.
+// Its fixings answer, as a yearly document would, for every day of 2026 up to the newest.
 class FixingSource : public HistorySource {
 public:
+    explicit FixingSource(const Clock& clock) : m_clock(clock) {}
     double Today() override { return 0; }
     RatesHistory Stored(double firstDay, double lastDay) override
     {
@@ -51,7 +54,11 @@ public:
             if (fixing.day >= firstDay && fixing.day <= lastDay)
                 within.push_back(fixing);
         }
-        return HistoryOf(within);
+        RatesHistory history = HistoryOf(within);
+        if (!fixings.empty())
+            history.answered = {{Day(2026, 1, 1), fixings.front().day}};
+        history.newestPublished = NewestPublishedFixing(m_clock.BankNow());
+        return history;
     }
     bool CurrenciesChosen() override { return true; }
     std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override
@@ -68,6 +75,9 @@ public:
     std::vector<Fixing> fetched;
     bool fetchWorks = true;
     std::vector<std::pair<double, double>> fetchesAsked;
+
+private:
+    const Clock& m_clock;
 };
 
 // Tuesday 15 December 2026, 10:00 in Bucharest.
@@ -131,7 +141,7 @@ protected:
 
     FakeToolkit toolkit;
     FakeClock clock;
-    FixingSource source;
+    FixingSource source{clock};
     InvoiceRateWindow window{toolkit, source, clock};
 };
 
@@ -194,7 +204,7 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
          [&] {
              Window().dateFields[0]->Pick({2026, 1, 5});
          },
-         "No stored fixing before 2026-01-05",
+         "Not known here: the bank's fixing of 2025-12-31 is not stored yet",
          {}},
     };
     for (const Case& c : cases) {
@@ -263,7 +273,9 @@ TEST_F(InvoiceRateWindowTest, FillsInWhenTheFetchIsBackAndSaysWhenItFailed)
     window.Open();
     EXPECT_EQ(window.Day(), Day(2026, 12, 15)) << "a window opening takes today";
     Button("Tomorrow").Click();
-    EXPECT_EQ(window.FixingText(), "Not known yet: the bank publishes it on 2026-12-15 after 13:00");
+    EXPECT_EQ(window.FixingText(),
+              "Not known here: the bank's fixing of 2026-12-15 is not stored yet (Refresh fetches it)")
+        << "at 15:00 it is out";
     EXPECT_EQ(window.Status(), "Fetching the newest rates...");
     EXPECT_TRUE(Shows("Fetching the newest rates..."));
     // One fetch at a time: the one for tomorrow waits for the one for today.
