@@ -671,7 +671,11 @@ def case_history(args, home):
     folder = prepare_home(home, settings=SETTINGS.replace("EUR,USD", "EUR,USD,HUF"))
     today = datetime.date.today()
     os.makedirs(os.path.join(folder, "history"))
-    for year in (today.year - 1, today.year):
+    # Every year the "1 year" range reads, with the weeks before it (in early January that is
+    # the year before last too), and the next one when midnight of 31 December comes during the
+    # test (a document with no fixings yet, as the bank's is on 1 January).
+    tomorrow = today + datetime.timedelta(days=1)
+    for year in range((today - datetime.timedelta(days=365 + 31)).year, tomorrow.year + 1):
         with open(os.path.join(folder, "history", "nbrfxrates%d.xml" % year), "w") as f:
             f.write(yearly_document(year, today))
     series = (0, 90, 170)
