@@ -1,10 +1,14 @@
 // Fetching the bank's yearly documents into history/ from the loopback server, on a fixed clock:
 // which years are due when, what a fetch stores, and the answers that never replace a stored one.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/http/HttpFixture.h"
+#include "engine/ApplicableFixing.h"
+#include "engine/BankCalendar.h"
 #include "engine/RatesHistory.h"
+#include "engine/RefreshSchedule.h"
 
 namespace pelivar::test {
 namespace {
@@ -201,6 +205,102 @@ TEST_F(HistoryFetch, ServerThatIsDownFailsEveryDueYear)
     EXPECT_EQ(fetch.fetched, (std::vector<int>{}));
     EXPECT_EQ(fetch.failed, (std::vector<int>{2026, 2025}));
     EXPECT_EQ(Store().Read("EUR", Day(2025, 12, 20), Today()).dates.size(), 3u) << "what was stored stays";
+}
+
+// The bank's document of a year as it stands once the fixing of throughDay is out: a fixing for
+// every banking day of the calendar up to that day, newest first.
+std::string BankYearDocument(int year, long throughDay)
+{
+    std::vector<std::string> dates;
+    for (long day = Day(year, 1, 1); day <= std::min(throughDay, Day(year, 12, 31)); ++day) {
+        if (IsBankingDay(day))
+            dates.insert(dates.begin(), IsoDateText(static_cast<double>(day)));
+    }
+    return YearDocument(dates);
+}
+
+// The year's turn: the document of 2026 fetched in its last days, read in January and March.
+// Whatever was stored when, an invoice is given the fixing the bank made for its day, or is
+// told that fixing is not stored yet (not published yet, for days to come); never an older one.
+TEST_F(HistoryFetch, TheYearsTurnNeverCoversAMissingFixingWithAnOlderOne)
+{
+    const double fetchedAt[] = {
+        EncodeDate(2026, 12, 27) + EncodeTime(14, 0, 0),  EncodeDate(2026, 12, 28) + EncodeTime(12, 55, 0),
+        EncodeDate(2026, 12, 28) + EncodeTime(13, 10, 0), EncodeDate(2026, 12, 30) + EncodeTime(12, 55, 0),
+        EncodeDate(2026, 12, 30) + EncodeTime(13, 10, 0), EncodeDate(2026, 12, 31) + EncodeTime(12, 55, 0),
+        EncodeDate(2026, 12, 31) + EncodeTime(13, 10, 0),
+    };
+    const double readAt[] = {
+        EncodeDate(2027, 1, 2) + EncodeTime(10, 0, 0),
+        EncodeDate(2027, 1, 4) + EncodeTime(10, 0, 0),
+        EncodeDate(2027, 1, 5) + EncodeTime(14, 0, 0),
+        EncodeDate(2027, 3, 2) + EncodeTime(14, 0, 0),
+    };
+    engine->RefreshTime = EncodeTime(13, 0, 0);
+    HistoryStore store = Store();
+    // What is said of every invoice day from the last days of 2026 to the day after the read.
+    auto check = [&](long readDay, bool fetchedFirst) {
+        for (long day = Day(2026, 12, 28); day <= readDay + 1; ++day) {
+            SCOPED_TRACE("invoice of " + IsoDateText(static_cast<double>(day)));
+            const RatesHistory history = store.Read(
+                "EUR", static_cast<double>(day - FixingDaysReadBefore), static_cast<double>(day + FixingDaysReadAfter));
+            const ApplicableFixing found = FindApplicableFixing(day, history);
+            const long truth = PreviousBankingDay(day);
+            const bool published = truth <= NewestPublishedFixing(clock->BankNow());
+            if (found.answer == ApplicableFixing::Answer::Known) {
+                EXPECT_EQ(IsoDateText(static_cast<double>(found.fixingDay)), IsoDateText(static_cast<double>(truth)));
+            } else if (published) {
+                EXPECT_FALSE(fetchedFirst) << "a fetch brings what is published";
+                EXPECT_EQ(found.answer, ApplicableFixing::Answer::NotStored);
+                EXPECT_EQ(IsoDateText(static_cast<double>(found.fixingDay)), IsoDateText(static_cast<double>(truth)));
+            } else {
+                EXPECT_EQ(found.answer, ApplicableFixing::Answer::NotPublishedYet);
+            }
+        }
+        // History: no hole in what it shows goes unsaid, and after a fetch there is none.
+        const long first = Day(2026, 12, 1);
+        const RatesHistory history = store.Read("EUR", static_cast<double>(first), static_cast<double>(readDay));
+        const std::vector<DaySpan> missing = MissingFixings(history, first, readDay);
+        std::vector<long> unsaid;
+        for (long day = first; day < WholeDay(history.dates.front()); ++day) {
+            const bool stored = std::find(history.dates.begin(), history.dates.end(), static_cast<double>(day)) !=
+                                history.dates.end();
+            const bool said = std::any_of(missing.begin(), missing.end(),
+                                          [day](const DaySpan& span) { return span.first <= day && day <= span.last; });
+            if (IsBankingDay(day) && !stored && !said)
+                unsaid.push_back(day);
+        }
+        EXPECT_EQ(unsaid, std::vector<long>{});
+        if (fetchedFirst)
+            EXPECT_TRUE(missing.empty());
+    };
+
+    for (const double fetched : fetchedAt) {
+        for (const double read : readAt) {
+            SCOPED_TRACE("2026 fetched " + IsoDateText(fetched) + " " + ClockTimeText(fetched) + ", read " +
+                         IsoDateText(read) + " " + ClockTimeText(read));
+            ForgetAttempts();
+            std::filesystem::remove_all(store.Folder());
+            clock->now = fetched;
+            server.SetYearBody(2026, BankYearDocument(2026, NewestPublishedFixing(fetched)));
+            ASSERT_EQ(store.FetchDue(EncodeDate(2026, 12, 1), fetched).fetched, std::vector<int>{2026});
+
+            // Later, the year that began fetched on its own, as the History window's month does.
+            clock->now = read;
+            const long readDay = WholeDay(read);
+            server.SetYearBody(2026, BankYearDocument(2026, Day(2026, 12, 31)));
+            server.SetYearBody(2027, BankYearDocument(2027, NewestPublishedFixing(read)));
+            ASSERT_TRUE(store.FetchYear(2027).Ok());
+            check(readDay, false);
+
+            // What --for, the Invoice rate window and History fetch first, for days since December.
+            const pelivar::HistoryFetch due =
+                store.FetchDue(EncodeDate(2026, 12, 1), static_cast<double>(readDay + FixingDaysReadAfter));
+            EXPECT_TRUE(due.failed.empty());
+            check(readDay, true);
+            EXPECT_TRUE(store.DueYears(EncodeDate(2026, 1, 1), read).empty()) << "and then nothing more is due";
+        }
+    }
 }
 
 }  // namespace
