@@ -260,6 +260,56 @@ TEST_F(CompanionInvoiceRate, StaleStoreAndFailedFetchesSaySo)
               "is not stored yet (run without --offline to fetch it)\n");
 }
 
+// The document of 2026 stored on Monday 28 December after that day's fixing, as the tray program
+// kept it; the bank fixed on 29, 30 and 31 December, and on 4 and 5 January 2027.
+TEST_F(CompanionInvoiceRate, AYearStoredBeforeItsEndIsFetchedAgainAndNeverCoversTheDaysItLacks)
+{
+    const std::string december = YearDocument({
+        {"2026-12-31", "5.1031", "4.4031", "1.3531"},
+        {"2026-12-30", "5.1030", "4.4030", "1.3530"},
+        {"2026-12-29", "5.1029", "4.4029", "1.3529"},
+        {"2026-12-28", "5.1028", "4.4028", "1.3528"},
+        {"2026-12-24", "5.1024", "4.4024", "1.3524"},
+    });
+    const std::string january = YearDocument({
+        {"2027-01-05", "5.1105", "4.4105", "1.3605"},
+        {"2027-01-04", "5.1104", "4.4104", "1.3604"},
+    });
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(programFolder + "/history/nbrfxrates2026.xml",
+               december.substr(0, december.find("<Cube")) + december.substr(december.find("<Cube date=\"2026-12-28")));
+    RecordYearFetched(programFolder + "/refresh.ini", 2026, "2026-12-28");
+    WriteBytes(programFolder + "/history/nbrfxrates2027.xml", january);
+    RecordYearFetched(programFolder + "/refresh.ini", 2027, "2027-01-05");
+    server->SetYearBody(2026, december);
+    server->SetYearBody(2027, january);
+    // Tuesday 5 January 2027, 16:00 in Bucharest.
+    const std::string fifth = "2027-01-05 14:00:00";
+
+    ProgramRun run = CompanionAt(fifth, {"--offline", "--for", "2027-01-04"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the rate for 2027-01-04 is not known here: the bank's fixing of 2026-12-31 "
+              "is not stored yet (run without --offline to fetch it)\n");
+    run = CompanionAt(fifth, {"--offline", "--history", "14"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the bank's fixings of 2026-12-29 to 2026-12-31 are not stored yet (run without "
+              "--offline to fetch them)\n");
+    EXPECT_EQ(server->RequestCount(), 0);
+
+    run = CompanionAt(fifth, {"--for", "2027-01-04"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Rates for 2027-01-04: the bank's fixing of 2026-12-31 (applies 2027-01-01 to 2027-01-04)\n"
+              "EUR\t5.1031\nUSD\t4.4031\n100 HUF\t1.3531\n");
+    EXPECT_EQ(server->RequestedPaths(), YearPath(2026)) << "the year before, once";
+    run = CompanionAt("2027-03-02 12:00:00", {"--offline", "--history", "70"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("2026-12-30\t5.1030"), std::string::npos) << run.out;
+}
+
 TEST_F(CompanionInvoiceRate, DatesItCannotTake)
 {
     const char* const dateError =

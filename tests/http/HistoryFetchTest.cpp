@@ -242,8 +242,8 @@ TEST_F(HistoryFetch, TheYearsTurnNeverCoversAMissingFixingWithAnOlderOne)
     auto check = [&](long readDay, bool fetchedFirst) {
         for (long day = Day(2026, 12, 28); day <= readDay + 1; ++day) {
             SCOPED_TRACE("invoice of " + IsoDateText(static_cast<double>(day)));
-            const RatesHistory history = store.Read(
-                "EUR", static_cast<double>(day - FixingDaysReadBefore), static_cast<double>(day + FixingDaysReadAfter));
+            const RatesHistory history = store.Read("EUR", static_cast<double>(day - FixingDaysReadBefore),
+                                                    static_cast<double>(day + FixingDaysReadAfter));
             const ApplicableFixing found = FindApplicableFixing(day, history);
             const long truth = PreviousBankingDay(day);
             const bool published = truth <= NewestPublishedFixing(clock->BankNow());
@@ -263,8 +263,8 @@ TEST_F(HistoryFetch, TheYearsTurnNeverCoversAMissingFixingWithAnOlderOne)
         const std::vector<DaySpan> missing = MissingFixings(history, first, readDay);
         std::vector<long> unsaid;
         for (long day = first; day < WholeDay(history.dates.front()); ++day) {
-            const bool stored = std::find(history.dates.begin(), history.dates.end(), static_cast<double>(day)) !=
-                                history.dates.end();
+            const bool stored =
+                std::find(history.dates.begin(), history.dates.end(), static_cast<double>(day)) != history.dates.end();
             const bool said = std::any_of(missing.begin(), missing.end(),
                                           [day](const DaySpan& span) { return span.first <= day && day <= span.last; });
             if (IsBankingDay(day) && !stored && !said)
