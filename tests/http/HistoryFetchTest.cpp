@@ -128,6 +128,49 @@ TEST_F(HistoryFetch, DueYears)
     EXPECT_EQ(server.RequestCount(), 0) << "deciding fetches nothing";
 }
 
+// The machine's files, each said to be written at one time (UTC).
+class FilesWrittenAt : public Files {
+public:
+    FilesWrittenAt(std::unique_ptr<Files> files, double utc) : m_files(std::move(files)), m_utc(utc) {}
+    std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) override
+    {
+        return m_files->StartReplacing(target);
+    }
+    std::optional<double> ModifiedUtc(const std::string& path) const override
+    {
+        return m_files->ModifiedUtc(path) ? std::optional<double>(m_utc) : std::nullopt;
+    }
+
+private:
+    std::unique_ptr<Files> m_files;
+    double m_utc;
+};
+
+// A store an older build wrote has no record of when each year was fetched: its file's time says.
+TEST_F(HistoryFetch, AStoreOfAnOlderBuildCountsAsFetchedWhenItsFileWasWritten)
+{
+    struct Case {
+        const char* name;
+        double writtenUtc;
+        std::vector<int> due;
+    };
+    const Case cases[] = {
+        {"on 29 December, after the fixing", EncodeDate(2025, 12, 29) + EncodeTime(13, 0, 0), {2025}},
+        {"on 2 January, a holiday: the 31st may be missing still",
+         EncodeDate(2026, 1, 2) + EncodeTime(9, 0, 0),
+         {2025}},
+        {"after the year's first fixing", EncodeDate(2026, 1, 5) + EncodeTime(12, 0, 0), {}},
+    };
+    StoreYear(2026, YearDocument({TodayText}), TodayText);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.files = std::make_unique<FilesWrittenAt>(std::move(platform.files), c.writtenUtc);
+        StoreYear(2025, YearDocument({"2025-12-29", "2025-01-03"}));
+        clock->now = Today() + EncodeTime(9, 0, 0);
+        EXPECT_EQ(Store().DueYears(Day(2025, 6, 1), Today()), c.due);
+    }
+}
+
 TEST_F(HistoryFetch, DueYearsAreFetchedIntoTheHistoryFolder)
 {
     const std::string year2025 = ReadBytes(FixturePath("year-2025.xml"));

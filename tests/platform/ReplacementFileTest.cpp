@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include "engine/BankCalendar.h"
 #include "tests/support/TestSupport.h"
 
 namespace pelivar {
@@ -91,6 +92,21 @@ TEST(ReplacementFile, LeftoversOfAKilledProgramGoAtTheNextReplacement)
         EXPECT_TRUE(fs::is_directory(leftoverFolder));
     }
     EXPECT_EQ(test::ReadBytes(target), "stored");
+}
+
+// The time a file was written, as the yearly documents of an older build are judged by: a file
+// written now reads as now by the machine's clock.
+TEST(ReplacementFile, AFilesWriteTimeIsTheClocks)
+{
+    test::TempFolder folder;
+    Platform platform = MakePlatform();
+    const std::string file = folder / "nbrfxrates2026.xml";
+    EXPECT_FALSE(platform.files->ModifiedUtc(file)) << "no file, no time";
+    test::WriteBytes(file, "stored");
+    const double minute = 1.0 / (24 * 60);
+    const std::optional<double> written = platform.files->ModifiedUtc(file);
+    ASSERT_TRUE(written);
+    EXPECT_NEAR(BucharestFromUtc(*written), platform.clock->BankNow(), minute);
 }
 
 }  // namespace
