@@ -265,14 +265,9 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
                                             " could not be read (" + document.reason + "); its days are left out\n"));
     // A hole inside the table is said, never left for the reader to miss.
     for (const pelivar::DaySpan& hole :
-         pelivar::MissingFixings(history, pelivar::WholeDay(firstDay), pelivar::WholeDay(today))) {
-        const std::string first = pelivar::IsoDateText(static_cast<double>(hole.first));
-        const std::string last = pelivar::IsoDateText(static_cast<double>(hole.last));
-        Print(stderr, "pelivar-rates: " +
-                          (hole.first == hole.last ? "the bank's fixing of " + first + " is"
-                                                   : "the bank's fixings of " + first + " to " + last + " are") +
-                          " not stored yet" + (offline ? " (run without --offline to fetch them)" : "") + "\n");
-    }
+         pelivar::MissingFixings(history, pelivar::WholeDay(firstDay), pelivar::WholeDay(today)))
+        Print(stderr, "pelivar-rates: " + pelivar::MissingFixingsText(hole) +
+                          (offline ? " (run without --offline to fetch them)" : "") + "\n");
     if (history.dates.empty()) {
         Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") + " for the last " +
                           std::to_string(days) + " days\n");

@@ -81,6 +81,8 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
     if (history.dates.empty())
         return missing;
     const FixingDays days(StoredDays(history), history.answered);
+    // Nothing before the bank's first yearly document can be had.
+    first = std::max(first, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
     const long end = std::min({last, WholeDay(history.dates.front()), history.newestPublished});
     for (long day = first; day <= end; ++day) {
         if (days.Stored(day) || !days.HasFixing(day))
@@ -91,6 +93,15 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
             missing.push_back({day, day});
     }
     return missing;
+}
+
+std::string MissingFixingsText(const DaySpan& missing)
+{
+    const std::string first = IsoDateText(static_cast<double>(missing.first));
+    if (missing.first == missing.last)
+        return "the bank's fixing of " + first + " is not stored yet";
+    return "the bank's fixings of " + first + " to " + IsoDateText(static_cast<double>(missing.last)) +
+           " are not stored yet";
 }
 
 }  // namespace pelivar

@@ -2,6 +2,7 @@
 // Which of the bank's fixings applies to a day, as invoices use them: the fixing of a banking
 // day applies to every day after it up to and including the next banking day.
 
+#include <string>
 #include <vector>
 
 #include "engine/RatesHistory.h"
@@ -42,5 +43,8 @@ ApplicableFixing FindApplicableFixing(long day, const RatesHistory& history);
 // expects one on, outside what the documents answer for, published, and older than the newest
 // stored fixing. Oldest first, as runs of banking days.
 std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, long last);
+// "the bank's fixing of 2026-12-29 is not stored yet", or "the bank's fixings of 2026-12-29 to
+// 2026-12-31 are not stored yet", for a span MissingFixings gave.
+std::string MissingFixingsText(const DaySpan& missing);
 
 }  // namespace pelivar

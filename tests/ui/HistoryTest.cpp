@@ -621,6 +621,23 @@ TEST_F(HistoryWindowTest, AFailedFetchSaysSoAndKeepsWhatWasStored)
     EXPECT_EQ(Window().shows, 2);
 }
 
+TEST_F(HistoryWindowTest, FixingsTheFetchCouldNotBringAreSaid)
+{
+    // Stored up to Friday 4 December and on Monday 14 December; what is stored answers for the
+    // days to the 4th only, and the bank has published the 14th's.
+    const std::vector<double> days = {Monday, Monday - 10};
+    RatesHistory holed;
+    holed.dates = days;
+    holed.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 10, "4.9729"}})};
+    holed.answered = {{WholeDay(Monday - 300), WholeDay(Monday - 10)}};
+    holed.newestPublished = WholeDay(Monday);
+    source.fetched = holed;
+    window.Open();
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(Shows("Not stored yet: 2026-12-07 to 2026-12-11"));
+    EXPECT_TRUE(Shows("4.9750"));
+}
+
 TEST_F(HistoryWindowTest, ARangeButtonReadsThatRangeAndAChoiceDuringAFetchFetchesAfterIt)
 {
     window.Open();

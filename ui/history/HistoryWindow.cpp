@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/ApplicableFixing.h"
+#include "engine/DateTime.h"
 #include "ui/history/HistoryPainting.h"
 #include "ui/ReportErrors.h"
 
@@ -140,6 +142,17 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
                             : FetchFailedShowingStoredText;
     m_view.offerRetry = !ok;
     Load();
+    // What the fetch could not bring is said: a hole in the charts is never silent.
+    if (ok) {
+        const std::vector<DaySpan> missing =
+            MissingFixings(m_history, WholeDay(FirstStoredDay()), WholeDay(m_view.lastDay));
+        // Short, to fit beside the range buttons.
+        if (!missing.empty()) {
+            const DaySpan& first = missing.front();
+            m_view.status = "Not stored yet: " + IsoDateText(static_cast<double>(first.first)) +
+                            (first.last == first.first ? "" : " to " + IsoDateText(static_cast<double>(first.last)));
+        }
+    }
     if (m_fetchAgain)
         StartFetch();
 }
