@@ -83,7 +83,7 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
     const FixingDays days(StoredDays(history), history.answered);
     // Nothing before the bank's first yearly document can be had.
     first = std::max(first, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
-    const long end = std::min({last, WholeDay(history.dates.front()), history.newestPublished});
+    const long end = std::min(last, history.newestPublished);
     for (long day = first; day <= end; ++day) {
         if (days.Stored(day) || !days.HasFixing(day))
             continue;

@@ -40,8 +40,8 @@ ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedF
 ApplicableFixing FindApplicableFixing(long day, const RatesHistory& history);
 
 // The fixings the stored documents lack from first to last (whole days): days the calendar
-// expects one on, outside what the documents answer for, published, and older than the newest
-// stored fixing. Oldest first, as runs of banking days.
+// expects one on, outside what the documents answer for, and published. Oldest first, as runs
+// of banking days; none when nothing at all is stored.
 std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, long last);
 // "the bank's fixing of 2026-12-29 is not stored yet", or "the bank's fixings of 2026-12-29 to
 // 2026-12-31 are not stored yet", for a span MissingFixings gave.

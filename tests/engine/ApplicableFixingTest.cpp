@@ -218,7 +218,7 @@ TEST(ApplicableFixing, NoOlderFixingStandsInPastWhatTheDocumentsAnswerFor)
     EXPECT_EQ(Text(held.lastDay), "2027-01-04");
 }
 
-TEST(ApplicableFixing, MissingFixingsAreTheHolesBeforeTheNewestStored)
+TEST(ApplicableFixing, MissingFixingsAreThePublishedOnesNotStored)
 {
     RatesHistory history;
     for (const long day : BankingDays(Day(2026, 12, 1), Day(2026, 12, 28)))
@@ -226,12 +226,16 @@ TEST(ApplicableFixing, MissingFixingsAreTheHolesBeforeTheNewestStored)
     history.dates.insert(history.dates.begin(), static_cast<double>(Day(2027, 1, 4)));
     history.answered = {{Day(2026, 1, 1), Day(2026, 12, 28)}, {Day(2027, 1, 1), Day(2027, 1, 4)}};
     history.newestPublished = Day(2027, 1, 5);
-    const std::vector<DaySpan> missing = MissingFixings(history, Day(2026, 12, 1), Day(2027, 1, 5));
+    const std::vector<DaySpan> missing = MissingFixings(history, Day(2026, 12, 1), Day(2027, 1, 4));
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(Text(missing[0].first), "2026-12-29");
     EXPECT_EQ(Text(missing[0].last), "2026-12-31");
-    EXPECT_TRUE(MissingFixings(history, Day(2027, 1, 1), Day(2027, 1, 5)).empty())
-        << "today's fixing, not stored yet, is no hole";
+    const std::vector<DaySpan> today = MissingFixings(history, Day(2027, 1, 1), Day(2027, 1, 6));
+    ASSERT_EQ(today.size(), 1u) << "today's fixing is out, but not stored yet";
+    EXPECT_EQ(Text(today[0].first), "2027-01-05");
+    EXPECT_EQ(Text(today[0].last), "2027-01-05");
+    history.newestPublished = Day(2027, 1, 4);
+    EXPECT_TRUE(MissingFixings(history, Day(2027, 1, 1), Day(2027, 1, 6)).empty()) << "before 13:00";
 }
 
 }  // namespace

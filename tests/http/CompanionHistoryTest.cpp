@@ -65,37 +65,50 @@ TEST_F(CompanionHistory, FetchesWhatIsDueThenPrintsTheTable)
         std::vector<std::string> args;
         std::string fetched;
         std::string out;
+        std::string err;
     };
+    // The bank's documents here lack the fixing of the 15th, which is out at 13:00 in Bucharest
+    // (11:00 UTC).
+    const std::string lacking = "pelivar-rates: the bank's fixing of 2026-12-15 is not stored yet\n";
     const Run runs[] = {
         {"nothing stored: both years at once, before the refresh time",
          "2026-12-15 09:00:00",
          {"--history", "400"},
          Paths({2026, 2025}),
-         table},
-        {"before the refresh time nothing is due", "2026-12-15 12:59:00", {"--history", "400"}, "", table},
+         table,
+         ""},
+        {"before the refresh time nothing is due", "2026-12-15 12:59:00", {"--history", "400"}, "", table, lacking},
         {"the refresh time has come: the current year again",
          "2026-12-15 13:00:01",
          {"--history", "400"},
          Paths({2026}),
-         table},
-        {"offline", "2026-12-15 14:00:00", {"--offline", "--history", "400"}, "", table},
+         table,
+         lacking},
+        {"offline",
+         "2026-12-15 14:00:00",
+         {"--offline", "--history", "400"},
+         "",
+         table,
+         "pelivar-rates: the bank's fixing of 2026-12-15 is not stored yet (run without --offline to fetch them)\n"},
         {"thirty days by default, newest first",
          "2026-12-15 12:00:00",
          {"--history"},
          "",
-         "date\tEUR\tUSD\t100 HUF\n" + Year2026Table},
+         "date\tEUR\tUSD\t100 HUF\n" + Year2026Table,
+         lacking},
         {"a day from today: one row",
          "2026-12-14 12:00:00",
          {"--history", "1", "--offline"},
          "",
-         "date\tEUR\tUSD\t100 HUF\n2026-12-14\t5.0950\t4.3870\t1.3440\n"},
+         "date\tEUR\tUSD\t100 HUF\n2026-12-14\t5.0950\t4.3870\t1.3440\n",
+         ""},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
         server->SetYearBody(2024, "", 404);  // counted like any request, never stored
         const ProgramRun run = CompanionAt(r.time, r.args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, r.err);
         EXPECT_EQ(run.out, r.out);
         const std::string paths = server->RequestedPaths();
         EXPECT_EQ(paths, r.fetched);
@@ -173,7 +186,8 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
               "127.0.0.1:" +
                   std::to_string(RatesPort()) +
                   ": Connection refused); what was stored is shown\n"
-                  "pelivar-rates: the bank's fixings of 2025-11-11 to 2025-12-31 are not stored yet\n");
+                  "pelivar-rates: the bank's fixings of 2025-11-11 to 2025-12-31 are not stored yet\n"
+                  "pelivar-rates: the bank's fixing of 2026-12-15 is not stored yet\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
 }

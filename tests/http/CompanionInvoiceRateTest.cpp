@@ -306,7 +306,10 @@ TEST_F(CompanionInvoiceRate, AYearStoredBeforeItsEndIsFetchedAgainAndNeverCovers
               "EUR\t5.1031\nUSD\t4.4031\n100 HUF\t1.3531\n");
     EXPECT_EQ(server->RequestedPaths(), YearPath(2026)) << "the year before, once";
     run = CompanionAt("2027-03-02 12:00:00", {"--offline", "--history", "70"});
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the bank's fixings of 2027-01-08 to 2027-03-02 are not stored yet (run without "
+              "--offline to fetch them)\n")
+        << "the year before is whole now";
     EXPECT_NE(run.out.find("2026-12-30\t5.1030"), std::string::npos) << run.out;
 }
 
