@@ -77,9 +77,11 @@ exec 9>"$keep_desktop"
 rm -f "$keep_desktop"
 prepared=$(date +%s)
 
-# The loopback web server on the Linux side; the Windows tests steer it over HTTP.
+# The loopback web server on the Linux side; the Windows tests steer it over HTTP. Its today is
+# the tests' fixed day (15 December 2026, tests/support/TestSupport.h), as on Linux, so that a
+# document it dates by default is never from the future of the tests' clock.
 portfile=$(mktemp)
-python3 tests/support/loopback_server.py --port 0 >"$portfile" &
+python3 tests/support/loopback_server.py --port 0 --today 2026-12-15 >"$portfile" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 export PELIVAR_LOOPBACK_PORT=$(head -n1 "$portfile")
