@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
@@ -130,21 +129,20 @@ std::vector<Rate> ChosenRates(const XmlDocument& document, XmlNode cube, const s
     return rates;
 }
 
-bool FileExists(const std::string& fileName)
+// Whether something is at the path, found by its file time: a stat, never an open, which a FIFO
+// or a device would hold until someone writes to it.
+bool SomethingIsThere(const Files& files, const std::string& fileName)
 {
-    std::FILE* file = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
+    return !fileName.empty() && files.ModifiedUtc(fileName).has_value();
 }
 
 // Adds the fixings of a stored document within firstDay..lastDay that are not known yet and
 // are newer than after; returns the document's newest fixing day (nullopt when it has none) and
 // sets read when it is a rates document. A document that is there but cannot be read is added
 // to unreadable, when given.
-std::optional<long> AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies,
-                               long firstDay, long lastDay, long after, Fixings& fixings, bool& read,
-                               std::vector<UnreadableDocument>* unreadable = nullptr)
+std::optional<long> AddFixings(XmlDocument& document, const Files& files, const std::string& fileName,
+                               const std::string& currencies, long firstDay, long lastDay, long after, Fixings& fixings,
+                               bool& read, std::vector<UnreadableDocument>* unreadable = nullptr)
 {
     std::optional<long> newest;
     read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
@@ -153,7 +151,7 @@ std::optional<long> AddFixings(XmlDocument& document, const std::string& fileNam
             return;
         fixings.emplace(day, ChosenRates(document, cube, currencies));
     });
-    if (!read && unreadable && FileExists(fileName)) {
+    if (!read && unreadable && SomethingIsThere(files, fileName)) {
         const std::string why = document.LoadError();
         unreadable->push_back({fileName, why.empty() ? "not a rates document" : why});
     }
@@ -182,8 +180,8 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         bool read = false;
         const std::optional<long> newest =
-            AddFixings(document, YearFile(year), currencies, first, last, std::numeric_limits<long>::min(), fixings,
-                       read, &history.unreadable);
+            AddFixings(document, *m_platform.files, YearFile(year), currencies, first, last,
+                       std::numeric_limits<long>::min(), fixings, read, &history.unreadable);
         newestYearly = std::max(newestYearly, newest.value_or(newestYearly));
         // A document answers for its year up to its newest fixing, and for the whole year once
         // complete: the days after that fixing may have one the document was fetched too early for.
@@ -194,7 +192,7 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     }
     // The daily document can be a day or more ahead of the current year's.
     bool dailyRead = false;
-    AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings, dailyRead);
+    AddFixings(document, *m_platform.files, m_dailyFile, currencies, first, last, newestYearly, fixings, dailyRead);
     history.newestPublished =
         NewestFixingOut(m_platform.clock->BankNow(), ReadLastAttempt(*m_platform.profile, m_attemptsFile));
 

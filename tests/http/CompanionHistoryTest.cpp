@@ -2,6 +2,8 @@
 // the test build's address, with its clock set by libfaketime: what it fetches when, what it
 // prints, offline, and a server that is down.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -33,8 +35,10 @@ protected:
         std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "LC_ALL=C"};
         const std::vector<std::string> clock = FakeTimeEnvironment(time);
         env.insert(env.end(), clock.begin(), clock.end());
-        return RunProgram("pelivar-rates", args, env);
+        // A run that hangs is ended, so that its test fails at once rather than at CTest's limit.
+        return RunProgram("pelivar-rates", args, env, [] { alarm(HangSeconds); });
     }
+    static constexpr unsigned HangSeconds = 30;
     std::string HistoryFile(int year) { return programFolder + "/history/nbrfxrates" + std::to_string(year) + ".xml"; }
 
     NoProxy noProxy;
@@ -176,6 +180,40 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
                   "pelivar-rates: the bank's fixings of 2025-11-11 to 2025-12-31 are not stored yet\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
+}
+
+// A yearly document whose open would wait for a writer (a FIFO; a stale network mount acts alike)
+// is refused at once and named; the other stored days are printed all the same.
+TEST_F(CompanionHistory, AYearlyDocumentThatWouldBlockIsNamedAndPassedOver)
+{
+    WriteBytes(programFolder + "/exrate.xml",
+               RatesDocument("2026-12-15", "<Rate currency=\"EUR\">5.0960</Rate><Rate currency=\"USD\">4.3800</Rate>"));
+    std::filesystem::create_directories(programFolder + "/history");
+    ASSERT_TRUE(MakeFifo(HistoryFile(2026)));
+    const std::string named =
+        "pelivar-rates: the stored document " + HistoryFile(2026) + " could not be read (not a regular file)";
+    struct Run {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    };
+    const Run runs[] = {
+        {"--history", {"--offline", "--history", "60"}, 0, "date\tEUR\tUSD\n2026-12-15\t5.0960\t4.3800\n"},
+        {"--for",
+         {"--offline", "--for", "2026-12-16"},
+         0,
+         "Rates for 2026-12-16: the bank's fixing of 2026-12-15 (applies 2026-12-16 to 2026-12-16)\n"
+         "EUR\t5.0960\nUSD\t4.3800\n"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const ProgramRun run = CompanionAt("2026-12-15 14:00:00", r.args);
+        EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+        EXPECT_EQ(run.out, r.out);
+        EXPECT_EQ(run.err.rfind(named, 0), 0u) << run.err;
+    }
+    EXPECT_EQ(server->RequestCount(), 0);
 }
 
 }  // namespace
