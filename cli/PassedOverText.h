@@ -1,5 +1,5 @@
 #pragma once
-// What the companion says of the stored yearly documents a read passed over.
+// What the companion says of the stored yearly documents a read passed over, whole or in part.
 
 #include <string>
 
@@ -8,7 +8,7 @@
 namespace pelivar {
 
 // One line each, "pelivar-rates: the stored document ... could not be read (why); its days are
-// left out"; "" for none.
+// left out", and for a document listing fixings of other years how many it lists; "" for none.
 std::string PassedOverText(const RatesHistory& history);
 
 }  // namespace pelivar

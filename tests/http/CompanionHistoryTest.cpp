@@ -216,5 +216,33 @@ TEST_F(CompanionHistory, AYearlyDocumentThatWouldBlockIsNamedAndPassedOver)
     EXPECT_EQ(server->RequestCount(), 0);
 }
 
+// A yearly document answers for its own year: a fixing of 2025 inside the document of 2026 is
+// passed over, and counted, while the document of 2025 gives the rate.
+TEST_F(CompanionHistory, AFixingOfAnotherYearInAYearlyDocumentIsPassedOver)
+{
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(HistoryFile(2025), ReadBytes(FixturePath("year-2025.xml")));
+    WriteBytes(HistoryFile(2026),
+               "<DataSet><Header/><Body>"
+               "<Cube date=\"2025-12-31\"><Rate currency=\"EUR\">9.9999</Rate></Cube>"
+               "<Cube date=\"2026-01-05\"><Rate currency=\"EUR\">5.0900</Rate></Cube>"
+               "</Body></DataSet>");
+    const std::string counted = "pelivar-rates: the stored document " + HistoryFile(2026) +
+                                " lists 1 fixing dated outside 2026; it is left out\n";
+    ProgramRun run = CompanionAt("2026-01-05 09:00:00", {"--offline", "--for", "2026-01-05"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Rates for 2026-01-05: the bank's fixing of 2025-12-31 (applies 2026-01-01 to 2026-01-05)\n"
+              "EUR\t5.0800\n100 HUF\t1.3300\nUSD\t4.3300\n");
+    EXPECT_EQ(run.err, counted);
+    run = CompanionAt("2026-01-06 09:00:00", {"--offline", "--history", "8"});
+    EXPECT_EQ(run.out,
+              "date\tEUR\t100 HUF\tUSD\n"
+              "2026-01-05\t5.0900\t\t\n"
+              "2025-12-31\t5.0800\t1.3300\t4.3300\n"
+              "2025-12-30\t5.0790\t1.3310\t4.3310\n");
+    EXPECT_EQ(run.err.rfind(counted, 0), 0u) << run.err;
+}
+
 }  // namespace
 }  // namespace pelivar::test
