@@ -22,9 +22,13 @@ std::string NativePath(std::string path)
 std::string Win32ProfileFile::ReadString(const std::string& file, const std::string& section, const std::string& key,
                                          const std::string& def) const
 {
+    const std::string path = NativePath(file);
+    // The profile functions read the whole file: from a pipe or a device they would wait.
+    if (IsNonDiskFile(path))
+        return def;
     char buffer[2048];
-    DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer, sizeof buffer,
-                                            NativePath(file).c_str());
+    DWORD length =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer, sizeof buffer, path.c_str());
     return std::string(buffer, length);
 }
 
@@ -35,6 +39,8 @@ bool Win32ProfileFile::WriteString(const std::string& file, const std::string& s
     DWORD attributes = GetFileAttributesA(target.c_str());
     // The API refuses a read-only file too; a directory cannot be a profile.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    if (IsNonDiskFile(target))
         return false;
 
     // The API edits a copy; the copy then replaces the file in one move.
