@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "tests/http/HttpFixture.h"
 
@@ -242,6 +243,33 @@ TEST_F(CompanionHistory, AFixingOfAnotherYearInAYearlyDocumentIsPassedOver)
               "2025-12-31\t5.0800\t1.3300\t4.3300\n"
               "2025-12-30\t5.0790\t1.3310\t4.3310\n");
     EXPECT_EQ(run.err.rfind(counted, 0), 0u) << run.err;
+}
+
+// The companion's [automatic] record and --history's [history] record, written at the same
+// moment into one refresh.ini, both stay: a lost one costs an extra request, or a paced fetch
+// too many. Each round starts from an empty program folder.
+TEST_F(CompanionHistory, SimultaneousRunsKeepEachOthersPacingRecords)
+{
+    server->SetYearBody(2026, ReadBytes(FixturePath("year-2026.xml")));
+    const std::string refreshIni = programFolder + "/refresh.ini";
+    constexpr int Rounds = 60;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        std::filesystem::remove_all(programFolder + "/history");
+        std::filesystem::remove(programFolder + "/exrate.xml");
+        std::filesystem::remove(refreshIni);
+        ProgramRun daily;
+        ProgramRun yearly;
+        std::thread first([&] { daily = CompanionAt(CompanionMoment, {}); });
+        std::thread second([&] { yearly = CompanionAt(CompanionMoment, {"--history", "5"}); });
+        first.join();
+        second.join();
+        ASSERT_EQ(daily.exitCode, 0) << daily.err;
+        ASSERT_EQ(yearly.exitCode, 0) << yearly.err;
+        const std::string records = Exists(refreshIni) ? ReadBytes(refreshIni) : "";
+        lost += records.find("[automatic]") == std::string::npos || records.find("[history]") == std::string::npos;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of " << Rounds << " that lost a record";
 }
 
 }  // namespace
