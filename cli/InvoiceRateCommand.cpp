@@ -11,6 +11,7 @@
 #include "engine/HistoryDocument.h"
 #include "engine/RatesHistory.h"
 #include "engine/RomanianNumber.h"
+#include "cli/PassedOverText.h"
 #include "cli/TerminalText.h"
 
 namespace pelivar {
@@ -87,6 +88,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     const RatesHistory history =
         store.Read(engine.Currencies, static_cast<double>(firstRead), static_cast<double>(lastRead));
     const ApplicableFixing found = FindApplicableFixing(request.day, history);
+    output.err += PassedOverText(history);
 
     const std::string day = DateText(request.day);
     switch (found.answer) {

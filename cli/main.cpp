@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Errors.h"
 #include "cli/InvoiceRateCommand.h"
+#include "cli/PassedOverText.h"
 #include "engine/RatesHistory.h"
 #include "cli/TerminalText.h"
 
@@ -137,11 +138,10 @@ void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& pla
     const pelivar::RatesEngine::DateLookup lookup = engine.ReadDocumentDate(engine.RatesFile, date);
     // A file the reader refuses is named, with the reader's words, as no missing one could be.
     const std::string why = platform.xml->LoadError();
-    std::FILE* stored = lookup == pelivar::RatesEngine::DateLookup::Unreadable && !why.empty()
-                            ? std::fopen(engine.RatesFile.c_str(), "rb")
-                            : nullptr;
+    // Whether a file is there is asked of its time: opening a FIFO would wait for a writer.
+    const bool stored = lookup == pelivar::RatesEngine::DateLookup::Unreadable && !why.empty() &&
+                        platform.files->ModifiedUtc(engine.RatesFile).has_value();
     if (stored) {
-        std::fclose(stored);
         Print(stderr, pelivar::TerminalText("The stored document could not be read (" + why +
                                             "): fetch it again with --refresh.\n"));
     } else if (lookup == pelivar::RatesEngine::DateLookup::Unreadable) {
@@ -260,9 +260,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     }
 
     const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
-    for (const pelivar::UnreadableDocument& document : history.unreadable)
-        Print(stderr, pelivar::TerminalText("pelivar-rates: the stored document " + document.file +
-                                            " could not be read (" + document.reason + "); its days are left out\n"));
+    Print(stderr, pelivar::PassedOverText(history));
     // A hole inside the table is said, never left for the reader to miss.
     for (const pelivar::DaySpan& hole :
          pelivar::MissingFixings(history, pelivar::WholeDay(firstDay), pelivar::WholeDay(today)))

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
@@ -58,6 +57,23 @@ bool ForEachFixing(XmlDocument& document, const std::string& fileName,
     for (const auto& [day, cube] : fixings)
         onFixing(day, cube);
     return true;
+}
+
+bool ForEachFixingOfYear(XmlDocument& document, const std::string& fileName, int year,
+                         const std::function<void(long day, XmlNode cube)>& onFixing, std::size_t* otherYears)
+{
+    const long first = WholeDay(EncodeDate(year, 1, 1));
+    const long last = WholeDay(EncodeDate(year, 12, 31));
+    std::size_t others = 0;
+    const bool read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
+        if (day < first || day > last)
+            ++others;
+        else
+            onFixing(day, cube);
+    });
+    if (otherYears)
+        *otherYears = others;
+    return read;
 }
 
 namespace {
@@ -130,33 +146,44 @@ std::vector<Rate> ChosenRates(const XmlDocument& document, XmlNode cube, const s
     return rates;
 }
 
-bool FileExists(const std::string& fileName)
+// Whether something is at the path, found by its file time: a stat, never an open, which a FIFO
+// or a device would hold until someone writes to it.
+bool SomethingIsThere(const Files& files, const std::string& fileName)
 {
-    std::FILE* file = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
+    return !fileName.empty() && files.ModifiedUtc(fileName).has_value();
 }
+
+// Where AddFixings reads from and what it tells of the document.
+struct StoredDocument {
+    std::string file;
+    std::optional<int> year;                                // a yearly document's year; none for the daily one
+    std::vector<UnreadableDocument>* unreadable = nullptr;  // when given, a document there but unreadable
+    std::vector<OtherYearsFixings>* otherYears = nullptr;   // when given, a yearly one's fixings of other years
+};
 
 // Adds the fixings of a stored document within firstDay..lastDay that are not known yet and
 // are newer than after; returns the document's newest fixing day (nullopt when it has none) and
-// sets read when it is a rates document. A document that is there but cannot be read is added
-// to unreadable, when given.
-std::optional<long> AddFixings(XmlDocument& document, const std::string& fileName, const std::string& currencies,
-                               long firstDay, long lastDay, long after, Fixings& fixings, bool& read,
-                               std::vector<UnreadableDocument>* unreadable = nullptr)
+// sets read when it is a rates document.
+std::optional<long> AddFixings(XmlDocument& document, const Files& files, const StoredDocument& stored,
+                               const std::string& currencies, long firstDay, long lastDay, long after, Fixings& fixings,
+                               bool& read)
 {
     std::optional<long> newest;
-    read = ForEachFixing(document, fileName, [&](long day, XmlNode cube) {
+    const auto add = [&](long day, XmlNode cube) {
         newest = std::max(newest.value_or(day), day);
         if (day < firstDay || day > lastDay || day <= after || fixings.count(day) != 0)
             return;
         fixings.emplace(day, ChosenRates(document, cube, currencies));
-    });
-    if (!read && unreadable && FileExists(fileName)) {
+    };
+    std::size_t otherYears = 0;
+    read = stored.year ? ForEachFixingOfYear(document, stored.file, *stored.year, add, &otherYears)
+                       : ForEachFixing(document, stored.file, add);
+    if (!read && stored.unreadable && SomethingIsThere(files, stored.file)) {
         const std::string why = document.LoadError();
-        unreadable->push_back({fileName, why.empty() ? "not a rates document" : why});
+        stored.unreadable->push_back({stored.file, why.empty() ? "not a rates document" : why});
     }
+    if (otherYears > 0 && stored.otherYears)
+        stored.otherYears->push_back({stored.file, *stored.year, otherYears});
     document.Close();
     return newest;
 }
@@ -181,9 +208,9 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     XmlDocument& document = *m_platform.xml;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         bool read = false;
-        const std::optional<long> newest =
-            AddFixings(document, YearFile(year), currencies, first, last, std::numeric_limits<long>::min(), fixings,
-                       read, &history.unreadable);
+        const StoredDocument stored{YearFile(year), year, &history.unreadable, &history.otherYears};
+        const std::optional<long> newest = AddFixings(document, *m_platform.files, stored, currencies, first, last,
+                                                      std::numeric_limits<long>::min(), fixings, read);
         newestYearly = std::max(newestYearly, newest.value_or(newestYearly));
         // A document answers for its year up to its newest fixing, and for the whole year once
         // complete: the days after that fixing may have one the document was fetched too early for.
@@ -194,7 +221,9 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     }
     // The daily document can be a day or more ahead of the current year's.
     bool dailyRead = false;
-    AddFixings(document, m_dailyFile, currencies, first, last, newestYearly, fixings, dailyRead);
+    StoredDocument daily;
+    daily.file = m_dailyFile;
+    AddFixings(document, *m_platform.files, daily, currencies, first, last, newestYearly, fixings, dailyRead);
     history.newestPublished =
         NewestFixingOut(m_platform.clock->BankNow(), ReadLastAttempt(*m_platform.profile, m_attemptsFile));
 

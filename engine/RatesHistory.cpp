@@ -60,7 +60,7 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
         std::optional<long> newest;
-        const bool stored = ForEachFixing(document, YearFile(year), [&newest](long day, XmlNode) {
+        const bool stored = ForEachFixingOfYear(document, YearFile(year), year, [&newest](long day, XmlNode) {
             if (!newest || day > *newest)
                 newest = day;
         });
@@ -122,7 +122,9 @@ FetchResult HistoryStore::FetchYear(int year)
     }
     // A year with no fixings yet (early January) is a rates document all the same. A fixing
     // dated after tomorrow would keep the year from ever being due again, so the daily
-    // document's rule holds for every fixing read: such a document is a failed fetch.
+    // document's rule holds for every fixing read: such a document is a failed fetch. Its
+    // fixings of other years are passed over when it is read, but one dated after tomorrow,
+    // whatever its year, says that the document is broken.
     const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
     return DownloadChecked(
         m_platform, YearUrl(year), YearFile(year), [this, tomorrow](const std::string& fetched, std::string&) {

@@ -2,6 +2,7 @@
 // The chosen currencies' rates over time, from the bank's yearly documents kept in the program
 // folder's history/ folder and the stored daily document.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ struct UnreadableDocument {
     std::string reason;
 };
 
+// A stored yearly document that also lists fixings dated in other years: it answers for its
+// own year only, so those are passed over.
+struct OtherYearsFixings {
+    std::string file;
+    int year = 0;           // the document's year
+    std::size_t count = 0;  // the fixings of other years it lists
+};
+
 // Whole days first..last, both included.
 struct DaySpan {
     long first = 0;
@@ -45,6 +54,7 @@ struct RatesHistory {
     std::vector<double> dates;                   // fixing days (whole days since 1899-12-30), newest first
     std::vector<HistoryColumn> columns;          // in the newest fixing's order, codes it lacks after them
     std::vector<UnreadableDocument> unreadable;  // stored yearly documents it had to pass over
+    std::vector<OtherYearsFixings> otherYears;   // stored yearly documents with fixings of other years
     // The days the stored yearly documents answer for, oldest first: a day inside with no
     // fixing had none. Past them only the calendar says which days should have one.
     std::vector<DaySpan> answered;

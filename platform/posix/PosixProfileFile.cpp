@@ -1,6 +1,7 @@
 #include "platform/posix/PosixProfileFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,27 @@ std::string ResolvedTarget(const std::string& file)
     return resolved;
 }
 
+// Holds the lock that writers of the profiles in one folder take turns on: each reads the file,
+// changes a line and renames a new copy over it, so two at once would each drop the other's line.
+// The folder itself is locked: every program of this user that writes there can open it, and it
+// is there before the file is. An flock lock belongs to one opening of the folder, so threads of
+// one program wait for each other as programs do. Where the file system has no such locks the
+// write goes ahead unlocked, atomic still.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const std::string& file)
+    {
+        const std::string::size_type slash = file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        m_fd.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        while (m_fd && flock(m_fd.Get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    FileDescriptor m_fd;
+};
+
 }  // namespace
 
 std::string PosixProfileFile::ReadString(const std::string& file, const std::string& section, const std::string& key,
@@ -265,6 +287,7 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
                                    const std::string& value)
 {
     std::string target = ResolvedTarget(file);
+    const FolderWriteLock lock(target);
     bool missing = false;
     const FileDescriptor fd = OpenRegular(target, missing);
     if (!fd && !missing)

@@ -91,6 +91,12 @@ bool ReadFileBytes(const std::string& fileName, Variant& bytes, std::string& why
         why = SystemErrorText(GetLastError());
         return false;
     }
+    // A pipe or a device (NUL, COM1) would make the read wait for a writer.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        why = "not a regular file";
+        return false;
+    }
     LARGE_INTEGER size{};
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= MaxFileSize;
     why = ok                   ? "the file could not be read"

@@ -116,6 +116,19 @@ void RemoveLeftovers(const std::string& target)
 
 }  // namespace
 
+bool IsNonDiskFile(const std::string& path)
+{
+    // No access asked and every sharing allowed: the open itself never waits for, nor disturbs,
+    // another program's.
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return !disk;
+}
+
 std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& target)
 {
     if (target.empty() || target.back() == '\\' || target.back() == '/')

@@ -17,6 +17,15 @@ using test::ReadBytes;
 using test::RunProgram;
 using test::WriteBytes;
 
+// Run in the companion's process before it starts: a run that hangs is ended, so that its test
+// fails at once rather than at CTest's limit.
+void EndIfItHangs()
+{
+#ifndef _WIN32
+    alarm(30);
+#endif
+}
+
 class CompanionOnFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,6 +88,36 @@ TEST_F(CompanionOnFiles, OfflinePrintsThePopUpText)
         if (c.document == "-")
             std::filesystem::remove(ProgramFolder() + "/exrate.xml");
         const test::ProgramRun run = Run({"--offline"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.text);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// A stored file whose open would wait for a writer (a FIFO; a stale network mount acts alike) is
+// refused at once: the settings and the pacing records read as missing, the daily document is
+// named as one that could not be read.
+TEST_F(CompanionOnFiles, StoredFilesThatWouldBlockAreRefusedAtOnce)
+{
+    struct Case {
+        const char* fifo;
+        std::string text;
+        std::string err;
+    };
+    const std::string three = ReadBytes(test::FixturePath("three-rates.xml"));
+    const Case cases[] = {
+        {"exrate.xml", "Exchange rates (RON):\nNu sunt date disponibile\nDate: \n",
+         "The stored document could not be read (not a regular file): fetch it again with --refresh.\n"},
+        {"exval.ini", "Exchange rates (RON):\n   1 EUR= 5.0912\n   1 USD= 4.3870\n\nDate: 2026-12-14\n", ""},
+        {"refresh.ini", "Exchange rates (RON):\n100 JPY= 2.8110\n\nDate: 2026-12-14\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        std::filesystem::remove_all(ProgramFolder());
+        Store(three, "[options]\ncurrency=JPY\n");
+        ASSERT_TRUE(test::MakeFifo(ProgramFolder() + "/" + c.fifo));
+        const test::ProgramRun run =
+            RunProgram("pelivar-rates", {"--offline"}, {"XDG_CONFIG_HOME=" + home.Path(), "LC_ALL=C"}, EndIfItHangs);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.text);
         EXPECT_EQ(run.err, c.err);

@@ -189,6 +189,44 @@ TEST_F(HistoryRead, YearThatCannotBeReadLeavesAGap)
     }
 }
 
+// A yearly document answers for its own year: a fixing of another year in it never stands for
+// that year's document, nor keeps the daily document's newer fixing out. The read counts them.
+TEST_F(HistoryRead, AYearlyDocumentsFixingsOfOtherYearsArePassedOverAndCounted)
+{
+    StoreYear(2026,
+              "<DataSet><Header/><Body>"
+              "<Cube date=\"2025-12-31\"><Rate currency=\"EUR\">9.9999</Rate></Cube>"
+              "<Cube date=\"2026-01-05\"><Rate currency=\"EUR\">5.0900</Rate></Cube>"
+              "<Cube date=\"2027-01-04\"><Rate currency=\"EUR\">1.0000</Rate></Cube>"
+              "</Body></DataSet>");
+    WriteBytes(engine->RatesFile, RatesDocument("2026-12-15", "<Rate currency=\"EUR\">4.0000</Rate>"));
+    struct Case {
+        const char* name;
+        bool year2025Stored;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"the year before stored", true,
+         "date|EUR\n2026-12-15|4.0000\n2026-01-05|5.0900\n2025-12-31|5.0800\n2025-12-30|5.0790\n"},
+        {"the year before not stored", false, "date|EUR\n2026-12-15|4.0000\n2026-01-05|5.0900\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(store.YearFile(2025));
+        if (c.year2025Stored)
+            StoreYearFixture(2025);
+        const RatesHistory history = store.Read("EUR", Day("2025-12-30"), Day("2027-01-05"));
+        EXPECT_EQ(Table(history), c.table);
+        ASSERT_EQ(history.otherYears.size(), 1u);
+        EXPECT_EQ(history.otherYears[0].file, store.YearFile(2026));
+        EXPECT_EQ(history.otherYears[0].year, 2026);
+        EXPECT_EQ(history.otherYears[0].count, 2u);
+        EXPECT_TRUE(history.unreadable.empty());
+    }
+    StoreYearFixture(2026);
+    EXPECT_TRUE(store.Read("EUR", Day("2025-12-30"), Day("2026-12-15")).otherYears.empty());
+}
+
 TEST_F(HistoryRead, StoreLivesInTheProgramFolder)
 {
     const char separator = platform.folders->PathSeparator();

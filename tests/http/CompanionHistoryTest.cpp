@@ -2,8 +2,11 @@
 // the test build's address, with its clock set by libfaketime: what it fetches when, what it
 // prints, offline, and a server that is down.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "tests/http/HttpFixture.h"
 
@@ -33,8 +36,10 @@ protected:
         std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "LC_ALL=C"};
         const std::vector<std::string> clock = FakeTimeEnvironment(time);
         env.insert(env.end(), clock.begin(), clock.end());
-        return RunProgram("pelivar-rates", args, env);
+        // A run that hangs is ended, so that its test fails at once rather than at CTest's limit.
+        return RunProgram("pelivar-rates", args, env, [] { alarm(HangSeconds); });
     }
+    static constexpr unsigned HangSeconds = 30;
     std::string HistoryFile(int year) { return programFolder + "/history/nbrfxrates" + std::to_string(year) + ".xml"; }
 
     NoProxy noProxy;
@@ -190,6 +195,95 @@ TEST_F(CompanionHistory, ServerThatIsDownLeavesWhatWasStored)
                   "pelivar-rates: the bank's fixing of 2026-12-15 is not stored yet\n");
     EXPECT_EQ(run.out, "date\tEUR\tUSD\t100 HUF\n" + Year2026Table);
     EXPECT_EQ(TempFolder::ListingOf(programFolder + "/history"), "nbrfxrates2026.xml");
+}
+
+// A yearly document whose open would wait for a writer (a FIFO; a stale network mount acts alike)
+// is refused at once and named; the other stored days are printed all the same.
+TEST_F(CompanionHistory, AYearlyDocumentThatWouldBlockIsNamedAndPassedOver)
+{
+    WriteBytes(programFolder + "/exrate.xml",
+               RatesDocument("2026-12-15", "<Rate currency=\"EUR\">5.0960</Rate><Rate currency=\"USD\">4.3800</Rate>"));
+    std::filesystem::create_directories(programFolder + "/history");
+    ASSERT_TRUE(MakeFifo(HistoryFile(2026)));
+    const std::string named =
+        "pelivar-rates: the stored document " + HistoryFile(2026) + " could not be read (not a regular file)";
+    struct Run {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    };
+    const Run runs[] = {
+        {"--history", {"--offline", "--history", "60"}, 0, "date\tEUR\tUSD\n2026-12-15\t5.0960\t4.3800\n"},
+        {"--for",
+         {"--offline", "--for", "2026-12-16"},
+         0,
+         "Rates for 2026-12-16: the bank's fixing of 2026-12-15 (applies 2026-12-16 to 2026-12-16)\n"
+         "EUR\t5.0960\nUSD\t4.3800\n"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const ProgramRun run = CompanionAt("2026-12-15 14:00:00", r.args);
+        EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+        EXPECT_EQ(run.out, r.out);
+        EXPECT_EQ(run.err.rfind(named, 0), 0u) << run.err;
+    }
+    EXPECT_EQ(server->RequestCount(), 0);
+}
+
+// A yearly document answers for its own year: a fixing of 2025 inside the document of 2026 is
+// passed over, and counted, while the document of 2025 gives the rate.
+TEST_F(CompanionHistory, AFixingOfAnotherYearInAYearlyDocumentIsPassedOver)
+{
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(HistoryFile(2025), ReadBytes(FixturePath("year-2025.xml")));
+    WriteBytes(HistoryFile(2026),
+               "<DataSet><Header/><Body>"
+               "<Cube date=\"2025-12-31\"><Rate currency=\"EUR\">9.9999</Rate></Cube>"
+               "<Cube date=\"2026-01-05\"><Rate currency=\"EUR\">5.0900</Rate></Cube>"
+               "</Body></DataSet>");
+    const std::string counted = "pelivar-rates: the stored document " + HistoryFile(2026) +
+                                " lists 1 fixing dated outside 2026; it is left out\n";
+    ProgramRun run = CompanionAt("2026-01-05 09:00:00", {"--offline", "--for", "2026-01-05"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Rates for 2026-01-05: the bank's fixing of 2025-12-31 (applies 2026-01-01 to 2026-01-05)\n"
+              "EUR\t5.0800\n100 HUF\t1.3300\nUSD\t4.3300\n");
+    EXPECT_EQ(run.err, counted);
+    run = CompanionAt("2026-01-06 09:00:00", {"--offline", "--history", "8"});
+    EXPECT_EQ(run.out,
+              "date\tEUR\t100 HUF\tUSD\n"
+              "2026-01-05\t5.0900\t\t\n"
+              "2025-12-31\t5.0800\t1.3300\t4.3300\n"
+              "2025-12-30\t5.0790\t1.3310\t4.3310\n");
+    EXPECT_EQ(run.err.rfind(counted, 0), 0u) << run.err;
+}
+
+// The companion's [automatic] record and --history's [history] record, written at the same
+// moment into one refresh.ini, both stay: a lost one costs an extra request, or a paced fetch
+// too many. Each round starts from an empty program folder.
+TEST_F(CompanionHistory, SimultaneousRunsKeepEachOthersPacingRecords)
+{
+    server->SetYearBody(2026, ReadBytes(FixturePath("year-2026.xml")));
+    const std::string refreshIni = programFolder + "/refresh.ini";
+    constexpr int Rounds = 60;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        std::filesystem::remove_all(programFolder + "/history");
+        std::filesystem::remove(programFolder + "/exrate.xml");
+        std::filesystem::remove(refreshIni);
+        ProgramRun daily;
+        ProgramRun yearly;
+        std::thread first([&] { daily = CompanionAt(CompanionMoment, {}); });
+        std::thread second([&] { yearly = CompanionAt(CompanionMoment, {"--history", "5"}); });
+        first.join();
+        second.join();
+        ASSERT_EQ(daily.exitCode, 0) << daily.err;
+        ASSERT_EQ(yearly.exitCode, 0) << yearly.err;
+        const std::string records = Exists(refreshIni) ? ReadBytes(refreshIni) : "";
+        lost += records.find("[automatic]") == std::string::npos || records.find("[history]") == std::string::npos;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of " << Rounds << " that lost a record";
 }
 
 }  // namespace

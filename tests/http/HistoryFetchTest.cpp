@@ -112,6 +112,16 @@ TEST_F(HistoryFetch, DueYears)
          today,
          {}},
         {"a stored copy that is not a document", {y2024, {"<html/>", ""}, todays}, 9, today, {2025}},
+        {"a fixing of the next year does not complete a past year",
+         {y2024, {YearDocument({"2026-01-05", "2025-12-10"}), "2025-12-10"}, todays},
+         9,
+         today,
+         {2025}},
+        {"nor the current year",
+         {y2024, y2025, {YearDocument({"2027-01-04", "2026-12-11"}), "2026-12-11"}},
+         14,
+         today,
+         {2026}},
         {"no year after today", {y2024, y2025, todays}, 14, Day(2027, 1, 5), {}},
     };
     for (const Case& c : cases) {
@@ -224,6 +234,8 @@ TEST_F(HistoryFetch, OnlyAUsableDocumentReplacesAStoredYear)
         {"a day that is no date is passed over, as reading does", "", YearDocument({"2026-12-14", "9999-02-30"}), 200,
          true},
         {"a fixing of tomorrow", "", YearDocument({"2026-12-16", "2026-12-15"}), 200, true},
+        {"a fixing of the year before is passed over, as reading does", "", YearDocument({"2026-12-14", "2025-12-31"}),
+         200, true},
         {"a year with no fixings yet", "", YearDocument({}), 200, true},
         {"the new document", "", YearDocument({"2026-12-15", "2026-12-14"}), 200, true},
     };

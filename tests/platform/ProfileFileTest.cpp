@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Platform.h"
 #include "tests/support/TestSupport.h"
@@ -198,6 +202,38 @@ TEST_F(ProfileFileTest, WritesInTurnKeepTheFileReadable)
               "[options]\r\npath=C:/rates\r\nrefreshtype=Auto\r\ncurrency=EUR,USD\r\nrefreshtime=07:00:00\r\n");
     EXPECT_EQ(Read("path"), "C:/rates");
     EXPECT_EQ(Read("refreshtype"), "Auto");
+}
+
+// Writers of different keys at the same moment, as the tray program's threads and the companion
+// write refresh.ini: each write reads the file, changes one line and swaps a new copy in, and
+// none may drop a line another wrote meanwhile.
+TEST_F(ProfileFileTest, SimultaneousWritersOfDifferentKeysKeepEveryKey)
+{
+    constexpr int Writers = 6;
+    constexpr int KeysEach = 10;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int k = 0; k < KeysEach; ++k) {
+                const std::string section = w % 2 == 0 ? "automatic" : "history";
+                if (!profile.WriteString(ini, section, std::to_string(w) + "-" + std::to_string(k), "kept"))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed.load(), 0);
+    int lost = 0;
+    for (int w = 0; w < Writers; ++w) {
+        for (int k = 0; k < KeysEach; ++k) {
+            const std::string section = w % 2 == 0 ? "automatic" : "history";
+            lost += profile.ReadString(ini, section, std::to_string(w) + "-" + std::to_string(k), "") != "kept";
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << Writers * KeysEach;
+    EXPECT_EQ(folder.Listing(), "exval.ini");
 }
 
 TEST_F(ProfileFileTest, FailedWriteLeavesEverythingAsItWas)

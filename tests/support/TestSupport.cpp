@@ -20,6 +20,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -94,6 +95,18 @@ bool Exists(const std::string& path)
 {
     std::error_code ignored;
     return fs::exists(path, ignored);
+}
+
+bool MakeFifo(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
 }
 
 namespace {

@@ -35,6 +35,9 @@ private:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+// Puts a FIFO at path in place of whatever was there: opening it for reading waits for a writer,
+// as a stale network mount would. False where the system has none (Windows).
+bool MakeFifo(const std::string& path);
 // Records in a refresh.ini, as the program does after fetching a yearly document, that the
 // stored document of year was fetched once the bank had published its fixing of day
 // ("yyyy-mm-dd"). Without a record the program goes by the file's time instead.

@@ -808,5 +808,31 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
     EXPECT_TRUE(toolkit.errorReports.empty());
 }
 
+// A yearly document whose open would wait (a FIFO, a stale mount) is passed over at once: the
+// window opens with what else is stored.
+TEST_F(HistoryMenuTest, AYearlyDocumentThatWouldBlockIsPassedOver)
+{
+    CreateProgramFolder();
+    fakes.folders.CreateFolder(InProgramFolder("history"));
+    if (!MakeFifo(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates2026.xml"))
+        GTEST_SKIP() << "no FIFOs on this system";
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9750</Rate>"));
+    WriteSettings("[options]\ncurrency=EUR\n");
+    Start();
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&History"));
+    ASSERT_EQ(toolkit.drawnWindows.size(), 1u);
+    FakeDrawnWindow& window = toolkit.DrawnWindowAt();
+    EXPECT_TRUE(window.visible);
+    window.Paint();
+    const std::vector<std::string> texts = window.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "4.9750"), texts.end());
+    toolkit.RunBackgroundWork();  // the year's fetch finds no answer; the FIFO stays passed over
+    window.Paint();
+    const std::vector<std::string> after = window.Texts();
+    EXPECT_NE(std::find(after.begin(), after.end(), "4.9750"), after.end());
+    EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
 }  // namespace
 }  // namespace pelivar::test

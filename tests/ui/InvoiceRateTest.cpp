@@ -344,5 +344,31 @@ TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
     EXPECT_TRUE(toolkit.errorReports.empty());
 }
 
+// A yearly document whose open would wait (a FIFO, a stale mount) is passed over at once: the
+// window shows the stored daily document's fixing.
+TEST_F(InvoiceRateMenuTest, AYearlyDocumentThatWouldBlockIsPassedOver)
+{
+    CreateProgramFolder();
+    fakes.folders.CreateFolder(InProgramFolder("history"));
+    if (!MakeFifo(InProgramFolder("history") + fakes.folders.PathSeparator() + "nbrfxrates2026.xml"))
+        GTEST_SKIP() << "no FIFOs on this system";
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9750</Rate>"));
+    WriteSettings("[options]\ncurrency=EUR\n");
+    Start();
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    ASSERT_TRUE(toolkit.Menu().Choose("&Invoice rate..."));
+    ASSERT_EQ(toolkit.formWindows.size(), 1u);
+    FakeFormWindow& window = toolkit.FormWindowAt();
+    EXPECT_TRUE(window.visible);
+    const auto shows = [&](const std::string& text) {
+        return std::any_of(window.texts.begin(), window.texts.end(),
+                           [&](const FakeFormText* shown) { return shown->text == text; });
+    };
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
+    EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
 }  // namespace
 }  // namespace pelivar::test

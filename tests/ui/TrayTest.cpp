@@ -315,5 +315,28 @@ TEST_F(TrayTest, SettingsThatCannotBeSavedAtExitAreReportedAndIconStillGoes)
     EXPECT_TRUE(Logged("tray.remove"));
 }
 
+// A stored file whose open would wait (a FIFO, a stale mount) is no file: the program starts with
+// the defaults and no rates, and the first fetch stores its document in the FIFO's place.
+TEST_F(TrayTest, StoredFilesThatWouldBlockReadAsNone)
+{
+    CreateProgramFolder();
+    for (const char* name : {"exval.ini", "exrate.xml", "refresh.ini"}) {
+        if (!MakeFifo(InProgramFolder(name)))
+            GTEST_SKIP() << "no FIFOs on this system";
+    }
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    Start();
+    EXPECT_EQ(Engine().Currencies, "EUR,USD");
+    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+    EXPECT_TRUE(Popup().visible);
+    EXPECT_NE(RatesLabel().caption.find(NoDataText), std::string::npos);
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_NE(RatesLabel().caption.find("5.0960"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(RatesFile()));
+    // The settings are not written through the FIFO, and say so at exit.
+    form.reset();
+    EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"Unable to write to " + SettingsFile() + "."});
+}
+
 }  // namespace
 }  // namespace pelivar::test

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/DateTime.h"
 #include "engine/Platform.h"
@@ -133,6 +135,28 @@ TEST(Win32ProfileFile, ReadOnlyFileRefusesTheWriteAndStaysAsItWas)
     SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(ini), original);
     EXPECT_EQ(folder.Listing(), "exval.ini");
+}
+
+// A pipe or a device named where a stored file belongs is refused at once: reading it would wait
+// for a writer, as a FIFO would on Linux. A pipe with instances left to connect to stands for one.
+TEST(Win32BackEnds, PipesAndDevicesAreNoStoredFiles)
+{
+    Platform platform = MakePlatform();
+    const std::string pipe = "\\\\.\\pipe\\pelivar-test-" + std::to_string(GetCurrentProcessId());
+    std::vector<HANDLE> instances;
+    for (int i = 0; i < 8; ++i)
+        instances.push_back(CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                             PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+    ASSERT_NE(instances.front(), INVALID_HANDLE_VALUE);
+    for (const std::string& path : {pipe, std::string("NUL")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(platform.xml->Load(path));
+        EXPECT_EQ(platform.xml->LoadError(), "not a regular file");
+        EXPECT_EQ(platform.profile->ReadString(path, "options", "currency", "<default>"), "<default>");
+        EXPECT_FALSE(platform.profile->WriteString(path, "options", "currency", "EUR"));
+    }
+    for (HANDLE instance : instances)
+        CloseHandle(instance);
 }
 
 // MSXML's UTF-16 text comes out in the system code page, with the system's best-fit
