@@ -155,6 +155,14 @@ void QtTrayIcon::SetContextMenu(PopupMenu& menu)
     m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuOpened(); });
 }
 
+// The own item is there only while a watcher with a host runs; Qt's class docks into an XEmbed tray.
+bool QtTrayIcon::InTray() const
+{
+    if (!m_added)
+        return false;
+    return m_item != nullptr || (m_qtIcon && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
 {
     if (m_onMouse)
