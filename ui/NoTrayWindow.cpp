@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ui/AboutTexts.h"
 #include "ui/RowLayout.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -51,8 +52,9 @@ NoTrayWindow::NoTrayWindow(Toolkit& toolkit, std::vector<Command> commands, bool
 
 void NoTrayWindow::Open(const std::string& caption)
 {
-    // The program's own name, as its menu entry and the message boxes say it.
-    m_window->SetTitle(m_toolkit.Title());
+    // The product's name, as the app grid's entry shows it: the window stands in for that entry's
+    // icon (the executable's name, "pelivar" on Linux, is the message boxes' caption).
+    m_window->SetTitle(ProductNameText);
     ShowRates(caption);
     m_window->Show();
 }

@@ -43,6 +43,7 @@ protected:
 
 TEST_F(NoTrayTest, WithoutATrayTheRatesShowInAWindowAfterThreeSeconds)
 {
+    toolkit.SetTitle("pelivar");  // the executable's name on Linux
     StartWithRates();
     toolkit.Tray().trayRunning = false;
     toolkit.AdvanceTime(TrayProgram::TrayCheckInterval - 1);
