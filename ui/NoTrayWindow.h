@@ -13,6 +13,8 @@
 
 namespace pelivar {
 
+class TrayProgram;
+
 // What the window says about the missing tray; on GNOME also what shows the icon there.
 std::vector<std::string> NoTrayNotice(bool gnome);
 // True when the desktop named by XDG_CURRENT_DESKTOP ("ubuntu:GNOME", may be null) is GNOME.
@@ -50,5 +52,8 @@ private:
     std::vector<std::unique_ptr<FormButton>> m_buttons;
     std::vector<Command> m_commands;
 };
+
+// The tray program's window: its menu's commands as buttons, the notice for this desktop.
+std::unique_ptr<NoTrayWindow> MakeNoTrayWindow(Toolkit& toolkit, TrayProgram& program);
 
 }  // namespace pelivar

@@ -15,8 +15,6 @@
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
-#include <cstdlib>
-
 namespace pelivar {
 
 namespace {
@@ -348,20 +346,8 @@ void TrayProgram::LaterStart()
 
 void TrayProgram::OpenNoTrayWindow()
 {
-    if (!m_noTrayWindow) {
-        const auto command = [this](void (TrayProgram::*click)()) {
-            return [this, click] { Handle([this, click] { (this->*click)(); }); };
-        };
-        m_noTrayWindow = std::make_unique<NoTrayWindow>(
-            m_toolkit,
-            std::vector<NoTrayWindow::Command>{{"&Refresh", command(&TrayProgram::RefreshClick)},
-                                               {"&History", command(&TrayProgram::HistoryClick)},
-                                               {"&Invoice rate...", command(&TrayProgram::InvoiceRateClick)},
-                                               {"&Options", command(&TrayProgram::OptionsClick)},
-                                               {"&About", command(&TrayProgram::AboutClick)},
-                                               {"&Exit", command(&TrayProgram::ExitClick)}},
-            IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP")));
-    }
+    if (!m_noTrayWindow)
+        m_noTrayWindow = MakeNoTrayWindow(m_toolkit, *this);
     // The refresh check of a click on the icon: the window shows the stored rates at once.
     const bool due = m_engine.RefreshDue();
     m_noTrayWindow->Open(m_engine.RatesCaption());
