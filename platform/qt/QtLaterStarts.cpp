@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace pelivar {
 
@@ -10,7 +12,8 @@ namespace {
 
 const QString Interface = QStringLiteral("example.dunmarel.Pelivar");
 const QString ObjectPath = QStringLiteral("/example/dunmarel/Pelivar");
-constexpr int AskTimeout = 3000;  // ms: a running program answers from its event loop
+constexpr int AskTimeout = 3000;    // ms: a running program answers from its event loop
+constexpr int StartingTime = 2000;  // ms a program starting at the same moment may take to answer
 
 }  // namespace
 
@@ -28,7 +31,18 @@ bool QtLaterStarts::Ask(QDBusConnection bus, const std::string& name)
         return false;
     const QDBusMessage call =
         QDBusMessage::createMethodCall(ServiceName(name), ObjectPath, Interface, QStringLiteral("Show"));
-    return bus.call(call, QDBus::Block, AskTimeout).type() == QDBusMessage::ReplyMessage;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QDBusMessage answer = bus.call(call, QDBus::Block, AskTimeout);
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // A program that holds the lock but has not taken its name yet is still starting.
+        if (answer.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+            waited.elapsed() >= StartingTime)
+            return false;
+        QThread::msleep(100);
+    }
 }
 
 bool QtLaterStarts::Answer(QDBusConnection bus, const std::string& name, std::function<void()> onShow)

@@ -7,7 +7,8 @@ namespace {
 const char* const ClassName = "PelivarLaterStarts";
 // What the running program answers, so that a window of the same name that is not ours is told apart.
 constexpr LRESULT Answered = 0x5E1;
-constexpr UINT AskTimeout = 3000;  // ms: a running program answers from its message loop
+constexpr UINT AskTimeout = 3000;     // ms: a running program answers from its message loop
+constexpr DWORD StartingTime = 2000;  // ms a program starting at the same moment may take to answer
 
 UINT ShowMessage()
 {
@@ -41,7 +42,13 @@ bool Win32LaterStarts::Answer(const std::string& name, std::function<void()> onS
 
 bool Win32LaterStarts::Ask(const std::string& name)
 {
-    HWND running = FindWindowExA(HWND_MESSAGE, nullptr, ClassName, name.c_str());
+    // A program that holds the lock but has not made its window yet is still starting.
+    HWND running = nullptr;
+    for (DWORD waited = 0; !running && waited <= StartingTime; waited += 100) {
+        running = FindWindowExA(HWND_MESSAGE, nullptr, ClassName, name.c_str());
+        if (!running)
+            Sleep(100);
+    }
     if (!running)
         return false;
     DWORD_PTR result = 0;

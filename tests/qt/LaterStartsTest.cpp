@@ -109,6 +109,15 @@ TEST_F(LaterStartsTest, ALaterStartOfTheSameFolderReachesTheRunningProgram)
     EXPECT_EQ(m_shows, 2);
 }
 
+TEST_F(LaterStartsTest, AProgramStillStartingIsWaitedFor)
+{
+    // The autostart entry and a click in the app grid at the same moment: the lock is taken, the
+    // name a moment later.
+    QTimer::singleShot(300, [this] { m_laterStarts->Answer(*m_running, Name, [this] { ++m_shows; }); });
+    EXPECT_TRUE(AskAsLaterStart(Name));
+    EXPECT_EQ(m_shows, 1);
+}
+
 TEST_F(LaterStartsTest, NobodyAnswersWhereNoProgramRuns)
 {
     EXPECT_FALSE(AskAsLaterStart(Name));
