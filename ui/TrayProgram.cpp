@@ -6,10 +6,12 @@
 #include "ui/history/EngineHistorySource.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/InvoiceRateWindow.h"
+#include "ui/NoTrayWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PopupPlacement.h"
 #include "ui/ReportErrors.h"
 #include "engine/AsciiText.h"
+#include "engine/InstanceLock.h"
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -85,6 +87,10 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_refreshTimer->SetInterval(AutoRefreshInterval);
     m_refreshTimer->SetOnTick([this] { Handle([this] { RefreshTimerTick(); }); });
 
+    m_trayCheckTimer = m_toolkit.CreateTimer("tray check");
+    m_trayCheckTimer->SetInterval(TrayCheckInterval);
+    m_trayCheckTimer->SetOnTick([this] { Handle([this] { TrayCheckTimerTick(); }); });
+
     m_trayMenu = m_toolkit.CreatePopupMenu();
     UpdateMenuRows(m_engine.RatesCaption());
     // Tray hosts that draw the menu themselves need it before the first click.
@@ -119,6 +125,9 @@ void TrayProgram::Start()
     m_trayIcon->Add(TrayTipText(m_toolkit.Title()));
     m_toolkit.HideApplicationWindow();
     // Top-most, focus-less and off the task bar are properties of the toolkit's pop-up form.
+    m_trayCheckTimer->SetEnabled(true);
+    m_toolkit.AnswerLaterStarts(InstanceLockName(m_engine.ProgramFolder()),
+                                [this] { Handle([this] { LaterStart(); }); });
 
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
@@ -272,6 +281,8 @@ void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optiona
         m_manualFetchWaiting = false;
         StartFetch(true);
     }
+    if (m_noTrayWindow)
+        m_noTrayWindow->ShowRates(m_engine.RatesCaption());
     if (manual)
         m_toolkit.ShowMessage(ManualRefreshText(result.Ok()));
 }
@@ -314,6 +325,34 @@ void TrayProgram::SlideTimerTick()
 void TrayProgram::RefreshTimerTick()
 {
     StartDueFetch();
+}
+
+// A tray that starts later takes the icon as before; the window stays until it is closed.
+void TrayProgram::TrayCheckTimerTick()
+{
+    m_trayCheckTimer->SetEnabled(false);
+    if (!m_trayIcon->InTray())
+        OpenNoTrayWindow();
+}
+
+// The app grid or the menu entry started the program again: it shows itself where it can be seen.
+void TrayProgram::LaterStart()
+{
+    if (m_trayIcon->InTray())
+        ShowPopup(std::nullopt);
+    else
+        OpenNoTrayWindow();
+}
+
+void TrayProgram::OpenNoTrayWindow()
+{
+    if (!m_noTrayWindow)
+        m_noTrayWindow = MakeNoTrayWindow(m_toolkit, *this);
+    // The refresh check of a click on the icon: the window shows the stored rates at once.
+    const bool due = m_engine.RefreshDue();
+    m_noTrayWindow->Open(m_engine.RatesCaption());
+    if (due)
+        StartDueFetch();
 }
 
 void TrayProgram::RatesLabelClick()

@@ -18,6 +18,7 @@ class AboutBox;
 class EngineHistorySource;
 class HistoryWindow;
 class InvoiceRateWindow;
+class NoTrayWindow;
 
 // The application title: the executable's name without folder, cut at its first point,
 // every character after the first lower-cased ("PELIVAR.EXE" -> "Pelivar").
@@ -33,6 +34,8 @@ public:
     static constexpr int LinkHeight = 25;
     static constexpr int InnerBorder = 2;
     static constexpr int PointerGap = 10;  // pixels between pop-up and pointer
+    // ms after the start by which a tray must have taken the icon, else the rates show in a window
+    static constexpr int TrayCheckInterval = 3000;
 
     // Creates the window's parts and runs Start; the platform must outlive the form.
     TrayProgram(Toolkit& toolkit, Platform& platform);
@@ -55,6 +58,9 @@ public:
     void TrayIconMessage(TrayMouse message, std::optional<Point> at);
     void SlideTimerTick();
     void RefreshTimerTick();
+    void TrayCheckTimerTick();
+    // Another start of the program asked this one to show itself.
+    void LaterStart();
     void RatesLabelClick();
     void MakerLinkClick();
     void RefreshClick();
@@ -84,6 +90,7 @@ private:
     // The click's position, or the tray's corner of the screen under the pointer.
     Point ClickPoint(std::optional<Point> at) const;
     void SetFormBounds(const Rect& bounds);
+    void OpenNoTrayWindow();
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
 
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<Label> m_makerLink;
     std::unique_ptr<Timer> m_slideTimer;
     std::unique_ptr<Timer> m_refreshTimer;
+    std::unique_ptr<Timer> m_trayCheckTimer;
     std::unique_ptr<PopupMenu> m_trayMenu;
     OptionsDialog* m_optionsDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;
@@ -123,6 +131,8 @@ private:
     std::unique_ptr<HistoryWindow> m_historyWindow;
     // The Invoice rate window, made at its first opening; it reads through the same source.
     std::unique_ptr<InvoiceRateWindow> m_invoiceRateWindow;
+    // The rates in a window of their own, made when no tray has taken the icon.
+    std::unique_ptr<NoTrayWindow> m_noTrayWindow;
 };
 
 }  // namespace pelivar

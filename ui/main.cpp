@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/InstanceLock.h"
@@ -14,15 +15,18 @@ int main(int argc, char** argv)
     // The refresh time is written and read in the user's time format.
     std::setlocale(LC_ALL, "");
     pelivar::Platform platform = pelivar::MakePlatform();
+    const std::string programFolder = pelivar::RatesEngine(platform).ProgramFolder();
     // Held until the program ends, past the settings' save at exit.
-    const std::unique_ptr<pelivar::InstanceLock> instance =
-        pelivar::ClaimInstanceLock(pelivar::RatesEngine(platform).ProgramFolder());
-    if (!instance) {
-        std::fputs("pelivar: already running: its icon is in the tray\n", stderr);
-        return 0;
-    }
+    const std::unique_ptr<pelivar::InstanceLock> instance = pelivar::ClaimInstanceLock(programFolder);
     std::unique_ptr<pelivar::Toolkit> toolkit = pelivar::MakeToolkit(argc, argv);
     if (!toolkit)
         return 1;
+    if (!instance) {
+        // Started again from the menu or the app grid: the running program shows itself.
+        if (toolkit->AskRunningProgram(pelivar::InstanceLockName(programFolder)))
+            return 0;
+        std::fputs("pelivar: already running, but the running program does not answer\n", stderr);
+        return 1;
+    }
     return pelivar::RunProgram(*toolkit, platform);
 }

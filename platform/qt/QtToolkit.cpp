@@ -138,6 +138,16 @@ void QtToolkit::CopyText(const std::string& text)
     QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
+bool QtToolkit::AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart)
+{
+    return m_laterStarts.Answer(QDBusConnection::sessionBus(), name, std::move(onLaterStart));
+}
+
+bool QtToolkit::AskRunningProgram(const std::string& name)
+{
+    return QtLaterStarts::Ask(QDBusConnection::sessionBus(), name);
+}
+
 void QtToolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
 {
     m_workers.Start(std::move(work), std::move(done));

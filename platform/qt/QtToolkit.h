@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/toolkit/Toolkit.h"
+#include "platform/qt/QtLaterStarts.h"
 #include "platform/qt/QtWorkerThreads.h"
 
 namespace pelivar {
@@ -33,6 +34,8 @@ public:
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
     std::unique_ptr<FormWindow> CreateFormWindow() override;
     void CopyText(const std::string& text) override;
+    bool AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart) override;
+    bool AskRunningProgram(const std::string& name) override;
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
@@ -46,6 +49,7 @@ private:
     QApplication m_application;
     QIcon m_icon;
     std::string m_title;
+    QtLaterStarts m_laterStarts;
     // Last member: its threads are joined before the application object goes.
     QtWorkerThreads m_workers;
 };

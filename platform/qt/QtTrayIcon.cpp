@@ -155,6 +155,17 @@ void QtTrayIcon::SetContextMenu(PopupMenu& menu)
     m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuOpened(); });
 }
 
+// The own item shows while a watcher with a host runs (a panel that crashed leaves the item with
+// nobody to show it); Qt's class docks into an XEmbed tray.
+bool QtTrayIcon::InTray() const
+{
+    if (!m_added)
+        return false;
+    if (m_item)
+        return QtStatusNotifierItem::WatcherRunning(QDBusConnection::sessionBus());
+    return m_qtIcon && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
 {
     if (m_onMouse)

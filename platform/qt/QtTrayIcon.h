@@ -27,6 +27,7 @@ public:
     void Remove() override;
     void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override;
     void SetContextMenu(PopupMenu& menu) override;
+    bool InTray() const override;
 
 private:
     bool ShowStatusNotifierItem();

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32LaterStarts.h"
 #include "ui/toolkit/Toolkit.h"
 #include "platform/win32/Win32WorkerThreads.h"
 
@@ -31,6 +32,11 @@ public:
     std::unique_ptr<FormWindow> CreateFormWindow() override;
     // CF_UNICODETEXT, from UTF-8.
     void CopyText(const std::string& text) override;
+    bool AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart) override
+    {
+        return m_laterStarts.Answer(name, std::move(onLaterStart));
+    }
+    bool AskRunningProgram(const std::string& name) override { return Win32LaterStarts::Ask(name); }
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
@@ -41,6 +47,7 @@ public:
 private:
     Win32AppWindow m_app;
     HICON m_icon;
+    Win32LaterStarts m_laterStarts;
     // Last member: its threads are joined while the application window still takes their posts.
     Win32WorkerThreads m_workers;
 };

@@ -30,7 +30,7 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
         },
         [this] {
             if (m_added)
-                Shell_NotifyIconA(NIM_ADD, &m_iconData);
+                m_inTray = Shell_NotifyIconA(NIM_ADD, &m_iconData) != FALSE;
         });
     m_app.SetOnPopupShowing([this](bool showing) {
         if (showing == m_popupShowing)
@@ -68,8 +68,8 @@ void Win32TrayIcon::ModifyIcon()
 void Win32TrayIcon::Add(const std::string& tip)
 {
     CopyTip(tip);
-    // The shell's answer is not looked at: without a tray yet, the icon comes with TaskbarCreated.
-    Shell_NotifyIconA(NIM_ADD, &m_iconData);
+    // Without a tray yet, the icon comes with TaskbarCreated.
+    m_inTray = Shell_NotifyIconA(NIM_ADD, &m_iconData) != FALSE;
     m_added = true;
 }
 

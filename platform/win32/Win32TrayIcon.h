@@ -23,6 +23,8 @@ public:
     }
     // The shell draws no menus of its own: the program opens its menu at the right click.
     void SetContextMenu(PopupMenu&) override {}
+    // The shell took the icon at the last NIM_ADD (a restarted shell's included).
+    bool InTray() const override { return m_added && m_inTray; }
 
     // The record handed to the shell.
     const NOTIFYICONDATAA& IconData() const { return m_iconData; }
@@ -35,6 +37,7 @@ private:
     Win32AppWindow& m_app;
     NOTIFYICONDATAA m_iconData{};
     bool m_added = false;
+    bool m_inTray = false;
     bool m_popupShowing = false;
     char m_tip[64] = {};  // the tip shown while no pop-up does
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;

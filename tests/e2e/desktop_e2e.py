@@ -201,7 +201,10 @@ class Session(Desktop):
 
 
 class GnomeShell(Session):
-    """GNOME Shell 43 headless on a 1024x768 virtual monitor, the AppIndicator extension on."""
+    """GNOME Shell 43 headless on a 1024x768 virtual monitor, the AppIndicator extension on
+    (off, as Debian's GNOME comes, where appindicator is false)."""
+
+    appindicator = True
 
     def start_desktop(self):
         # Xwayland puts its socket there; a server started earlier may have left it closed to others.
@@ -210,7 +213,8 @@ class GnomeShell(Session):
             os.chmod(x11, 0o1777)
         env = self.base_env()
         env["GSETTINGS_BACKEND"] = "keyfile"
-        for key, value in (("enabled-extensions", "['ubuntu-appindicators@ubuntu.com']"),
+        extensions = "['ubuntu-appindicators@ubuntu.com']" if self.appindicator else "@as []"
+        for key, value in (("enabled-extensions", extensions),
                            ("disable-user-extensions", "false"),
                            ("welcome-dialog-last-shown-version", "'999'")):
             result = run_quiet(["gsettings", "set", "org.gnome.shell", key, value], env)
@@ -221,7 +225,10 @@ class GnomeShell(Session):
         log.close()
         self.processes.append(self.shell)
         self.vars["GSETTINGS_BACKEND"] = "keyfile"
-        wait_for("the extension's StatusNotifier host", self.host_ready, timeout=60, interval=0.2)
+        if self.appindicator:
+            wait_for("the extension's StatusNotifier host", self.host_ready, timeout=60, interval=0.2)
+        else:
+            wait_for("the shell", self.shell_ready, timeout=60, interval=0.2)
         # The shell starts in the overview; the desktop is what a user sees after it.
         # Once the start-up animation (which opens it) is over; asked again until it is closed.
         wait_for("the overview to close", lambda: self.eval(
@@ -231,6 +238,26 @@ class GnomeShell(Session):
         display = self.eval("['DISPLAY', 'XAUTHORITY', 'WAYLAND_DISPLAY'].map(name => GLib.getenv(name))")
         self.display = display[0]
         self.vars.update({"DISPLAY": display[0], "XAUTHORITY": display[1], "WAYLAND_DISPLAY": display[2]})
+
+    def shell_ready(self):
+        if self.shell.poll() is not None:
+            with open(os.path.join(self.home, "shell.log")) as f:
+                raise Failure("gnome-shell ended: " + f.read()[-3000:])
+        try:
+            return self.eval("Main.layoutManager !== undefined") is True
+        except Failure:
+            return False
+
+    def windows_titled(self, title):
+        """The shown windows with that title, as their frames [x, y, width, height]."""
+        return self.eval("global.get_window_actors().map(a => a.meta_window)"
+                         ".filter(w => w.get_title() === %s && w.showing_on_its_workspace())"
+                         ".map(w => { const r = w.get_frame_rect(); return [r.x, r.y, r.width, r.height]; })"
+                         % json.dumps(title))
+
+    def close_windows_titled(self, title):
+        self.eval("global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === %s)"
+                  ".forEach(w => w.delete(global.get_current_time()))" % json.dumps(title))
 
     def host_ready(self):
         if self.shell.poll() is not None:
@@ -555,11 +582,47 @@ def desktop_plasma(args, home):
         check_exit_wrote_settings(program, folder, "plasmashell's menu")
 
 
+class BareGnomeShell(GnomeShell):
+    appindicator = False
+
+
+def desktop_gnome_no_extension(args, home):
+    """GNOME without the AppIndicator extension, as Debian installs it: no tray at all. The
+    rates show in a window titled "Pelivar" within 5 s, naming the extension; closed, it comes
+    back with a second start, which ends with status 0."""
+    tray_e2e.prepare_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with BareGnomeShell(home) as session:
+        env = session.env()
+        env["XDG_CURRENT_DESKTOP"] = "GNOME"
+        started = time.monotonic()
+        program = session.start([args.program], env)
+
+        def window():
+            if program.poll() is not None:
+                raise Failure("the program ended: " + finish_output(program))
+            return session.windows_titled("Pelivar")
+        frames = wait_for("the window with the rates", window, interval=0.2)
+        check(time.monotonic() - started <= 5.0, "the window came %.1f s after the start" % (time.monotonic() - started))
+        check(len(frames) == 1, "windows titled Pelivar: %r" % frames)
+        session.screenshot(os.path.join(args.artefacts, "no-tray-gnome.png"))
+
+        session.close_windows_titled("Pelivar")
+        wait_for("the window closed", lambda: not window(), interval=0.2)
+        check(program.poll() is None, "closing the window ended the program")
+        second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=tray_e2e.WAIT)
+        check(second.returncode == 0 and "pelivar:" not in second.stderr,
+              "second start: exit code %d, stderr: %r" % (second.returncode, second.stderr))
+        wait_for("the window again after the second start", window, interval=0.2)
+        session.screenshot(os.path.join(args.artefacts, "no-tray-gnome-second-start.png"))
+
+
 GNOME_TOOLS = ("gnome-shell", "gsettings", "gdbus", "dbus-daemon", "xdotool", "xwininfo", "convert")
 PLASMA_TOOLS = ("kwin_wayland", "kded5", "plasmashell", "dbus-daemon", "dbus-send", "gdbus", "xdotool", "xwininfo",
                 "import", "convert")
 DESKTOPS = {
     "gnome": (desktop_gnome, GNOME_TOOLS),
+    "gnome-no-extension": (desktop_gnome_no_extension, GNOME_TOOLS),
     "plasma": (desktop_plasma, PLASMA_TOOLS),
 }
 

@@ -8,7 +8,7 @@ with the sanitizers on a busy machine. Usage:
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
-history-many, late-tray, no-display, second-start.
+history-many, late-tray, no-display, no-tray, second-start.
 """
 
 import argparse
@@ -819,28 +819,101 @@ def case_late_tray(args, home):
         exit_through_menu(desktop, program, icon, folder)
 
 
+def start_session_bus(desktop):
+    """A private session bus, as a desktop session has; returns its address and the daemon's pid."""
+    address = "unix:path=" + os.path.join(desktop.home, "bus")
+    started = subprocess.run(["dbus-daemon", "--session", "--address=" + address, "--fork", "--print-pid=1"],
+                             env=desktop.env(), capture_output=True, text=True, timeout=WAIT)
+    check(started.returncode == 0, "the session bus did not start: " + started.stderr)
+    return address, int(started.stdout.split()[0])
+
+
 def case_second_start(args, home):
-    """A second start (autostart and the menu both) finds the running program, says so in one
-    line on standard error and ends; the first keeps its one icon. With no runtime folder the
-    lock lives in the program folder."""
+    """A second start (autostart and the menu both) asks the running program to show itself
+    (the pop-up by its icon) and ends with status 0; the first keeps its one icon. Where it
+    reaches no running program (no session bus) and finds the lock held, it says so. With no
+    runtime folder the lock lives in the program folder."""
     folder = prepare_home(home)
     with Desktop(home) as desktop:
         desktop.start_tray()
-        for runtime in (True, False):
-            env = desktop.env()
-            if not runtime:
-                del env["XDG_RUNTIME_DIR"]
-            program = desktop.start([args.program], env)
-            icon = wait_docked(desktop, program)
-            second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=WAIT)
-            check(second.returncode == 0, "second start: exit code %d, stderr: %s" % (second.returncode, second.stderr))
-            check(second.stderr == "pelivar: already running: its icon is in the tray\n",
-                  "second start: stderr says %r" % second.stderr)
-            if program.poll() is not None:
-                raise Failure("the first program ended: " + finish_output(program))
-            docked = desktop.docked_icon(program.pid)
-            check(docked is not None and docked[0] == icon[0], "the first program's icon went")
-            exit_through_menu(desktop, program, icon, folder)
+        bus, bus_pid = start_session_bus(desktop)
+        try:
+            for runtime, session_bus in ((True, True), (False, True), (True, False)):
+                step("runtime folder: %s, session bus: %s" % (runtime, session_bus))
+                env = desktop.env()
+                if not runtime:
+                    del env["XDG_RUNTIME_DIR"]
+                if session_bus:
+                    env["DBUS_SESSION_BUS_ADDRESS"] = bus
+                program = desktop.start([args.program], env)
+                icon = wait_docked(desktop, program)
+                second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=WAIT)
+                if session_bus:
+                    # Qt may warn of the missing runtime folder; nothing of the program's own.
+                    check(second.returncode == 0 and "pelivar:" not in second.stderr,
+                          "second start: exit code %d, stderr: %r" % (second.returncode, second.stderr))
+                    popup, info = wait_for("the pop-up the second start asked for",
+                                           lambda: desktop.new_windows(program.pid, {icon[0]}))[0]
+                    check(info["override"], "the second start showed %r, not the pop-up" % info)
+                    # A click on the rates slides it away at once.
+                    desktop.click_at(info, info["width"] // 2, 10)
+                    wait_for("the pop-up's slide", lambda: not desktop.new_windows(program.pid, {icon[0]}))
+                else:
+                    check(second.returncode == 1, "second start: exit code %d" % second.returncode)
+                    check(second.stderr == "pelivar: already running, but the running program does not answer\n",
+                          "second start: stderr says %r" % second.stderr)
+                if program.poll() is not None:
+                    raise Failure("the first program ended: " + finish_output(program))
+                docked = desktop.docked_icon(program.pid)
+                check(docked is not None and docked[0] == icon[0], "the first program's icon went")
+                exit_through_menu(desktop, program, icon, folder)
+        finally:
+            os.kill(bus_pid, signal.SIGTERM)
+
+
+def find_no_tray_window(desktop, program):
+    """The program's ordinary top-level window titled "Pelivar", when mapped."""
+    if program.poll() is not None:
+        raise Failure("the program ended: " + finish_output(program))
+    for window, info in desktop.new_windows(program.pid, ()):
+        name = desktop.x("xdotool", "getwindowname", str(window)).stdout.strip()
+        if name == "Pelivar" and not info["override"]:
+            return window, info
+    return None
+
+
+def case_no_tray(args, home):
+    """No tray host at all (a bare X server): the rates show in a window titled "Pelivar" within
+    5 s of the start; a second start shows it again and ends with status 0; trayer started
+    afterwards docks the icon; a lost session bus ends the program."""
+    prepare_home(home)
+    with Desktop(home) as desktop:
+        bus, bus_pid = start_session_bus(desktop)
+        env = desktop.env()
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus
+        started = time.monotonic()
+        program = desktop.start([args.program], env)
+        window, info = wait_for("the window with the rates", lambda: find_no_tray_window(desktop, program))
+        check(time.monotonic() - started <= 5.0, "the window came %.1f s after the start" % (time.monotonic() - started))
+        check(info["width"] > 200 and info["height"] > 100, "the window has no room for the rates: %r" % info)
+        os.makedirs(args.artefacts, exist_ok=True)
+        desktop.screenshot(os.path.join(args.artefacts, "no-tray-window.png"))
+
+        second = subprocess.run([args.program], env=env, capture_output=True, text=True, timeout=WAIT)
+        check(second.returncode == 0 and second.stderr == "",
+              "second start: exit code %d, stderr: %r" % (second.returncode, second.stderr))
+        again = wait_for("the window after the second start", lambda: find_no_tray_window(desktop, program))
+        check(again[0] == window, "the second start made another window")
+
+        desktop.start_tray()
+        wait_docked(desktop, program)
+        desktop.screenshot(os.path.join(args.artefacts, "no-tray-then-trayer.png"))
+        check(find_no_tray_window(desktop, program) is not None, "the window went when the tray came")
+
+        # The session bus goes: a program no later start could reach ends, as Exit ends it.
+        os.kill(bus_pid, signal.SIGTERM)
+        wait_for("the program's end with its bus", lambda: program.poll() is not None)
+        check(program.returncode == 0, "the program ended with %s: %s" % (program.returncode, finish_output(program)))
 
 
 def case_no_display(args, home):
@@ -898,7 +971,7 @@ def host_main(doc, hosts, tool_option, name, logs):
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray, "no-display": case_no_display,
-         "second-start": case_second_start, "stalled-bank": case_stalled_bank}
+         "no-tray": case_no_tray, "second-start": case_second_start, "stalled-bank": case_stalled_bank}
 
 
 def main():
@@ -908,7 +981,7 @@ def main():
     parser.add_argument("--rates-url", required=True, help="the address built into the program")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert"):
+    for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert", "dbus-daemon"):
         if shutil.which(tool) is None:
             print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
             return 1

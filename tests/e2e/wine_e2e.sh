@@ -11,7 +11,8 @@
 #    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
 #    Exit ends the fetch and the program, with the settings written and no temporary file left;
 #    so it does while the History window waits for a yearly document the bank holds up;
-#  - started while no tray is there, the program docks its icon once a tray appears;
+#  - started while no tray is there, the program docks its icon once a tray appears, and a
+#    second start shows the running program's pop-up and ends with status 0;
 #  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
 #    fixtures and the bank's documents (when a Linux companion is given).
 # Usage: wine_e2e.sh <Pelivar.exe> <pelivar-rates.exe> [<Linux pelivar-rates>] [<artefacts folder>]
@@ -406,8 +407,38 @@ wait_for 10 no_tray || fail "trayer did not go"
 start_program
 program_up() { [ -n "$(popup_id)" ]; }
 wait_for 60 program_up || fail "the program did not start without a tray"
+# Where the shell took no icon, the rates show in a window of their own after three seconds;
+# Wine's shell keeps the icon in a tray window of its own when there is no X tray.
+no_tray_window() {
+    local window
+    for window in $(xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | awk '{print $1}'); do
+        xwininfo -id "$window" | awk -F': *' '/Map State/ {viewable = $2 == "IsViewable"} /^ *Width/ {wide = $2 > 200}
+                                              END {exit !(viewable && wide)}' && return 0
+    done
+    return 1
+}
+if wait_for 8 no_tray_window; then
+    note "no tray: the window with the rates is shown"
+else
+    note "no tray: Wine's shell took the icon all the same, so no window"
+fi
+import -window root "$artefacts/no-tray.png"
 start_tray
 if wait_for 30 has_icon; then
+    # A second start asks the running program to show itself, the pop-up by its icon, and ends
+    # with status 0.
+    second_status=0
+    "$wine" "$program" >>"$artefacts/pelivar.log" 2>&1 || second_status=$?
+    [ "$second_status" = 0 ] || fail "the second start ended with status $second_status"
+    if wait_for 10 popup_shown; then
+        import -window root "$artefacts/second-start.png"
+        # A click on the rates slides it away at once, before the menu is used.
+        xdotool mousemove $(($(popup_value "Absolute upper-left X") + 20)) $(($(popup_value "Absolute upper-left Y") + 10))
+        xdotool click 1
+        wait_for 15 popup_hidden || fail "the pop-up the second start showed did not go"
+    else
+        fail "the second start did not show the pop-up"
+    fi
     point_at_icon
     xdotool click 3
     wait_for 20 has_menu && xdotool key e

@@ -465,6 +465,12 @@ void FakeFormWindow::Show()
     m_toolkit.Log("formwindow.show " + title);
 }
 
+void FakeFormWindow::Close()
+{
+    visible = false;
+    m_toolkit.Log("formwindow.close " + title);
+}
+
 template <typename Control>
 std::unique_ptr<Control> FakeFormWindow::Made(std::vector<Control*>& list, const char* kind)
 {
@@ -515,6 +521,24 @@ void FakeToolkit::CopyText(const std::string& text)
 {
     copied.push_back(text);
     Log("copy " + text);
+}
+
+bool FakeToolkit::AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart)
+{
+    if (!laterStartChannel)
+        return false;
+    answeringAs = name;
+    this->onLaterStart = std::move(onLaterStart);
+    return true;
+}
+
+bool FakeToolkit::AskRunningProgram(const std::string& name)
+{
+    if (!onLaterStart || name != answeringAs)
+        return false;
+    Log("later start");
+    onLaterStart();
+    return true;
 }
 
 std::unique_ptr<DrawnWindow> FakeToolkit::CreateDrawnWindow()

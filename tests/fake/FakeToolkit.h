@@ -115,6 +115,7 @@ public:
         m_onMouse = std::move(onMouse);
     }
     void SetContextMenu(PopupMenu& menu) override;
+    bool InTray() const override { return added && !removed && trayRunning; }
 
     void Mouse(TrayMouse event, std::optional<Point> at);
     // A StatusNotifier host opening the menu it was handed: RightButtonDown on the menu's
@@ -126,6 +127,8 @@ public:
     bool removed = false;
     std::string tip;
     FakePopupMenu* contextMenu = nullptr;
+    // False while no tray host runs: the icon is kept but shown nowhere.
+    bool trayRunning = true;
 
 private:
     FakeToolkit& m_toolkit;
@@ -325,6 +328,8 @@ public:
     void SetClientSize(Size size) override { clientSize = size; }
     void Show() override;
     bool Visible() const override { return visible; }
+    // The user closes the window with its close box.
+    void Close();
     std::unique_ptr<FormText> CreateText() override;
     std::unique_ptr<FormEdit> CreateEdit() override;
     std::unique_ptr<FormButton> CreateButton() override;
@@ -374,6 +379,9 @@ public:
     std::unique_ptr<DrawnWindow> CreateDrawnWindow() override;
     std::unique_ptr<FormWindow> CreateFormWindow() override;
     void CopyText(const std::string& text) override;
+    bool AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart) override;
+    // True when a program of this toolkit answers under that name; it answers then and there.
+    bool AskRunningProgram(const std::string& name) override;
     // Keeps the work for RunBackgroundWork: the tests decide when the worker has finished.
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
@@ -441,6 +449,10 @@ public:
     std::vector<FakePopupMenu*> menus;
     std::vector<FakeDrawnWindow*> drawnWindows;
     std::vector<FakeFormWindow*> formWindows;
+    // The name later starts are answered under, and what runs when one asks; no channel when false.
+    bool laterStartChannel = true;
+    std::string answeringAs;
+    std::function<void()> onLaterStart;
     // What was put on the clipboard, in order.
     std::vector<std::string> copied;
 

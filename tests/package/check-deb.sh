@@ -53,6 +53,11 @@ awk '$1 !~ /^d/ && !(($6 ~ /\/usr\/bin\// && $1 == "-rwxr-xr-x") || ($6 !~ /\/us
 dpkg-deb --ctrl-tarfile "$deb" | tar -x -O ./conffiles >"$work/conffiles"
 [ "$(cat "$work/conffiles")" = /etc/xdg/autostart/pelivar.desktop ] || fail "conffiles: $(cat "$work/conffiles")"
 grep -qx 'Exec=pelivar' "$work/contents/etc/xdg/autostart/pelivar.desktop" || fail "the autostart entry does not start pelivar"
+# A removed program's autostart entry (a conffile, until the purge) must not start anything.
+grep -qx 'TryExec=pelivar' "$work/contents/etc/xdg/autostart/pelivar.desktop" || fail "the autostart entry has no TryExec"
+# GNOME needs the AppIndicator extension to show the icon; only suggested, as it brings GNOME Shell.
+[ "$(field Suggests)" = gnome-shell-extension-appindicator ] || fail "Suggests is '$(field Suggests)'"
+[ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)'"
 
 # The manual pages format without warnings, and the companion's page names every option its
 # --help names.

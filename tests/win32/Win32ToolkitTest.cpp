@@ -14,6 +14,7 @@
 
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32DrawnWindow.h"
+#include "platform/win32/Win32LaterStarts.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32Toolkit.h"
 #include "platform/win32/Win32TrayIcon.h"
@@ -352,6 +353,32 @@ TEST(Win32Toolkit, EndingDoesNotWaitForBusyWork)
     ASSERT_EQ(WaitForSingleObject(events.jobGone, 60000), WAIT_OBJECT_0);
     EXPECT_TRUE(released);
     EXPECT_EQ(*posted, 0);
+}
+
+// A later start reaches the running program of its own program folder, and no other; the
+// running one shows itself from its message loop, after answering.
+TEST(Win32LaterStarts, ALaterStartOfTheSameFolderReachesTheRunningProgram)
+{
+    Win32Toolkit toolkit;
+    int shows = 0;
+    ASSERT_TRUE(toolkit.AnswerLaterStarts("pelivar-0123456789abcdef", [&] {
+        ++shows;
+        toolkit.Terminate();
+    }));
+    std::atomic<int> same{-1};
+    std::atomic<int> other{-1};
+    const DWORD interfaceThread = GetCurrentThreadId();
+    std::thread later([&] {
+        other = Win32LaterStarts::Ask("pelivar-fedcba9876543210") ? 1 : 0;
+        same = Win32LaterStarts::Ask("pelivar-0123456789abcdef") ? 1 : 0;
+        if (same != 1)
+            PostThreadMessageA(interfaceThread, WM_QUIT, 0, 0);  // no show would end the loop
+    });
+    toolkit.Run();
+    later.join();
+    EXPECT_EQ(same, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(shows, 1);
 }
 
 }  // namespace

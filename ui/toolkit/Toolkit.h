@@ -144,6 +144,9 @@ public:
     // reports RightButtonDown as it opens the menu, so the forms' refresh check runs and rows they change show
     // in the open menu; the PopupMenu::Popup call that follows is ignored by the back end.
     virtual void SetContextMenu(PopupMenu& menu) = 0;
+    // True while a tray shows the icon: a StatusNotifier host or an XEmbed tray has taken it, or
+    // the notification area accepted it. False before Add, after Remove and while no tray runs.
+    virtual bool InTray() const = 0;
 };
 
 // What a menu row is: a command to choose, a line of information that cannot be chosen
@@ -370,6 +373,15 @@ public:
     virtual std::unique_ptr<FormWindow> CreateFormWindow() = 0;
     // Puts plain text on the clipboard.
     virtual void CopyText(const std::string& text) = 0;
+
+    // One running program answers the later starts of the same program folder: onLaterStart runs
+    // from the event loop whenever another process of the user's session calls
+    // AskRunningProgram(name). `name` is the instance lock's name. False when no channel could be
+    // opened (no session bus); the program then runs without one.
+    virtual bool AnswerLaterStarts(const std::string& name, std::function<void()> onLaterStart) = 0;
+    // From a later start: asks the program answering under `name` to show itself, waiting a few
+    // seconds at most. True when it answered.
+    virtual bool AskRunningProgram(const std::string& name) = 0;
 
     // Runs work on a worker thread, then done on the user-interface thread from the event loop.
     // work must not touch the forms; done runs only while the event loop runs (it is dropped
