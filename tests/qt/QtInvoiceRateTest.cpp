@@ -7,12 +7,14 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,21 @@ public:
         return [] { return HistoryFetch{}; };
     }
 };
+
+// Keys as a person presses them on the field, each with its text.
+void Press(QWidget* widget, Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        Press(widget, c.isDigit() ? static_cast<Qt::Key>(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown, QString(c));
+}
 
 QWidget* WindowTitled(const QString& title)
 {
@@ -132,6 +149,84 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(window.Day(), Day(2026, 4, 15));
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
     EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+
+    // A whole date typed or pasted, as people do: typed over after Home, over the selected
+    // text, into the day's part, pasted in the user's own short form.
+    picker->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));  // dd.MM.yyyy
+    picker->setFocus();
+    QLineEdit* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    struct Typing {
+        const char* what;
+        std::function<void()> type;
+        long day;
+    };
+    const Typing typings[] = {
+        {"2026-04-09 after Home",
+         [&] {
+             Press(picker, Qt::Key_Home);
+             Type(picker, "2026-04-09");
+         },
+         Day(2026, 4, 9)},
+        {"20260410 after Home",
+         [&] {
+             Press(picker, Qt::Key_Home);
+             Type(picker, "20260410");
+         },
+         Day(2026, 4, 10)},
+        {"2026-04-14 over the whole text",
+         [&] {
+             text->selectAll();
+             Type(picker, "2026-04-14");
+         },
+         Day(2026, 4, 14)},
+        {"13.04.2026 over the whole text",
+         [&] {
+             text->selectAll();
+             Type(picker, "13.04.2026");
+         },
+         Day(2026, 4, 13)},
+        {"the day's part",
+         [&] {
+             text->setCursorPosition(8);
+             Type(picker, "15");
+         },
+         Day(2026, 4, 15)},
+        {"the month's part, taken with Enter",
+         [&] {
+             text->setCursorPosition(5);
+             Type(picker, "03");
+             EXPECT_EQ(window.Day(), Day(2026, 4, 15)) << "nothing taken halfway";
+             Press(picker, Qt::Key_Return);
+         },
+         Day(2026, 3, 15)},
+        {"pasted in the user's form",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral(" 10.04.2026\n"));
+             Press(picker, Qt::Key_V, {}, Qt::ControlModifier);
+         },
+         Day(2026, 4, 10)},
+        {"pasted as yyyy-mm-dd",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("2026-04-14"));
+             Press(picker, Qt::Key_V, {}, Qt::ControlModifier);
+         },
+         Day(2026, 4, 14)},
+        {"a day later with the arrow key, the cursor in the day's part",
+         [&] {
+             text->setCursorPosition(9);
+             Press(picker, Qt::Key_Up);
+         },
+         Day(2026, 4, 15)},
+    };
+    for (const Typing& typing : typings) {
+        SCOPED_TRACE(typing.what);
+        typing.type();
+        EXPECT_EQ(window.Day(), typing.day);
+        EXPECT_EQ(picker->date(), QDate(DecodeDate(static_cast<double>(typing.day)).year,
+                                        DecodeDate(static_cast<double>(typing.day)).month,
+                                        DecodeDate(static_cast<double>(typing.day)).day));
+    }
 
     // Tab goes round the controls in the order they are read, the rows made anew for the new
     // date among them. In the date field it first steps through the day's parts, as Qt's do.
