@@ -402,9 +402,9 @@ void InvoiceRateWindow::Layout()
     copySize = {std::max(copySize.width, copiedSize.width), std::max(copySize.height, copiedSize.height)};
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (!m_shown[i].missing.empty()) {
-            Size size = Measure(DialogControl::Label, m_shown[i].missing);
-            size.height = std::max(size.height, copySize.height);
-            m_rows[i].label->SetBounds(layout.Row({size}, {margin + indent})[0]);
+            // As tall as a row with a button, its text in the middle.
+            m_rows[i].label->SetBounds(layout.Row(
+                {Measure(DialogControl::Label, m_shown[i].missing), {0, copySize.height}}, {margin + indent})[0]);
             continue;
         }
         const Size valueSize = Measure(DialogControl::Label, m_shown[i].value);

@@ -31,13 +31,19 @@ namespace {
 
 using test::Day;
 
-// Two fixings of EUR, USD and 100 HUF; fetching finds nothing new.
+// Two fixings of EUR, USD and 100 HUF, and BGN's last of 2025; fetching finds nothing new.
 class TwoFixings : public HistorySource {
 public:
     double Today() override { return 0; }
-    RatesHistory Stored(double, double) override
+    RatesHistory Stored(double, double lastDay) override
     {
         RatesHistory history;
+        if (lastDay < static_cast<double>(Day(2026, 1, 1))) {
+            // The year before: BGN's last fixing.
+            history.dates = {static_cast<double>(Day(2025, 12, 31))};
+            history.columns = {{"BGN", 1, "BGN", {HistoryCell{"2.6010", 2.601, 1}}}};
+            return history;
+        }
         history.dates = {static_cast<double>(Day(2026, 4, 14)), static_cast<double>(Day(2026, 4, 9))};
         history.columns = {
             {"EUR", 1, "EUR", {HistoryCell{"5.0970", 5.097, 1}, HistoryCell{"5.0960", 5.096, 1}}},
@@ -47,6 +53,8 @@ public:
         return history;
     }
     bool CurrenciesChosen() override { return true; }
+    // Chosen in another order than the bank's, BGN among them (no longer published).
+    std::string Currencies() override { return "EUR,BGN,HUF,USD"; }
     std::function<HistoryFetch()> FetchJob(double, double) override
     {
         return [] { return HistoryFetch{}; };
@@ -132,14 +140,40 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
         form->grab().save(QString(folder) + "/qt-invoice-rate.png");
 
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
-    QPushButton* copyHuf = nullptr;
+    // The rates in the order chosen, BGN saying since when it has none.
+    EXPECT_EQ(window.Rates().size(), 4u);
+    EXPECT_NE(form->findChild<QLabel*>(), nullptr);
+    bool bgnShown = false;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        bgnShown = bgnShown || label->text() == "BGN: no fixing since 2025-12-31";
+    EXPECT_TRUE(bgnShown);
+    std::vector<QPushButton*> copies;
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
         if (button->text() == "Copy")
-            copyHuf = button;  // the last row's
+            copies.push_back(button);
     }
-    ASSERT_NE(copyHuf, nullptr);
-    copyHuf->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1,3420");
+    ASSERT_EQ(copies.size(), 3u);
+    QPushButton* copyLast = copies.back();  // USD's, the last chosen
+    copyLast->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "4,3800");
+    EXPECT_EQ(copyLast->text().toStdString(), "Copied");
+    EXPECT_LE(copyLast->fontMetrics().horizontalAdvance(copyLast->text()) + 4, copyLast->width());
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        form->grab().save(QString(folder) + "/qt-invoice-rate-copied.png");
+    // "Copy" again after a moment, through the toolkit's timer.
+    waited.restart();
+    while (copyLast->text() != "Copy" && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(copyLast->text().toStdString(), "Copy");
+
+    // One size for every answer: a day not known yet keeps the window as it was.
+    const QSize size = form->size();
+    window.ChooseDay(Day(2026, 4, 17));
+    EXPECT_EQ(window.FixingText().rfind("Not known", 0), 0u) << window.FixingText();
+    EXPECT_EQ(form->size(), size);
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        form->grab().save(QString(folder) + "/qt-invoice-rate-not-known.png");
+    window.ChooseDay(Day(2026, 4, 14));
 
     // A date picked on the field.
     QDateEdit* picker = form->findChild<QDateEdit*>();
