@@ -177,8 +177,9 @@ TEST_F(InvoiceRateWindowTest, OpensOnTodayWithTheFixingThatAppliesAndCopiesInRom
 TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
 {
     window.Open();
-    // One size for every answer: nothing moves under the pointer.
+    // One size for every answer, the converter in one place: nothing moves under the pointer.
     const Size size = Window().clientSize;
+    const int amountTop = Window().edits[0]->bounds.top;
     struct Case {
         const char* what;
         std::function<void()> choose;
@@ -229,6 +230,7 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
         EXPECT_EQ(Window().buttons.size(), 2 + c.rates.size()) << "Today, Tomorrow and a Copy per rate";
         EXPECT_EQ(Window().clientSize.width, size.width);
         EXPECT_EQ(Window().clientSize.height, size.height);
+        EXPECT_EQ(Window().edits[0]->bounds.top, amountTop);
         ExpectTidy();
     }
 }
