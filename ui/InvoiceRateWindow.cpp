@@ -170,7 +170,7 @@ void InvoiceRateWindow::Load()
         break;
     }
     m_fixing->SetText(m_fixingText);
-    ShowRates(history, found.fixingDay);
+    ShowRates(history);
 
     // The converter keeps its currency while the new day has it, else takes the first.
     const int chosen = m_currency->Chosen();
@@ -187,7 +187,7 @@ void InvoiceRateWindow::Load()
     Convert();
 }
 
-void InvoiceRateWindow::ShowRates(const RatesHistory& history, long fixingDay)
+void InvoiceRateWindow::ShowRates(const RatesHistory& history)
 {
     // The user's order: by where each code stands in the setting, the others after them.
     const std::string setting = m_source.Currencies();
@@ -208,7 +208,7 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history, long fixingDay)
         for (const std::string& code : codes) {
             if (std::find(order.begin(), order.end(), code) != order.end())
                 continue;
-            const std::optional<long> newest = NewestFixingOf(code, fixingDay, history);
+            const std::optional<long> newest = NewestFixingOf(code, m_fixingDay, history);
             const std::size_t place = static_cast<std::size_t>(
                 std::find_if(order.begin(), order.end(),
                              [&](const std::string& other) { return setting.find(other) > setting.find(code); }) -

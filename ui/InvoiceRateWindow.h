@@ -60,8 +60,9 @@ private:
     };
 
     void Load();
-    // The rows for the rates of m_rates and the chosen codes the fixing lacks.
-    void ShowRates(const RatesHistory& history, long fixingDay);
+    // The rows for the rates of m_rates, in the user's order, and for the chosen codes the
+    // fixing of m_fixingDay lacks.
+    void ShowRates(const RatesHistory& history);
     // The newest stored fixing of currency on or before day, from history or older years.
     std::optional<long> NewestFixingOf(const std::string& currency, long day, const RatesHistory& history);
     void Copy(std::size_t row);
