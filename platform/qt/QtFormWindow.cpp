@@ -172,19 +172,21 @@ private:
         lineEdit()->selectAll();
     }
 
-    // A digit writes over the one under the cursor (stepping over a separator), a separator
-    // steps over one; over a selection either replaces it. A whole date typed up to its end is
-    // taken.
+    // A digit writes over the one under the cursor or at the start of the selected part
+    // (stepping over a separator), a separator steps over one; over the whole text selected
+    // either starts it afresh. A whole date typed up to its end is taken.
     void TypeOver(QChar c)
     {
         QLineEdit* edit = lineEdit();
         QString text = edit->text();
-        int at = edit->cursorPosition();
-        if (edit->hasSelectedText()) {
-            at = edit->selectionStart();
-            text.replace(at, static_cast<int>(edit->selectedText().size()), c);
-            ++at;
+        int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        if (edit->selectedText().size() == text.size() && !text.isEmpty()) {
+            // All of it selected: typed afresh.
+            text = c;
+            at = 1;
         } else if (c.isDigit()) {
+            // A part selected (the field selects the year as it takes the focus) is written over
+            // like the rest.
             if (at < text.size() && IsSeparator(text[at]))
                 ++at;
             if (at < text.size())

@@ -202,6 +202,12 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
              Type(picker, "2026-04-09");
          },
          Day(2026, 4, 9)},
+        {"2026-04-08 as the field takes the focus, the year selected",
+         [&] {
+             text->setSelection(0, 4);
+             Type(picker, "2026-04-08");
+         },
+         Day(2026, 4, 8)},
         {"20260410 after Home",
          [&] {
              Press(picker, Qt::Key_Home);
