@@ -206,16 +206,11 @@ std::optional<ExactDecimal> ParseAmount(const std::string& typed)
         if (integer.find('.') != std::string::npos && !IsGroupedInteger(integer))
             return std::nullopt;
         integer = WithoutDots(integer);
-    } else if (text.find('.') != std::string::npos && IsGroupedInteger(text)) {
-        integer = WithoutDots(text);
     } else {
-        const std::size_t point = text.find('.');
-        integer = text.substr(0, point);
-        if (point != std::string::npos) {
-            fraction = text.substr(point + 1);
-            if (fraction.empty())
-                return std::nullopt;
-        }
+        // Points group thousands only; the decimals follow a comma.
+        if (text.find('.') != std::string::npos && !IsGroupedInteger(text))
+            return std::nullopt;
+        integer = WithoutDots(text);
     }
     if (comma != std::string::npos && fraction.empty())
         return std::nullopt;
@@ -224,6 +219,28 @@ std::optional<ExactDecimal> ParseAmount(const std::string& typed)
     if (WithoutLeadingZeros(integer).size() > MaxIntegerDigits || fraction.size() > MaxAmountScale)
         return std::nullopt;
     return Decimal(integer, fraction);
+}
+
+std::optional<std::string> WithDecimalComma(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || text.find('.', point + 1) != std::string::npos ||
+        text.find(',') != std::string::npos || ParseAmount(text))
+        return std::nullopt;
+    std::string comma = text;
+    comma[point] = ',';
+    if (!ParseAmount(comma))
+        return std::nullopt;
+    const std::size_t first = comma.find_first_not_of(" \t");
+    return comma.substr(first, comma.find_last_not_of(" \t") - first + 1);
+}
+
+ExactDecimal RoundedToBan(const ExactDecimal& amount)
+{
+    if (amount.scale <= 2)
+        return amount;
+    const std::uint64_t divisor = *PowerOfTen(amount.scale - 2);
+    return {WithoutLeadingZeros(RoundedQuotient(amount.digits.empty() ? "0" : amount.digits, divisor)), 2};
 }
 
 std::string RomanianAmountText(const ExactDecimal& amount)

@@ -22,12 +22,18 @@ std::optional<std::string> RomanianRateText(const std::string& published);
 // anything else, a sign included.
 std::optional<ExactDecimal> ParsePublishedValue(const std::string& text);
 
-// An amount a person typed, blanks around it allowed: "1.000,50", "1000,5", "1000.5", "1000". A comma is the
-// decimal mark and dots then group thousands; without a comma, dots that group thousands
-// ("1.000", "12.500.000") group them, and a single other dot ("12.75") is the decimal mark.
-// At most 15 digits before the mark and 4 after it. nullopt for a negative, empty or
-// malformed amount.
+// An amount a person typed, blanks around it allowed, in the one form Romanian accountants write:
+// a comma is the decimal mark and points only group thousands, in threes ("1.000,50", "1000,5",
+// "12.500.000", "1.000"). A point anywhere else ("1.5", "1.00", "1000.5") is refused rather than
+// guessed at. At most 15 digits before the comma and 4 after it. nullopt for a negative, empty
+// or malformed amount.
 std::optional<ExactDecimal> ParseAmount(const std::string& text);
+// For an amount refused only because its one point stands where a decimal mark would ("1.5",
+// "1000.50"), the same amount with a decimal comma ("1,5"); nullopt otherwise.
+std::optional<std::string> WithDecimalComma(const std::string& text);
+
+// The amount rounded to the ban (two places), half away from zero: what RomanianAmountText shows.
+ExactDecimal RoundedToBan(const ExactDecimal& amount);
 
 // A decimal rounded to two places, half away from zero, as "1.000,00".
 std::string RomanianAmountText(const ExactDecimal& amount);

@@ -16,6 +16,39 @@ namespace pelivar {
 namespace {
 
 const char* const DefaultAmount = "1.000";
+const char* const AmountHint = "A comma marks the decimals; points only group thousands: 1.000,50";
+const char* const CopyText = "Copy";
+const char* const CopiedText = "Copied";
+constexpr int CopiedMilliseconds = 1500;
+// The widest line about the fixing, so that the window is as wide for every answer.
+const char* const WidestFixingText =
+    "Not known here: the bank's fixing of 2026-12-31 is not stored yet (Refresh fetches it)";
+
+// The currency codes of the setting, in its order, each once: its runs of three capitals.
+std::vector<std::string> SettingCodes(const std::string& setting)
+{
+    std::vector<std::string> codes;
+    std::size_t i = 0;
+    while (i < setting.size()) {
+        std::size_t end = i;
+        while (end < setting.size() && setting[end] >= 'A' && setting[end] <= 'Z')
+            ++end;
+        const std::string run = setting.substr(i, end - i);
+        if (run.size() == 3 && std::find(codes.begin(), codes.end(), run) == codes.end())
+            codes.push_back(run);
+        i = end == i ? i + 1 : end;
+    }
+    return codes;
+}
+
+// What to add where the window finds no fixing: for a day of the bank's first yearly
+// document's year or before, that nothing older is to be had.
+std::string FirstYearlyNote(long day)
+{
+    return DecodeDate(static_cast<double>(day)).year <= FirstYearlyDocumentYear
+               ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
+               : "";
+}
 
 std::string DateText(long day)
 {
@@ -57,9 +90,22 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_amount->SetOnEdit([this] { Handle([this] { Convert(); }); });
     m_currency = m_window->CreateChoice();
     m_currency->SetOnChange([this] { Handle([this] { Convert(); }); });
+    m_amountHint = m_window->CreateText();
+    m_amountHint->SetText(AmountHint);
     m_toRon = m_window->CreateText();
     m_fromRon = m_window->CreateText();
     m_statusText = m_window->CreateText();
+    m_copied = m_toolkit.CreateTimer("copied");
+    m_copied->SetInterval(CopiedMilliseconds);
+    m_copied->SetOnTick([this] {
+        Handle([this] {
+            m_copied->SetEnabled(false);
+            for (RateRow& row : m_rows) {
+                if (row.copy)
+                    row.copy->SetText(CopyText);
+            }
+        });
+    });
 }
 
 long InvoiceRateWindow::BankToday() const
@@ -96,10 +142,12 @@ void InvoiceRateWindow::Load()
     const ApplicableFixing found = FindApplicableFixing(m_day, history);
 
     m_rates.clear();
+    m_fixingDay = 0;
     switch (found.answer) {
     case ApplicableFixing::Answer::Known: {
         m_fixingText = "The bank's fixing of " + DateText(found.fixingDay) + ", for " + DateText(found.firstDay) +
                        " to " + DateText(found.lastDay);
+        m_fixingDay = found.fixingDay;
         const std::size_t row = static_cast<std::size_t>(
             std::find(history.dates.begin(), history.dates.end(), static_cast<double>(found.fixingDay)) -
             history.dates.begin());
@@ -119,39 +167,134 @@ void InvoiceRateWindow::Load()
                        (found.fixingDay == history.newestPublished ? " (Refresh fetches it)" : "");
         break;
     case ApplicableFixing::Answer::NoStoredFixing:
-        m_fixingText = "No stored fixing before " + DateText(m_day);
+        m_fixingText = "No stored fixing before " + DateText(m_day) + FirstYearlyNote(m_day);
         break;
     }
     m_fixing->SetText(m_fixingText);
+    ShowRates(history);
 
-    // One row per rate; the rows are made afresh, as their number changes with the day.
-    m_rows.clear();
-    m_shown.clear();
-    std::vector<std::string> codes;
-    for (const Rate& rate : m_rates) {
-        ShownRate shown{RateLabel(rate.currency, rate.multiplier),
-                        RomanianRateText(rate.published).value_or(rate.published)};
-        RateRow row{m_window->CreateText(), m_window->CreateText(), m_window->CreateButton()};
-        row.label->SetText(shown.label);
-        row.value->SetText(shown.value);
-        row.copy->SetText("Copy");
-        row.copy->SetOnClick([this, value = shown.value] { Handle([this, value] { m_toolkit.CopyText(value); }); });
-        m_rows.push_back(std::move(row));
-        m_shown.push_back(std::move(shown));
-        codes.push_back(rate.currency);
-    }
-
-    // The converter keeps its currency while the new day has it.
+    // The converter keeps its currency while the new day has it, else takes the first.
     const int chosen = m_currency->Chosen();
     std::string previous;
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < m_codes.size())
         previous = m_codes[static_cast<std::size_t>(chosen)];
-    m_codes = codes;
-    m_currency->SetItems(codes);
-    const auto kept = std::find(codes.begin(), codes.end(), previous);
-    if (kept != codes.end())
-        m_currency->Choose(static_cast<int>(kept - codes.begin()));
+    m_codes.clear();
+    for (const Rate& rate : m_rates)
+        m_codes.push_back(rate.currency);
+    m_currency->SetItems(m_codes);
+    const auto kept = std::find(m_codes.begin(), m_codes.end(), previous);
+    if (kept != m_codes.end())
+        m_currency->Choose(static_cast<int>(kept - m_codes.begin()));
     Convert();
+}
+
+void InvoiceRateWindow::ShowRates(const RatesHistory& history)
+{
+    // The user's order: by where each code stands in the setting, the others after them.
+    const std::string setting = m_source.Currencies();
+    std::stable_sort(m_rates.begin(), m_rates.end(),
+                     [&](const Rate& a, const Rate& b) { return setting.find(a.currency) < setting.find(b.currency); });
+    std::vector<ShownRate> shown;
+    for (const Rate& rate : m_rates) {
+        shown.push_back(
+            {RateLabel(rate.currency, rate.multiplier), RomanianRateText(rate.published).value_or(rate.published), {}});
+    }
+    const std::vector<std::string> codes = SettingCodes(setting);
+    if (m_fixingDay != 0) {
+        // A chosen currency the fixing lacks (one the bank stopped publishing) says since when,
+        // in its place in the user's order.
+        std::vector<std::string> order;
+        for (const Rate& rate : m_rates)
+            order.push_back(rate.currency);
+        for (const std::string& code : codes) {
+            if (std::find(order.begin(), order.end(), code) != order.end())
+                continue;
+            const std::optional<long> newest = NewestFixingOf(code, m_fixingDay, history);
+            const std::size_t place = static_cast<std::size_t>(
+                std::find_if(order.begin(), order.end(),
+                             [&](const std::string& other) { return setting.find(other) > setting.find(code); }) -
+                order.begin());
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(place), code);
+            shown.insert(
+                shown.begin() + static_cast<std::ptrdiff_t>(place),
+                ShownRate{code, "", code + (newest ? ": no fixing since " + DateText(*newest) : ": no fixing stored")});
+        }
+    }
+
+    // One row per line; the rows are made afresh, as their number changes with the day.
+    m_copied->SetEnabled(false);
+    m_rows.clear();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        RateRow row;
+        row.label = m_window->CreateText();
+        if (shown[i].missing.empty()) {
+            row.label->SetText(shown[i].label);
+            row.value = m_window->CreateText();
+            row.value->SetText(shown[i].value);
+            row.copy = m_window->CreateButton();
+            row.copy->SetText(CopyText);
+            row.copy->SetOnClick([this, i] { Handle([this, i] { Copy(i); }); });
+        } else {
+            row.label->SetText(shown[i].missing);
+        }
+        m_rows.push_back(std::move(row));
+    }
+    m_shown = std::move(shown);
+    m_reservedRows = std::max({m_reservedRows, m_rows.size(), codes.size()});
+}
+
+std::optional<long> InvoiceRateWindow::NewestFixingOf(const std::string& currency, long day,
+                                                      const RatesHistory& history)
+{
+    const auto newestIn = [&](const RatesHistory& read) -> std::optional<long> {
+        for (const HistoryColumn& column : read.columns) {
+            if (column.currency != currency)
+                continue;
+            for (std::size_t i = 0; i < read.dates.size(); ++i) {  // newest first
+                if (column.cells[i] && read.dates[i] <= static_cast<double>(day))
+                    return WholeDay(read.dates[i]);
+            }
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<long> near = newestIn(history))
+        return near;
+    // The years before, newest first, each read once for all the currencies it has.
+    const int firstRead = DecodeDate(static_cast<double>(m_day - FixingDaysReadBefore)).year;
+    for (int year = firstRead; year >= FirstYearlyDocumentYear; --year) {
+        auto known = m_fixingsInYear.find(year);
+        if (known == m_fixingsInYear.end()) {
+            const RatesHistory read = m_source.Stored(EncodeDate(year, 1, 1), EncodeDate(year, 12, 31));
+            std::map<std::string, std::vector<long>> days;
+            for (const HistoryColumn& column : read.columns) {
+                for (std::size_t i = 0; i < read.dates.size(); ++i) {
+                    if (column.cells[i])
+                        days[column.currency].push_back(WholeDay(read.dates[i]));
+                }
+            }
+            known = m_fixingsInYear.emplace(year, std::move(days)).first;
+        }
+        const auto found = known->second.find(currency);
+        if (found == known->second.end())
+            continue;
+        for (const long fixing : found->second) {  // newest first
+            if (fixing <= day)
+                return fixing;
+        }
+    }
+    return std::nullopt;
+}
+
+void InvoiceRateWindow::Copy(std::size_t row)
+{
+    m_toolkit.CopyText(m_shown[row].value);
+    // The button says so for a moment; another Copy starts the moment again.
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].copy)
+            m_rows[i].copy->SetText(i == row ? CopiedText : CopyText);
+    }
+    m_copied->SetEnabled(false);
+    m_copied->SetEnabled(true);
 }
 
 void InvoiceRateWindow::Convert()
@@ -159,23 +302,30 @@ void InvoiceRateWindow::Convert()
     const int chosen = m_currency->Chosen();
     const std::string typed = m_amount->Text();
     const std::optional<ExactDecimal> amount = ParseAmount(typed);
-    if (chosen < 0 || static_cast<std::size_t>(chosen) >= m_rates.size()) {
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= m_codes.size()) {
         m_toRonText.clear();
         m_fromRonText.clear();
     } else if (!amount) {
         const bool negative = typed.find('-') != std::string::npos;
-        m_toRonText = negative ? "Amounts are never negative." : "Type an amount, like 1.000,50.";
+        const std::optional<std::string> withComma = WithDecimalComma(typed);
+        m_toRonText = negative    ? "Amounts are never negative."
+                      : withComma ? "The decimals follow a comma: " + *withComma + "."
+                                  : "Type an amount, like 1.000,50.";
         m_fromRonText.clear();
     } else {
-        const Rate& rate = m_rates[static_cast<std::size_t>(chosen)];
-        const std::optional<ExactDecimal> value = ParsePublishedValue(rate.published);
-        const std::string shownAmount = RomanianAmountText(*amount);
+        const auto rate = std::find_if(m_rates.begin(), m_rates.end(), [&](const Rate& r) {
+            return r.currency == m_codes[static_cast<std::size_t>(chosen)];
+        });
+        const std::optional<ExactDecimal> value = ParsePublishedValue(rate->published);
+        // The amount as shown, to the ban, is the one converted: the line adds up.
+        const ExactDecimal shown = RoundedToBan(*amount);
+        const std::string shownAmount = RomanianAmountText(shown);
         const std::optional<std::string> ron =
-            value ? pelivar::ToRonText(*amount, *value, rate.multiplier) : std::nullopt;
+            value ? pelivar::ToRonText(shown, *value, rate->multiplier) : std::nullopt;
         const std::optional<std::string> back =
-            value ? pelivar::FromRonText(*amount, *value, rate.multiplier) : std::nullopt;
-        m_toRonText = ron ? shownAmount + " " + rate.currency + " = " + *ron + " RON" : "";
-        m_fromRonText = back ? shownAmount + " RON = " + *back + " " + rate.currency : "";
+            value ? pelivar::FromRonText(shown, *value, rate->multiplier) : std::nullopt;
+        m_toRonText = ron ? shownAmount + " " + rate->currency + " = " + *ron + " RON" : "";
+        m_fromRonText = back ? shownAmount + " RON = " + *back + " " + rate->currency : "";
     }
     m_toRon->SetText(m_toRonText);
     m_fromRon->SetText(m_fromRonText);
@@ -185,9 +335,11 @@ void InvoiceRateWindow::Convert()
 void InvoiceRateWindow::Layout()
 {
     const int dpi = std::max(96, m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi);
+    const int margin = 12 * dpi / 96;
     const int indent = 16 * dpi / 96;
+    const int gap = 8 * dpi / 96;
     const Size lineHeight = Measure(DialogControl::Label, "0");
-    RowLayout layout(12 * dpi / 96, 8 * dpi / 96);
+    RowLayout layout(margin, gap);
 
     std::vector<Rect> row =
         layout.Row({Measure(DialogControl::Label, "Invoice date:"), Measure(DialogControl::DatePicker, ""),
@@ -198,25 +350,39 @@ void InvoiceRateWindow::Layout()
     m_tomorrow->SetBounds(row[3]);
     m_fixing->SetBounds(layout.Row({Measure(DialogControl::Label, m_fixingText)})[0]);
 
-    // The rates in columns: label, value (lined up on its right edge), Copy.
+    // The rates in columns: label, value (lined up on its right edge), Copy; a currency the
+    // fixing lacks has its line in the label's place.
     int labelWidth = 0;
     int valueWidth = 0;
     for (const ShownRate& shown : m_shown) {
+        if (!shown.missing.empty())
+            continue;
         labelWidth = std::max(labelWidth, Measure(DialogControl::Label, shown.label).width);
         valueWidth = std::max(valueWidth, Measure(DialogControl::Label, shown.value).width);
     }
-    const int valueRight = 12 * dpi / 96 + indent + labelWidth + 8 * dpi / 96 + valueWidth;
-    const Size copySize = Measure(DialogControl::Button, "Copy");
+    const int valueRight = margin + indent + labelWidth + gap + valueWidth;
+    Size copySize = Measure(DialogControl::Button, CopyText);
+    const Size copiedSize = Measure(DialogControl::Button, CopiedText);
+    copySize = {std::max(copySize.width, copiedSize.width), std::max(copySize.height, copiedSize.height)};
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_shown[i].missing.empty()) {
+            // As tall as a row with a button, its text in the middle.
+            m_rows[i].label->SetBounds(layout.Row(
+                {Measure(DialogControl::Label, m_shown[i].missing), {0, copySize.height}}, {margin + indent})[0]);
+            continue;
+        }
         const Size valueSize = Measure(DialogControl::Label, m_shown[i].value);
         row = layout.Row({Measure(DialogControl::Label, m_shown[i].label), valueSize, copySize},
-                         {12 * dpi / 96 + indent, valueRight - valueSize.width, valueRight + indent});
+                         {margin + indent, valueRight - valueSize.width, valueRight + indent});
         m_rows[i].label->SetBounds(row[0]);
         m_rows[i].value->SetBounds(row[1]);
         m_rows[i].copy->SetBounds(row[2]);
     }
+    // The rows no answer fills now stay free: the converter below never moves.
+    for (std::size_t i = m_rows.size(); i < m_reservedRows; ++i)
+        layout.Skip(copySize.height + gap);
 
-    layout.Skip(8 * dpi / 96);
+    layout.Skip(gap);
     std::string widestCode = "XXX";
     for (const std::string& code : m_codes)
         widestCode = code.size() > widestCode.size() ? code : widestCode;
@@ -225,6 +391,7 @@ void InvoiceRateWindow::Layout()
     m_amountLabel->SetBounds(row[0]);
     m_amount->SetBounds(row[1]);
     m_currency->SetBounds(row[2]);
+    m_amountHint->SetBounds(layout.Row({Measure(DialogControl::Label, AmountHint)})[0]);
     for (const auto& [text, caption] :
          {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
           std::pair{m_statusText.get(), &m_status}}) {
@@ -234,7 +401,10 @@ void InvoiceRateWindow::Layout()
     }
 
     const Size client = layout.Client();
-    m_window->SetClientSize({std::max(client.width, 360 * dpi / 96), client.height});
+    const int widest = Measure(DialogControl::Label, WidestFixingText).width + 2 * margin;
+    m_reserved = {std::max({m_reserved.width, client.width, widest, 360 * dpi / 96}),
+                  std::max(m_reserved.height, client.height)};
+    m_window->SetClientSize(m_reserved);
 }
 
 Size InvoiceRateWindow::Measure(DialogControl control, const std::string& text) const
@@ -253,8 +423,12 @@ void InvoiceRateWindow::StartFetch()
     const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
     const long first = std::max(m_day - FixingDaysReadBefore, firstYearly);
     const long last = std::min(m_day + FixingDaysReadAfter, BankToday());
-    if (first > last)
+    if (first > last) {
+        m_status.clear();  // what a fetch for another day came to
+        m_statusText->SetText(m_status);
+        Layout();
         return;
+    }
     m_fetching = true;
     m_fetchAgain = false;
     m_status = FetchingNewestRatesText;
@@ -281,11 +455,20 @@ void InvoiceRateWindow::StartFetch()
 void InvoiceRateWindow::FetchDone(bool ok)
 {
     m_fetching = false;
-    m_status = ok ? "" : FetchFailedShowingStoredText;
-    m_statusText->SetText(m_status);
+    m_fixingsInYear.clear();
     Load();
+    m_status = ok ? "" : FailureText();
+    m_statusText->SetText(m_status);
+    Layout();
     if (m_fetchAgain)
         StartFetch();
+}
+
+std::string InvoiceRateWindow::FailureText() const
+{
+    if (m_fixingDay != 0)
+        return "Fetch failed: showing the stored fixing of " + DateText(m_fixingDay) + ".";
+    return "Fetch failed: no rates to show" + FirstYearlyNote(m_day) + ".";
 }
 
 void InvoiceRateWindow::Handle(const std::function<void()>& handler)

@@ -1,12 +1,13 @@
 #pragma once
 // The Invoice rate window: for an invoice's date, the bank's fixing that applies to it and the
-// days it covers, each chosen currency's rate with a button that copies it in Romanian form,
-// and a converter to and from RON at those rates. It opens at once with what is stored; the
-// yearly documents that are due are fetched on a worker thread and the window fills in when
-// they are back.
+// days it covers, each chosen currency's rate (in the order the user chose them) with a button
+// that copies it in Romanian form, and a converter to and from RON at those rates. It opens at once with what is
+// stored; the yearly documents that are due are fetched on a worker thread and the window fills in when they are back.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,14 @@ public:
     void ChooseDay(long day);
 
     long Day() const { return m_day; }
-    // What the window says about the fixing, the rates it shows ("EUR" and "5,0960"), the
-    // converter's two lines and the fetch's status.
+    // What the window says about the fixing, the rates it shows ("EUR" and "5,0960"; a chosen
+    // currency the fixing lacks as "BGN" and "BGN: no fixing since 2025-12-31"), the converter's
+    // two lines and the fetch's status.
     const std::string& FixingText() const { return m_fixingText; }
     struct ShownRate {
-        std::string label;  // "EUR", "100 HUF"
-        std::string value;  // "5,0960"
+        std::string label;    // "EUR", "100 HUF"
+        std::string value;    // "5,0960", or "" for a currency the fixing lacks
+        std::string missing;  // "BGN: no fixing since 2025-12-31" for one it lacks
     };
     const std::vector<ShownRate>& Rates() const { return m_shown; }
     const std::string& ToRonText() const { return m_toRonText; }
@@ -44,6 +47,7 @@ public:
     const std::string& Status() const { return m_status; }
 
 private:
+    // A rate's label, value and Copy button; a currency the fixing lacks has its line alone.
     struct RateRow {
         std::unique_ptr<FormText> label;
         std::unique_ptr<FormText> value;
@@ -56,6 +60,13 @@ private:
     };
 
     void Load();
+    // The rows for the rates of m_rates, in the user's order, and for the chosen codes the
+    // fixing of m_fixingDay lacks.
+    void ShowRates(const RatesHistory& history);
+    // The newest stored fixing of currency on or before day, from history or older years.
+    std::optional<long> NewestFixingOf(const std::string& currency, long day, const RatesHistory& history);
+    void Copy(std::size_t row);
+    std::string FailureText() const;
     void StartFetch();
     void FetchDone(bool ok);
     void Convert();
@@ -77,10 +88,12 @@ private:
     std::vector<RateRow> m_rows;
     std::unique_ptr<FormText> m_amountLabel;
     std::unique_ptr<FormEdit> m_amount;
+    std::unique_ptr<FormText> m_amountHint;
     std::unique_ptr<FormChoice> m_currency;
     std::unique_ptr<FormText> m_toRon;
     std::unique_ptr<FormText> m_fromRon;
     std::unique_ptr<FormText> m_statusText;
+    std::unique_ptr<Timer> m_copied;  // how long a Copy button says "Copied"
 
     long m_day = 0;
     std::vector<Rate> m_rates;
@@ -90,6 +103,13 @@ private:
     std::string m_toRonText;
     std::string m_fromRonText;
     std::string m_status;
+    long m_fixingDay = 0;  // the fixing shown, 0 for none
+    // Each year's stored fixing days per currency (newest first), read for the currencies a
+    // fixing lacks; forgotten when a fetch may have changed the store.
+    std::map<int, std::map<std::string, std::vector<long>>> m_fixingsInYear;
+    // The window keeps the size of its largest answer, so that nothing moves under the pointer.
+    std::size_t m_reservedRows = 0;
+    Size m_reserved;
     bool m_fetching = false;
     bool m_fetchAgain = false;
     // Lives as long as the window; a fetch that ends after it is gone changes nothing.

@@ -1,18 +1,22 @@
 #include "platform/qt/QtFormWindow.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QLocale>
 #include <QSignalBlocker>
 
 #include "platform/qt/QtConvert.h"
 #include "ui/toolkit/ReadingOrder.h"
+#include "ui/toolkit/TypedDate.h"
 
 namespace pelivar {
 
@@ -84,15 +88,139 @@ private:
     std::function<void()> m_onClick;
 };
 
+// A date field that takes a whole date as people type or paste it: typed over from any place
+// (after Home, "2021-01-04" or "20210104" writes over the date shown, the separators stepped
+// over), typed over the selected text, or pasted; in yyyy-mm-dd, yyyymmdd or the user's short
+// date form. Qt's own field edits one part at a time and takes neither. A whole date is taken
+// as its last digit is typed; what is left unfinished is read when the field is left or Enter
+// is pressed. The arrow keys, the wheel and the calendar work as in any date field.
+class TypedDateEdit : public QDateEdit {
+public:
+    explicit TypedDateEdit(QWidget* parent) : QDateEdit(parent)
+    {
+        setCalendarPopup(true);
+        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+        // Only a whole date is taken: no date half typed over is chosen on the way.
+        setKeyboardTracking(false);
+    }
+
+protected:
+    QValidator::State validate(QString& input, int& position) const override
+    {
+        (void)position;
+        if (Read(input))
+            return QValidator::Acceptable;
+        for (const QChar c : input) {
+            if (!c.isDigit() && !IsSeparator(c) && c != u' ')
+                return QValidator::Invalid;
+        }
+        return input.size() <= 12 ? QValidator::Intermediate : QValidator::Invalid;
+    }
+    void fixup(QString& input) const override
+    {
+        // An unfinished date goes back to the one chosen.
+        if (!Read(input))
+            input = textFromDateTime(dateTime());
+    }
+    QDateTime dateTimeFromText(const QString& text) const override
+    {
+        if (const std::optional<QDate> date = Read(text))
+            return QDateTime(*date, QTime(0, 0));
+        return dateTime();
+    }
+    QString textFromDateTime(const QDateTime& value) const override
+    {
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Paste)) {
+            if (const std::optional<QDate> date = Read(QGuiApplication::clipboard()->text()))
+                Take(*date);
+            return;
+        }
+        const QString typed = event->text();
+        const bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (control || typed.size() != 1 || !(typed[0].isDigit() || IsSeparator(typed[0]))) {
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        TypeOver(typed[0]);
+    }
+
+private:
+    static bool IsSeparator(QChar c) { return c == u'-' || c == u'.' || c == u'/'; }
+
+    std::optional<QDate> Read(const QString& text) const
+    {
+        const std::optional<CalendarDay> day =
+            ReadTypedDate(ToStdString(text.trimmed()), ToStdString(locale().dateFormat(QLocale::ShortFormat)));
+        if (!day)
+            return std::nullopt;
+        const QDate date(day->year, day->month, day->day);
+        if (date < minimumDate() || date > maximumDate())
+            return std::nullopt;
+        return date;
+    }
+
+    void Take(const QDate& date)
+    {
+        setDate(date);
+        // setDate leaves the text alone while the old date is the same.
+        lineEdit()->setText(textFromDateTime(QDateTime(date, QTime(0, 0))));
+        lineEdit()->selectAll();
+    }
+
+    // A digit writes over the one under the cursor or at the start of the selected part
+    // (stepping over a separator), a separator steps over one; over the whole text selected
+    // either starts it afresh. A whole date typed up to its end is taken.
+    void TypeOver(QChar c)
+    {
+        QLineEdit* edit = lineEdit();
+        QString text = edit->text();
+        int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        if (edit->selectedText().size() == text.size() && !text.isEmpty()) {
+            // All of it selected: typed afresh.
+            text = c;
+            at = 1;
+        } else if (c.isDigit()) {
+            // A part selected (the field selects the year as it takes the focus) is written over
+            // like the rest.
+            if (at < text.size() && IsSeparator(text[at]))
+                ++at;
+            if (at < text.size())
+                text[at] = c;
+            else if (text.size() < 10)
+                text.append(c);
+            else
+                return;
+            ++at;
+        } else if (at < text.size() && IsSeparator(text[at])) {
+            ++at;
+        } else if (text.size() < 10) {
+            text.insert(at++, c);
+        } else {
+            return;
+        }
+        {
+            // Qt's field would take the text at once as the cursor moves on to another part.
+            const QSignalBlocker quiet(edit);
+            edit->setText(text);
+            edit->setCursorPosition(at);
+        }
+        if (at == text.size()) {
+            if (const std::optional<QDate> date = Read(text))
+                Take(*date);
+        }
+    }
+};
+
 class QtFormDateField : public FormDateField {
 public:
     explicit QtFormDateField(QWidget* parent) : m_picker(parent)
     {
-        QDateEdit* picker = m_picker.get();
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        picker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-        QObject::connect(picker, &QDateEdit::dateChanged, [this] {
+        QObject::connect(m_picker.get(), &QDateEdit::dateChanged, [this] {
             if (m_onChange)
                 m_onChange();
         });
@@ -111,7 +239,7 @@ public:
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
 
 private:
-    Owned<QDateEdit> m_picker;
+    Owned<TypedDateEdit> m_picker;
     std::function<void()> m_onChange;
 };
 

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "ui/toolkit/ReadingOrder.h"
+#include "ui/toolkit/TypedDate.h"
 
 namespace pelivar {
 
@@ -136,6 +139,25 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The user's short date form, its quoted literals unquoted ("dd.MM.yyyy").
+std::string ShortDateFormat()
+{
+    char buffer[80] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, sizeof buffer) == 0)
+        return {};
+    std::string format = buffer;
+    std::erase(format, '\'');
+    return format;
+}
+
+bool IsDateCharacter(WPARAM c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '/';
+}
+
+// A date picker that also takes a whole date typed or pasted: the picker edits one part at a
+// time, so the characters typed since the last other key are read as well, and a whole date
+// among them (yyyy-mm-dd, yyyymmdd or the user's short form) is taken as it is complete.
 class Win32FormDateField : public FormDateField {
 public:
     explicit Win32FormDateField(Win32FormWindow& window)
@@ -145,7 +167,12 @@ public:
           })
     {
         SendMessageA(m_control.Handle(), DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>("yyyy'-'MM'-'dd"));
+        SetWindowSubclass(m_control.Handle(), &Win32FormDateField::Typed, 1, reinterpret_cast<DWORD_PTR>(this));
     }
+    ~Win32FormDateField() override { RemoveWindowSubclass(m_control.Handle(), &Win32FormDateField::Typed, 1); }
+    Win32FormDateField(const Win32FormDateField&) = delete;
+    Win32FormDateField& operator=(const Win32FormDateField&) = delete;
+
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
     void SetDate(CalendarDay date) override
     {
@@ -166,8 +193,92 @@ public:
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
 
 private:
+    static LRESULT CALLBACK Typed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        return reinterpret_cast<Win32FormDateField*>(self)->OnMessage(window, message, wParam, lParam);
+    }
+
+    LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case WM_CHAR:
+            if (wParam == 0x16) {  // Ctrl+V
+                Paste();
+                return 0;
+            }
+            if (IsDateCharacter(wParam)) {
+                const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+                m_typed += static_cast<char>(wParam);
+                if (m_typed.size() > 12)
+                    m_typed.erase(0, m_typed.size() - 12);
+                // The longest whole date that ends with the last character typed.
+                for (std::size_t from = 0; from < m_typed.size(); ++from) {
+                    if (const std::optional<CalendarDay> date =
+                            ReadTypedDate(m_typed.substr(from), ShortDateFormat())) {
+                        m_typed.clear();
+                        Take(*date);
+                        break;
+                    }
+                }
+                return result;
+            }
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+                Paste();
+                return 0;
+            }
+            if (!IsTypingKey(wParam))
+                m_typed.clear();
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            m_typed.clear();
+            break;
+        default:
+            break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    // Keys whose characters come next as WM_CHAR, and the modifiers.
+    static bool IsTypingKey(WPARAM key)
+    {
+        return (key >= '0' && key <= '9') || (key >= VK_NUMPAD0 && key <= VK_DIVIDE) || key == VK_OEM_MINUS ||
+               key == VK_OEM_PERIOD || key == VK_OEM_2 || key == VK_SHIFT || key == VK_CONTROL || key == 'V';
+    }
+
+    void Paste()
+    {
+        m_typed.clear();
+        if (!OpenClipboard(m_control.Handle()))
+            return;
+        std::string text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+                // A date is ASCII; anything else only keeps it from being one.
+                for (const wchar_t* c = wide; *c; ++c)
+                    text += *c < 128 ? static_cast<char>(*c) : '?';
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        // A line copied with its end.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (const std::optional<CalendarDay> date = ReadTypedDate(text, ShortDateFormat()))
+            Take(*date);
+    }
+
+    void Take(const CalendarDay& date)
+    {
+        SetDate(date);
+        m_control.Notify(m_onChange);
+    }
+
     Control m_control;
     std::function<void()> m_onChange;
+    std::string m_typed;  // what was typed since the last other key
 };
 
 class Win32FormChoice : public FormChoice {

@@ -31,46 +31,86 @@ std::string AmountText(const char* typed)
     return amount ? RomanianAmountText(*amount) : Refused;
 }
 
-TEST(RomanianNumber, AmountsAsPeopleTypeThem)
+// One reading for every amount: a comma is the decimal mark, a point only groups thousands.
+// What that rule refuses because of a point alone is offered back with a decimal comma.
+TEST(RomanianNumber, AmountsAsRomanianAccountantsWriteThem)
 {
+    const char* const None = "(none)";
     struct Case {
         const char* typed;
         const char* shown;
+        const char* withComma;  // the offer for a refused one
     };
     const Case cases[] = {
-        {"1000", "1.000,00"},
-        {"1.000", "1.000,00"},  // dots that group thousands
-        {"1.000,5", "1.000,50"},
-        {"1000,5", "1.000,50"},
-        {"12.75", "12,75"},  // a lone point that groups nothing is the decimal mark
-        {"12.500.000", "12.500.000,00"},
-        {" 7 ", "7,00"},
-        {"0", "0,00"},
-        {"0,004", "0,00"},
-        {"0,005", "0,01"},  // half away from zero, exactly
-        {"2,675", "2,68"},  // 2.675 in binary floating point is below the half
-        {"1,0049", "1,00"},
-        {"999,995", "1.000,00"},
-        {"000123", "123,00"},
-        {"123456789012345", "123.456.789.012.345,00"},
-        {"1234567890123456", Refused},  // 16 digits
-        {"1,00001", Refused},           // 5 decimals
-        {"-5", Refused},
-        {"-0,5", Refused},
-        {"", Refused},
-        {"  ", Refused},
-        {"1,", Refused},
-        {",5", Refused},
-        {"1.", Refused},
-        {"1.00,5", Refused},
-        {"1,000,5", Refused},
-        {"1.2.3", Refused},
-        {"1 000", Refused},
-        {"5 EUR", Refused},
-        {"+5", Refused},
+        {"1000", "1.000,00", None},
+        {"1.000", "1.000,00", None},  // points that group thousands
+        {"1.500", "1.500,00", None},
+        {"2.125", "2.125,00", None},
+        {"1.000,5", "1.000,50", None},
+        {"1.000.000,50", "1.000.000,50", None},
+        {"1000,5", "1.000,50", None},
+        {"12.500.000", "12.500.000,00", None},
+        {"1,5", "1,50", None},
+        {" 7 ", "7,00", None},
+        {"0", "0,00", None},
+        {"0,004", "0,00", None},
+        {"0,005", "0,01", None},  // half away from zero, exactly
+        {"2,675", "2,68", None},  // 2.675 in binary floating point is below the half
+        {"1,0049", "1,00", None},
+        {"999,995", "1.000,00", None},
+        {"000123", "123,00", None},
+        {"123456789012345", "123.456.789.012.345,00", None},
+        // A point where a decimal mark would stand is never taken for one.
+        {"1.5", Refused, "1,5"},
+        {"1.00", Refused, "1,00"},
+        {"12.75", Refused, "12,75"},
+        {"1000.5", Refused, "1000,5"},
+        {" 0.5 ", Refused, "0,5"},
+        {"1.0000", Refused, "1,0000"},
+        {"1.00001", Refused, None},           // 5 decimals with a comma too
+        {"1234567890123456", Refused, None},  // 16 digits
+        {"1,00001", Refused, None},           // 5 decimals
+        {"-5", Refused, None},
+        {"-0,5", Refused, None},
+        {"-1.5", Refused, None},
+        {"", Refused, None},
+        {"  ", Refused, None},
+        {"1,", Refused, None},
+        {",5", Refused, None},
+        {".5", Refused, None},
+        {"1.", Refused, None},
+        {"1.00,5", Refused, None},
+        {"1,000,5", Refused, None},
+        {"1,234.56", Refused, None},
+        {"1.2.3", Refused, None},
+        {"1.000.5", Refused, None},
+        {"1 000", Refused, None},
+        {"5 EUR", Refused, None},
+        {"+5", Refused, None},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(AmountText(c.typed), c.shown) << '"' << c.typed << '"';
+        EXPECT_EQ(WithDecimalComma(c.typed).value_or(None), c.withComma) << '"' << c.typed << '"';
+    }
+}
+
+TEST(RomanianNumber, AnAmountRoundedToTheBanIsTheOneShown)
+{
+    struct Case {
+        const char* typed;
+        const char* digits;
+        int scale;
+    };
+    const Case cases[] = {
+        {"12,345", "1235", 2}, {"12,344", "1234", 2}, {"0,004", "", 2},   {"999,995", "100000", 2},
+        {"7", "7", 0},         {"1,5", "15", 1},      {"0,0050", "1", 2}, {"1.000,5", "10005", 1},
+    };
+    for (const Case& c : cases) {
+        const ExactDecimal rounded = RoundedToBan(*ParseAmount(c.typed));
+        EXPECT_EQ(rounded.digits, c.digits) << c.typed;
+        EXPECT_EQ(rounded.scale, c.scale) << c.typed;
+        EXPECT_EQ(RomanianAmountText(rounded), AmountText(c.typed)) << c.typed;
+    }
 }
 
 TEST(RomanianNumber, ConvertsAtARatePerMultiplierUnits)

@@ -7,12 +7,14 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,13 +31,19 @@ namespace {
 
 using test::Day;
 
-// Two fixings of EUR, USD and 100 HUF; fetching finds nothing new.
+// Two fixings of EUR, USD and 100 HUF, and BGN's last of 2025; fetching finds nothing new.
 class TwoFixings : public HistorySource {
 public:
     double Today() override { return 0; }
-    RatesHistory Stored(double, double) override
+    RatesHistory Stored(double, double lastDay) override
     {
         RatesHistory history;
+        if (lastDay < static_cast<double>(Day(2026, 1, 1))) {
+            // The year before: BGN's last fixing.
+            history.dates = {static_cast<double>(Day(2025, 12, 31))};
+            history.columns = {{"BGN", 1, "BGN", {HistoryCell{"2.6010", 2.601, 1}}}};
+            return history;
+        }
         history.dates = {static_cast<double>(Day(2026, 4, 14)), static_cast<double>(Day(2026, 4, 9))};
         history.columns = {
             {"EUR", 1, "EUR", {HistoryCell{"5.0970", 5.097, 1}, HistoryCell{"5.0960", 5.096, 1}}},
@@ -45,11 +53,28 @@ public:
         return history;
     }
     bool CurrenciesChosen() override { return true; }
+    // Chosen in another order than the bank's, BGN among them (no longer published).
+    std::string Currencies() override { return "EUR,BGN,HUF,USD"; }
     std::function<HistoryFetch()> FetchJob(double, double) override
     {
         return [] { return HistoryFetch{}; };
     }
 };
+
+// Keys as a person presses them on the field, each with its text.
+void Press(QWidget* widget, Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        Press(widget, c.isDigit() ? static_cast<Qt::Key>(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown, QString(c));
+}
 
 QWidget* WindowTitled(const QString& title)
 {
@@ -115,14 +140,40 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
         form->grab().save(QString(folder) + "/qt-invoice-rate.png");
 
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
-    QPushButton* copyHuf = nullptr;
+    // The rates in the order chosen, BGN saying since when it has none.
+    EXPECT_EQ(window.Rates().size(), 4u);
+    EXPECT_NE(form->findChild<QLabel*>(), nullptr);
+    bool bgnShown = false;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        bgnShown = bgnShown || label->text() == "BGN: no fixing since 2025-12-31";
+    EXPECT_TRUE(bgnShown);
+    std::vector<QPushButton*> copies;
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
         if (button->text() == "Copy")
-            copyHuf = button;  // the last row's
+            copies.push_back(button);
     }
-    ASSERT_NE(copyHuf, nullptr);
-    copyHuf->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1,3420");
+    ASSERT_EQ(copies.size(), 3u);
+    QPushButton* copyLast = copies.back();  // USD's, the last chosen
+    copyLast->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "4,3800");
+    EXPECT_EQ(copyLast->text().toStdString(), "Copied");
+    EXPECT_LE(copyLast->fontMetrics().horizontalAdvance(copyLast->text()) + 4, copyLast->width());
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        form->grab().save(QString(folder) + "/qt-invoice-rate-copied.png");
+    // "Copy" again after a moment, through the toolkit's timer.
+    waited.restart();
+    while (copyLast->text() != "Copy" && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(copyLast->text().toStdString(), "Copy");
+
+    // One size for every answer: a day not known yet keeps the window as it was.
+    const QSize size = form->size();
+    window.ChooseDay(Day(2026, 4, 17));
+    EXPECT_EQ(window.FixingText().rfind("Not known", 0), 0u) << window.FixingText();
+    EXPECT_EQ(form->size(), size);
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        form->grab().save(QString(folder) + "/qt-invoice-rate-not-known.png");
+    window.ChooseDay(Day(2026, 4, 14));
 
     // A date picked on the field.
     QDateEdit* picker = form->findChild<QDateEdit*>();
@@ -132,6 +183,90 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(window.Day(), Day(2026, 4, 15));
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
     EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
+
+    // A whole date typed or pasted, as people do: typed over after Home, over the selected
+    // text, into the day's part, pasted in the user's own short form.
+    picker->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));  // dd.MM.yyyy
+    picker->setFocus();
+    QLineEdit* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    struct Typing {
+        const char* what;
+        std::function<void()> type;
+        long day;
+    };
+    const Typing typings[] = {
+        {"2026-04-09 after Home",
+         [&] {
+             Press(picker, Qt::Key_Home);
+             Type(picker, "2026-04-09");
+         },
+         Day(2026, 4, 9)},
+        {"2026-04-08 as the field takes the focus, the year selected",
+         [&] {
+             text->setSelection(0, 4);
+             Type(picker, "2026-04-08");
+         },
+         Day(2026, 4, 8)},
+        {"20260410 after Home",
+         [&] {
+             Press(picker, Qt::Key_Home);
+             Type(picker, "20260410");
+         },
+         Day(2026, 4, 10)},
+        {"2026-04-14 over the whole text",
+         [&] {
+             text->selectAll();
+             Type(picker, "2026-04-14");
+         },
+         Day(2026, 4, 14)},
+        {"13.04.2026 over the whole text",
+         [&] {
+             text->selectAll();
+             Type(picker, "13.04.2026");
+         },
+         Day(2026, 4, 13)},
+        {"the day's part",
+         [&] {
+             text->setCursorPosition(8);
+             Type(picker, "15");
+         },
+         Day(2026, 4, 15)},
+        {"the month's part, taken with Enter",
+         [&] {
+             text->setCursorPosition(5);
+             Type(picker, "03");
+             EXPECT_EQ(window.Day(), Day(2026, 4, 15)) << "nothing taken halfway";
+             Press(picker, Qt::Key_Return);
+         },
+         Day(2026, 3, 15)},
+        {"pasted in the user's form",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral(" 10.04.2026\n"));
+             Press(picker, Qt::Key_V, {}, Qt::ControlModifier);
+         },
+         Day(2026, 4, 10)},
+        {"pasted as yyyy-mm-dd",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("2026-04-14"));
+             Press(picker, Qt::Key_V, {}, Qt::ControlModifier);
+         },
+         Day(2026, 4, 14)},
+        {"a day later with the arrow key, the cursor in the day's part",
+         [&] {
+             text->setCursorPosition(9);
+             Press(picker, Qt::Key_Up);
+         },
+         Day(2026, 4, 15)},
+    };
+    for (const Typing& typing : typings) {
+        SCOPED_TRACE(typing.what);
+        typing.type();
+        EXPECT_EQ(window.Day(), typing.day);
+        EXPECT_EQ(picker->date(), QDate(DecodeDate(static_cast<double>(typing.day)).year,
+                                        DecodeDate(static_cast<double>(typing.day)).month,
+                                        DecodeDate(static_cast<double>(typing.day)).day));
+    }
 
     // Tab goes round the controls in the order they are read, the rows made anew for the new
     // date among them. In the date field it first steps through the day's parts, as Qt's do.

@@ -24,20 +24,28 @@ using test::Day;
 struct Fixing {
     long day;
     const char* eur;
-    const char* huf;  // per 100
+    const char* huf;            // per 100
+    const char* bgn = nullptr;  // published until 2025
 };
 
+// In the document's order, as the reader gives them: BGN (on the days it has one), EUR, HUF.
 RatesHistory HistoryOf(const std::vector<Fixing>& fixings)
 {
     RatesHistory history;
+    HistoryColumn bgn{"BGN", 1, "BGN", {}};
     HistoryColumn eur{"EUR", 1, "EUR", {}};
     HistoryColumn huf{"HUF", 100, "100 HUF", {}};
+    bool anyBgn = false;
     for (const Fixing& fixing : fixings) {
         history.dates.push_back(static_cast<double>(fixing.day));
         eur.cells.push_back(HistoryCell{fixing.eur, 0, 1});
         huf.cells.push_back(HistoryCell{fixing.huf, 0, 100});
+        bgn.cells.push_back(fixing.bgn ? std::optional<HistoryCell>(HistoryCell{fixing.bgn, 0, 1}) : std::nullopt);
+        anyBgn = anyBgn || fixing.bgn;
     }
     history.columns = {eur, huf};
+    if (anyBgn)
+        history.columns.insert(history.columns.begin(), bgn);
     return history;
 }
 
@@ -61,6 +69,7 @@ public:
         return history;
     }
     bool CurrenciesChosen() override { return true; }
+    std::string Currencies() override { return currencies; }
     std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override
     {
         fetchesAsked.push_back({firstDay, lastDay});
@@ -71,6 +80,7 @@ public:
         };
     }
 
+    std::string currencies = "EUR,HUF";
     std::vector<Fixing> fixings;  // newest first
     std::vector<Fixing> fetched;
     bool fetchWorks = true;
@@ -167,6 +177,9 @@ TEST_F(InvoiceRateWindowTest, OpensOnTodayWithTheFixingThatAppliesAndCopiesInRom
 TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
 {
     window.Open();
+    // One size for every answer, the converter in one place: nothing moves under the pointer.
+    const Size size = Window().clientSize;
+    const int amountTop = Window().edits[0]->bounds.top;
     struct Case {
         const char* what;
         std::function<void()> choose;
@@ -215,8 +228,79 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
         EXPECT_TRUE(Shows(c.fixing));
         EXPECT_EQ(RateLines(), c.rates);
         EXPECT_EQ(Window().buttons.size(), 2 + c.rates.size()) << "Today, Tomorrow and a Copy per rate";
+        EXPECT_EQ(Window().clientSize.width, size.width);
+        EXPECT_EQ(Window().clientSize.height, size.height);
+        EXPECT_EQ(Window().edits[0]->bounds.top, amountTop);
         ExpectTidy();
     }
+}
+
+TEST_F(InvoiceRateWindowTest, TheUsersCurrenciesInTheUsersOrderAndTheOnesTheFixingLacks)
+{
+    source.fixings.push_back({Day(2025, 12, 31), "5.0900", "1.3500", "2.6000"});
+    source.fixings.push_back({Day(2025, 12, 30), "5.0890", "1.3510", "2.5990"});
+    struct Case {
+        const char* currencies;
+        long day;
+        std::vector<std::string> lines;  // the rates, or the line of one the fixing lacks
+        std::vector<std::string> converter;
+    };
+    const Case cases[] = {
+        {"EUR,HUF", Day(2026, 12, 15), {"EUR 5,0950", "100 HUF 1,3440"}, {"EUR", "HUF"}},
+        {"HUF,EUR", Day(2026, 12, 15), {"100 HUF 1,3440", "EUR 5,0950"}, {"HUF", "EUR"}},
+        {"HUF,BGN,EUR",
+         Day(2026, 12, 15),
+         {"100 HUF 1,3440", "BGN: no fixing since 2025-12-31", "EUR 5,0950"},
+         {"HUF", "EUR"}},
+        {"HUF,BGN,EUR", Day(2025, 12, 31), {"100 HUF 1,3510", "BGN 2,5990", "EUR 5,0890"}, {"HUF", "BGN", "EUR"}},
+        {"XYZ,EUR,HUF", Day(2026, 4, 14), {"XYZ: no fixing stored", "EUR 5,0960", "100 HUF 1,3420"}, {"EUR", "HUF"}},
+        // Codes the setting holds only as part of a longer run are shown, as the pop-up matches them.
+        {"EURHUF", Day(2026, 12, 15), {"EUR 5,0950", "100 HUF 1,3440"}, {"EUR", "HUF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.currencies) + " on " + IsoDateText(static_cast<double>(c.day)));
+        FakeToolkit toolkit;
+        source.currencies = c.currencies;
+        InvoiceRateWindow shown(toolkit, source, clock);
+        shown.Open();
+        shown.ChooseDay(c.day);
+        std::vector<std::string> lines;
+        for (const InvoiceRateWindow::ShownRate& rate : shown.Rates())
+            lines.push_back(rate.missing.empty() ? rate.label + " " + rate.value : rate.missing);
+        EXPECT_EQ(lines, c.lines);
+        FakeFormWindow& form = toolkit.FormWindowAt();
+        for (const std::string& line : c.lines) {
+            if (line.find(':') != std::string::npos)
+                EXPECT_TRUE(std::any_of(form.texts.begin(), form.texts.end(), [&](const FakeFormText* text) {
+                    return text->text == line;
+                })) << line;
+        }
+        EXPECT_EQ(form.choices[0]->items, c.converter);
+        EXPECT_EQ(form.choices[0]->Chosen(), 0) << "the converter takes the first";
+        EXPECT_EQ(form.buttons.size(), 2 + c.converter.size()) << "a Copy for each rate, none for a lacking one";
+    }
+}
+
+TEST_F(InvoiceRateWindowTest, CopySaysThatItCopiedForAMoment)
+{
+    window.Open();
+    Button("Copy", 1).Click();
+    EXPECT_EQ(toolkit.copied, (std::vector<std::string>{"1,3440"}));
+    EXPECT_EQ(Window().buttons[3]->text, "Copied");
+    EXPECT_EQ(Window().buttons[2]->text, "Copy");
+    FakeTimer& moment = toolkit.TimerFor("copied");
+    EXPECT_TRUE(moment.Enabled());
+    EXPECT_GE(moment.Interval(), 1000);
+    // Another Copy takes the word over.
+    Button("Copy").Click();
+    EXPECT_EQ(Window().buttons[2]->text, "Copied");
+    EXPECT_EQ(Window().buttons[3]->text, "Copy");
+    moment.Tick();
+    EXPECT_EQ(Window().buttons[2]->text, "Copy");
+    EXPECT_EQ(Window().buttons[3]->text, "Copy");
+    EXPECT_FALSE(moment.Enabled());
+    EXPECT_EQ(toolkit.copied, (std::vector<std::string>{"1,3440", "5,0950"}));
+    ExpectTidy();
 }
 
 TEST_F(InvoiceRateWindowTest, ConvertsToAndFromRonHonouringTheMultiplier)
@@ -246,6 +330,10 @@ TEST_F(InvoiceRateWindowTest, ConvertsToAndFromRonHonouringTheMultiplier)
         {"five", "Type an amount, like 1.000,50.", ""},
         {"", "Type an amount, like 1.000,50.", ""},
         {"0,5", "0,50 HUF = 0,01 RON", "0,50 RON = 37,20 HUF"},
+        // A point only groups thousands; where it stands for decimals the window says how to write them.
+        {"1.500", "1.500,00 HUF = 20,16 RON", "1.500,00 RON = 111.607,14 HUF"},
+        {"1.5", "The decimals follow a comma: 1,5.", ""},
+        {"1000.50", "The decimals follow a comma: 1000,50.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -257,8 +345,14 @@ TEST_F(InvoiceRateWindowTest, ConvertsToAndFromRonHonouringTheMultiplier)
     }
 
     // Another day keeps the currency and the amount.
+    amount.Type("0,5");
     Window().dateFields[0]->Pick({2026, 4, 14});
     EXPECT_EQ(window.ToRonText(), "0,50 HUF = 0,01 RON");
+    // The amount converted is the one shown, to the ban: the line adds up.
+    ASSERT_TRUE(currency.Pick("EUR"));
+    amount.Type("12,345");
+    EXPECT_EQ(window.ToRonText(), "12,35 EUR = 62,94 RON");
+    EXPECT_EQ(window.FromRonText(), "12,35 RON = 2,42 EUR");
     // A day with no rates leaves nothing to convert.
     Button("Tomorrow").Click();
     EXPECT_EQ(window.ToRonText(), "");
@@ -292,12 +386,27 @@ TEST_F(InvoiceRateWindowTest, FillsInWhenTheFetchIsBackAndSaysWhenItFailed)
     EXPECT_EQ(source.fetchesAsked.back(),
               std::make_pair(static_cast<double>(Day(2026, 12, 16) - 31), static_cast<double>(Day(2026, 12, 15))));
 
+    // A failed fetch says what the window shows, or that it shows nothing.
     source.fetchWorks = false;
+    const Size size = Window().clientSize;
+    Button("Today").Click();
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(window.Status(), "Fetch failed: showing the stored fixing of 2026-12-14.");
+    EXPECT_TRUE(Shows("Fetch failed: showing the stored fixing of 2026-12-14."));
+    Window().dateFields[0]->Pick({2026, 1, 5});
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(window.Status(), "Fetch failed: no rates to show.");
     Window().dateFields[0]->Pick({2005, 1, 3});
     EXPECT_EQ(source.fetchesAsked.back().first, static_cast<double>(Day(2005, 1, 1)));
     toolkit.RunBackgroundWork();
-    EXPECT_EQ(window.Status(), "Fetch failed: showing the stored rates.");
-    EXPECT_TRUE(Shows("Fetch failed: showing the stored rates."));
+    EXPECT_EQ(window.Status(), "Fetch failed: no rates to show (the bank's yearly documents begin in 2005).");
+    EXPECT_TRUE(Shows(window.Status()));
+    EXPECT_EQ(Window().clientSize.width, size.width);
+    EXPECT_EQ(Window().clientSize.height, size.height);
+    // Before the first yearly document nothing is fetched, and the window says why nothing is shown.
+    Window().dateFields[0]->Pick({2004, 6, 1});
+    EXPECT_EQ(window.Status(), "");
+    EXPECT_EQ(window.FixingText(), "No stored fixing before 2004-06-01 (the bank's yearly documents begin in 2005)");
 }
 
 // The tray menu's item, on the real program folder.

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,15 @@ using test::Day;
 class TwoFixings : public HistorySource {
 public:
     double Today() override { return 0; }
-    RatesHistory Stored(double, double) override
+    RatesHistory Stored(double, double lastDay) override
     {
         RatesHistory history;
+        if (lastDay < static_cast<double>(Day(2026, 1, 1))) {
+            // The year before: BGN's last fixing.
+            history.dates = {static_cast<double>(Day(2025, 12, 31))};
+            history.columns = {{"BGN", 1, "BGN", {HistoryCell{"2.6010", 2.601, 1}}}};
+            return history;
+        }
         history.dates = {static_cast<double>(Day(2026, 4, 14)), static_cast<double>(Day(2026, 4, 9))};
         history.columns = {
             {"EUR", 1, "EUR", {HistoryCell{"5.0970", 5.097, 1}, HistoryCell{"5.0960", 5.096, 1}}},
@@ -38,6 +45,8 @@ public:
         return history;
     }
     bool CurrenciesChosen() override { return true; }
+    // Chosen in another order than the bank's, BGN among them (no longer published).
+    std::string Currencies() override { return "EUR,BGN,HUF,USD"; }
     std::function<HistoryFetch()> FetchJob(double, double) override
     {
         return [] { return HistoryFetch{}; };
@@ -182,7 +191,11 @@ TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     if (data)
         GlobalUnlock(data);
     CloseClipboard();
-    EXPECT_TRUE(copied == L"1,3420");
+    EXPECT_TRUE(copied == L"4,3800") << "the last row: USD, the last chosen";
+    EXPECT_EQ(TextOf(copies.back()), "Copied");
+    Pump();
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        SaveScreenshot(form, std::string(folder) + "/win32-invoice-rate-copied.bmp");
 
     // A date chosen on the picker, as its calendar reports it.
     ASSERT_NE(picker, nullptr);
@@ -202,9 +215,49 @@ TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15");
     EXPECT_EQ(window.ToRonText(), "1.000,00 EUR = 5.097,00 RON");
 
+    // A whole date typed or pasted: typed after Home, typed at once, pasted as yyyy-mm-dd and in
+    // the user's own short form.
+    SetForegroundWindow(form);
+    SetFocus(picker);
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            SendMessageA(picker, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*c)), 0);
+    };
+    const auto paste = [&](const std::wstring& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageA(picker, WM_CHAR, 0x16, 0);
+    };
+    SendMessageA(picker, WM_KEYDOWN, VK_HOME, 0);
+    type("2026-04-09");
+    EXPECT_EQ(window.Day(), Day(2026, 4, 9));
+    SendMessageA(picker, WM_KEYDOWN, VK_HOME, 0);
+    type("20260410");
+    EXPECT_EQ(window.Day(), Day(2026, 4, 10));
+    paste(L"2026-04-13\r\n");
+    EXPECT_EQ(window.Day(), Day(2026, 4, 13));
+    SYSTEMTIME christmas{};
+    christmas.wYear = 2026;
+    christmas.wMonth = 12;
+    christmas.wDay = 25;
+    wchar_t own[80] = {};
+    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &christmas, nullptr, own, 80), 0);
+    paste(own);
+    EXPECT_EQ(window.Day(), Day(2026, 12, 25)) << "the user's short form";
+    SendMessageA(picker, WM_KEYDOWN, VK_HOME, 0);
+    type("2026-04-15");
+    EXPECT_EQ(window.Day(), Day(2026, 4, 15));
+    ASSERT_EQ(SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date)), GDT_VALID);
+    EXPECT_EQ(date.wMonth, 4);
+    EXPECT_EQ(date.wDay, 15);
+
     // Tab goes round the controls in the order they are read, the rows made anew for the new
     // date among them, as the message loop hands it the keys.
-    SetForegroundWindow(form);
     SetFocus(picker);
     std::vector<std::string> visited;
     for (int i = 0; i < 9; ++i) {

@@ -19,6 +19,7 @@ public:
 
     double Today() override;
     bool CurrenciesChosen() override;
+    std::string Currencies() override { return m_engine.Currencies; }
     RatesHistory Stored(double firstDay, double lastDay) override;
     std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override;
     // The platform's clock, whose BankNow is the bank's time.

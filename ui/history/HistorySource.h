@@ -3,6 +3,7 @@
 // thread, and a fetch of what is due, run on a worker thread.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/RatesHistory.h"
@@ -20,6 +21,9 @@ public:
     virtual double Today() = 0;
     // Whether any currency is chosen at all (else there is nothing to show whatever is stored).
     virtual bool CurrenciesChosen() = 0;
+    // The currencies setting as the user wrote it ("EUR,USD,GBP"), whose order the Invoice rate
+    // window keeps; "" when the source does not know it (the stored order is kept then).
+    virtual std::string Currencies() { return {}; }
     // The chosen currencies' stored fixings from firstDay to lastDay (no network).
     virtual RatesHistory Stored(double firstDay, double lastDay) = 0;
     // A fetch of what is due for the days from firstDay to lastDay, to run on a worker thread:
