@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include "platform/qt/QtAboutBox.h"
 #include "platform/qt/QtDisplayCheck.h"
 #include "platform/qt/QtDrawnWindow.h"
+#include "ui/history/ChartStyle.h"
 #include "platform/qt/QtLabel.h"
 #include "platform/qt/QtOptionsDialog.h"
 #include "platform/qt/QtPopupForm.h"
@@ -421,19 +425,53 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
     EXPECT_NE(source.workThread, std::thread::id());
     EXPECT_NE(source.workThread, std::this_thread::get_id());
 
-    const QImage image = widget->grab().toImage();
-    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
-        image.save(QString(folder) + "/qt-history.png");
-    int line = 0;
-    int background = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            line += pixel == QColor(0, 90, 170);
-            background += pixel == QColor(255, 255, 255);
+    // The application's own palette, then a dark one set while the window is open (as a desktop
+    // turning dark does): the charts are drawn in each at once.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    const struct {
+        const char* name;
+        std::optional<QPalette> palette;
+    } looks[] = {{"light", std::nullopt}, {"dark", dark}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        if (look.palette) {
+            QApplication::setStyle(QStyleFactory::create("Fusion"));
+            QApplication::setPalette(*look.palette);
         }
-    EXPECT_GT(line, 3 * 150);  // three lines of a month each, over most of the width
-    EXPECT_GT(background, image.width() * image.height() / 2);
+        QApplication::processEvents();
+        const QColor base = widget->palette().color(QPalette::Base);
+        const chart::ChartColors colors(
+            WindowColors{{static_cast<unsigned char>(base.red()), static_cast<unsigned char>(base.green()),
+                          static_cast<unsigned char>(base.blue())},
+                         {},
+                         {},
+                         {}});
+        const QImage image = widget->grab().toImage();
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+            QDir().mkpath(folder);
+            image.save(QString(folder) + "/qt-history-" + look.name + ".png");
+        }
+        const QColor series(colors.series.red, colors.series.green, colors.series.blue);
+        int line = 0;
+        int background = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                line += pixel == series;
+                background += pixel == base;
+            }
+        // Three lines of a month each, over most of the width, on the palette's own background.
+        EXPECT_GT(line, 3 * 150 * image.devicePixelRatio());
+        EXPECT_GT(background, image.width() * image.height() / 2);
+        EXPECT_GE(chart::ContrastRatio(colors.series, colors.background), chart::LineContrast);
+    }
+    QApplication::setPalette(QPalette());
 }
 
 }  // namespace
