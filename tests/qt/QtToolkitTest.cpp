@@ -400,6 +400,59 @@ public:
     std::thread::id workThread;
 };
 
+// A failed fetch with no yearly document stored: only the daily document's fixing of EUR, and
+// nothing for USD.
+class OnlyTheDailyDocument : public HistorySource {
+public:
+    double Today() override { return 46371; }  // 2026-12-15
+    bool CurrenciesChosen() override { return true; }
+    RatesHistory Stored(double, double) override
+    {
+        RatesHistory history;
+        history.dates = {46371};
+        history.columns = {{"EUR", 1, "EUR", {HistoryCell{"5.3019", 5.3019, 1}}}, {"USD", 1, "USD", {std::nullopt}}};
+        return history;
+    }
+    std::function<HistoryFetch()> FetchJob(double, double) override
+    {
+        return [] { return HistoryFetch{{}, {2026}, {}}; };
+    }
+};
+
+TEST(QtHistoryWindowTest, WithNothingStoredButOneFixingTheChartsSaySoAndDrawNoDot)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("pelivar");
+    OnlyTheDailyDocument source;
+    HistoryWindow window(toolkit, source);
+    window.Open();
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "pelivar - History")
+            widget = top;
+    ASSERT_NE(widget, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
+    const QImage image = widget->grab().toImage();
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+        QDir().mkpath(folder);
+        image.save(QString(folder) + "/qt-history-one-fixing.png");
+    }
+    // Under the top bar (34 pixels; the chosen range's button is in the series' colour): no
+    // line and no dot.
+    int series = 0;
+    for (int y = 34 * image.devicePixelRatio(); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            series += image.pixelColor(x, y) == QColor(0, 90, 170);
+    EXPECT_EQ(series, 0);
+}
+
 TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfaceThread)
 {
     int argc = 1;
