@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -130,6 +131,26 @@ Size QtDrawnWindow::TextSize(const std::string& text, const Font& font) const
 {
     const QFontMetrics metrics(ToQFont(font));
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+WindowColors QtDrawnWindow::Colors() const
+{
+    const QPalette& colors = palette();
+    auto color = [&](QPalette::ColorRole role) {
+        const QColor c = colors.color(QPalette::Active, role);
+        return Color{static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
+                     static_cast<unsigned char>(c.blue())};
+    };
+    // The charts are content, like a list's: Base and Text, not the dialogs' Window.
+    return {color(QPalette::Base), color(QPalette::Text), color(QPalette::Button), color(QPalette::ButtonText)};
+}
+
+void QtDrawnWindow::changeEvent(QEvent* event)
+{
+    // A new palette (the desktop switched to dark) is drawn at once.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+    QWidget::changeEvent(event);
 }
 
 void QtDrawnWindow::paintEvent(QPaintEvent*)

@@ -20,6 +20,7 @@ public:
     bool Visible() const override;
     void Repaint() override;
     Size TextSize(const std::string& text, const Font& font) const override;
+    WindowColors Colors() const override;
     void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
     void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
     {
@@ -30,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -183,6 +183,15 @@ void Win32DrawnWindow::Paint()
     EndPaint(m_window, &paint);
 }
 
+WindowColors Win32DrawnWindow::Colors() const
+{
+    auto color = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return Color{GetRValue(c), GetGValue(c), GetBValue(c)};
+    };
+    return {color(COLOR_WINDOW), color(COLOR_WINDOWTEXT), color(COLOR_BTNFACE), color(COLOR_BTNTEXT)};
+}
+
 bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -192,6 +201,11 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return true;  // the paint fills every pixel
     case WM_SIZE:
+        InvalidateRect(m_window, nullptr, FALSE);
+        return true;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // The user chose other colours (a high-contrast theme, say): drawn with them at once.
         InvalidateRect(m_window, nullptr, FALSE);
         return true;
     case WM_CLOSE:

@@ -25,6 +25,7 @@ public:
     bool Visible() const override;
     void Repaint() override;
     Size TextSize(const std::string& text, const Font& font) const override;
+    WindowColors Colors() const override;
     void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
     void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
     {

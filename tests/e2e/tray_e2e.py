@@ -260,6 +260,17 @@ def colours_in(desktop, path, info):
     return counts
 
 
+def frame_columns(desktop, path, colour, width):
+    """How many pixels of a colour each column of an image's left part holds (columns with none left out)."""
+    result = desktop.x("convert", path, "-crop", "%dx100000+0+0" % width, "+repage", "-depth", "8", "txt:-")
+    check(result.returncode == 0, "cannot read the screenshot: " + result.stderr)
+    counts = {}
+    for match in re.finditer(r"^(\d+),\d+: \(\s*(\d+),\s*(\d+),\s*(\d+)", result.stdout, re.M):
+        if tuple(int(v) for v in match.groups()[1:]) == colour:
+            counts[int(match.group(1))] = counts.get(int(match.group(1)), 0) + 1
+    return counts
+
+
 # --- the program -------------------------------------------------------------------------
 
 def prepare_home(home, document=RATES_DOCUMENT, settings=SETTINGS):
@@ -727,6 +738,10 @@ def case_history(args, home):
         # The window alone, as the README shows it.
         desktop.x("convert", year_shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
                   info["top"]), "+repage", os.path.join(args.artefacts, "history-window.png"))
+        # The three plots start at one edge: a single column holds the left frames of them all
+        # (#b3b3b3 on white, the frame's grey), not three columns a few pixels apart.
+        frames = frame_columns(desktop, os.path.join(args.artefacts, "history-window.png"), (179, 179, 179), 160)
+        check(frames and max(frames.values()) >= 3 * 80, "the charts' plots do not share one edge: %r" % frames)
         if program.poll() is not None:
             raise Failure("the program ended: " + finish_output(program))
         exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known={window})

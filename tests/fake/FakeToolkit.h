@@ -189,6 +189,7 @@ public:
     bool Visible() const override { return visible; }
     void Repaint() override { ++repaintsAsked; }
     Size TextSize(const std::string& text, const Font& font) const override;
+    WindowColors Colors() const override { return colors; }
     void SetOnPaint(std::function<void(Canvas&, Size)> onPaint) override { m_onPaint = std::move(onPaint); }
     void SetOnPointer(std::function<void(std::optional<Point>)> onPointer) override
     {
@@ -210,6 +211,7 @@ public:
     bool visible = false;
     int shows = 0;
     int repaintsAsked = 0;
+    WindowColors colors;  // the palette a test gives the window
     std::vector<DrawnPrimitive> painted;
 
 private:

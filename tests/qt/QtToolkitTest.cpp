@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include "platform/qt/QtAboutBox.h"
 #include "platform/qt/QtDisplayCheck.h"
 #include "platform/qt/QtDrawnWindow.h"
+#include "ui/history/ChartStyle.h"
 #include "platform/qt/QtLabel.h"
 #include "platform/qt/QtOptionsDialog.h"
 #include "platform/qt/QtPopupForm.h"
@@ -396,6 +400,59 @@ public:
     std::thread::id workThread;
 };
 
+// A failed fetch with no yearly document stored: only the daily document's fixing of EUR, and
+// nothing for USD.
+class OnlyTheDailyDocument : public HistorySource {
+public:
+    double Today() override { return 46371; }  // 2026-12-15
+    bool CurrenciesChosen() override { return true; }
+    RatesHistory Stored(double, double) override
+    {
+        RatesHistory history;
+        history.dates = {46371};
+        history.columns = {{"EUR", 1, "EUR", {HistoryCell{"5.3019", 5.3019, 1}}}, {"USD", 1, "USD", {std::nullopt}}};
+        return history;
+    }
+    std::function<HistoryFetch()> FetchJob(double, double) override
+    {
+        return [] { return HistoryFetch{{}, {2026}, {}}; };
+    }
+};
+
+TEST(QtHistoryWindowTest, WithNothingStoredButOneFixingTheChartsSaySoAndDrawNoDot)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("pelivar");
+    OnlyTheDailyDocument source;
+    HistoryWindow window(toolkit, source);
+    window.Open();
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "pelivar - History")
+            widget = top;
+    ASSERT_NE(widget, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
+    const QImage image = widget->grab().toImage();
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+        QDir().mkpath(folder);
+        image.save(QString(folder) + "/qt-history-one-fixing.png");
+    }
+    // Under the top bar (34 pixels; the chosen range's button is in the series' colour): no
+    // line and no dot.
+    int series = 0;
+    for (int y = 34 * image.devicePixelRatio(); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            series += image.pixelColor(x, y) == QColor(0, 90, 170);
+    EXPECT_EQ(series, 0);
+}
+
 TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfaceThread)
 {
     int argc = 1;
@@ -421,19 +478,53 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
     EXPECT_NE(source.workThread, std::thread::id());
     EXPECT_NE(source.workThread, std::this_thread::get_id());
 
-    const QImage image = widget->grab().toImage();
-    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
-        image.save(QString(folder) + "/qt-history.png");
-    int line = 0;
-    int background = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            line += pixel == QColor(0, 90, 170);
-            background += pixel == QColor(255, 255, 255);
+    // The application's own palette, then a dark one set while the window is open (as a desktop
+    // turning dark does): the charts are drawn in each at once.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    const struct {
+        const char* name;
+        std::optional<QPalette> palette;
+    } looks[] = {{"light", std::nullopt}, {"dark", dark}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        if (look.palette) {
+            QApplication::setStyle(QStyleFactory::create("Fusion"));
+            QApplication::setPalette(*look.palette);
         }
-    EXPECT_GT(line, 3 * 150);  // three lines of a month each, over most of the width
-    EXPECT_GT(background, image.width() * image.height() / 2);
+        QApplication::processEvents();
+        const QColor base = widget->palette().color(QPalette::Base);
+        const chart::ChartColors colors(
+            WindowColors{{static_cast<unsigned char>(base.red()), static_cast<unsigned char>(base.green()),
+                          static_cast<unsigned char>(base.blue())},
+                         {},
+                         {},
+                         {}});
+        const QImage image = widget->grab().toImage();
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+            QDir().mkpath(folder);
+            image.save(QString(folder) + "/qt-history-" + look.name + ".png");
+        }
+        const QColor series(colors.series.red, colors.series.green, colors.series.blue);
+        int line = 0;
+        int background = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                line += pixel == series;
+                background += pixel == base;
+            }
+        // Three lines of a month each, over most of the width, on the palette's own background.
+        EXPECT_GT(line, 3 * 150 * image.devicePixelRatio());
+        EXPECT_GT(background, image.width() * image.height() / 2);
+        EXPECT_GE(chart::ContrastRatio(colors.series, colors.background), chart::LineContrast);
+    }
+    QApplication::setPalette(QPalette());
 }
 
 }  // namespace

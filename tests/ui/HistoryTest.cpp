@@ -12,6 +12,8 @@
 #include "tests/ui/FormsFixture.h"
 #include "engine/NumberText.h"
 #include "ui/history/AxisTicks.h"
+#include "ui/history/ChartStyle.h"
+#include "ui/history/CurrencyChart.h"
 #include "ui/history/HistoryLayout.h"
 #include "ui/history/HistoryPainting.h"
 #include "ui/history/HistoryWindow.h"
@@ -167,13 +169,227 @@ TEST(ChartLayoutTest, ValuesTheChartCannotScaleAreLeftOutAndSaidSo)
         EXPECT_LT(big.scale.step, 1);
         EXPECT_TRUE(HasText(big.texts, "low 4.9700   high 4.9750"));
         EXPECT_TRUE(HasText(layout.charts[1].texts, "3 rates left out: too large or too small to draw"));
-        EXPECT_TRUE(HasText(layout.charts[1].texts, "No rates for this period"));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, ChartNothingStoredText));
         EXPECT_TRUE(HasText(layout.charts[2].texts, "2 rates left out: too large or too small to draw"));
         EXPECT_TRUE(HasText(layout.charts[3].texts, "4.9750"));
         for (const ChartDrawing& chart : layout.charts) {
             EXPECT_LE(chart.scale.values.size(), 6u);
             for (const ChartSample& sample : chart.samples)
                 EXPECT_TRUE(Inside(sample.at, chart.plot));
+        }
+    }
+}
+
+std::vector<double> Weekdays(double first, double last)
+{
+    std::vector<double> days;
+    for (double day = last; day >= first; --day)
+        if (static_cast<long>(day) % 7 >= 2)
+            days.push_back(day);
+    return days;
+}
+
+TEST(ChartLayoutTest, TicksWithinStayInsideTheSpanOnOneTwoOrFiveTimesAPowerOfTen)
+{
+    struct Case {
+        double low, high;
+        int maxTicks;
+        double step;  // expected
+    };
+    const Case cases[] = {
+        {331.1, 704.1, 2, 200},     // XAU's 362-673 with room: 400, 600
+        {331.1, 704.1, 4, 100},     // 400 ... 700
+        {331.1, 704.1, 1, 500},     // 500 alone
+        {4.9604, 4.9809, 4, 0.01},  // the euro's month: 4.97, 4.98
+        {5.01, 5.09, 1, 0.05},      // no step as coarse as asked has a tick inside: a finer one
+        {0.0419, 0.0428, 3, 0.0005}, {0, 1, 4, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " / " << c.maxTicks);
+        const Ticks ticks = TicksWithin(c.low, c.high, c.maxTicks);
+        EXPECT_NEAR(ticks.step, c.step, c.step * 1e-9);
+        ASSERT_FALSE(ticks.values.empty());
+        EXPECT_LE(ticks.values.size(), static_cast<std::size_t>(c.maxTicks) + 1);
+        for (double value : ticks.values) {
+            EXPECT_GE(value, c.low - 1e-12);
+            EXPECT_LE(value, c.high + 1e-12);
+            EXPECT_NEAR(value / ticks.step, std::round(value / ticks.step), 1e-6);
+        }
+    }
+}
+
+// The value labels of a chart (left of its plot), top to bottom.
+std::vector<TextItem> ValueLabels(const ChartDrawing& chart)
+{
+    std::vector<TextItem> labels;
+    for (const TextItem& text : chart.texts)
+        if (text.topLeft.x < chart.plot.left && text.topLeft.y > chart.plot.top - 14 &&
+            text.topLeft.y < chart.plot.top + chart.plot.height)
+            labels.push_back(text);
+    std::sort(labels.begin(), labels.end(),
+              [](const TextItem& a, const TextItem& b) { return a.topLeft.y < b.topLeft.y; });
+    return labels;
+}
+
+TEST(ChartLayoutTest, EachScaleFitsItsValuesAndNeverStartsFromZeroForARateFarFromIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> rates;  // oldest first, one a weekday
+        Size client;
+    };
+    const Case cases[] = {
+        {"XAU, a short chart", {"362.0000", "410.5000", "520.0000", "673.0000", "600.0000"}, {680, 170}},
+        {"XAU, a tall chart", {"362.0000", "410.5000", "520.0000", "673.0000", "600.0000"}, {680, 400}},
+        {"EUR", {"4.9612", "4.9801", "4.9729", "4.9750"}, {680, 170}},
+        {"RSD near zero", {"0.0421", "0.0423", "0.0426", "0.0424"}, {680, 400}},
+        {"HUF per 100", {"1.2745", "1.2811", "1.2790"}, {680, 170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> days;
+        std::vector<Fixing> fixings;
+        for (std::size_t i = 0; i < c.rates.size(); ++i) {
+            days.insert(days.begin(), Monday - static_cast<double>(c.rates.size() - 1 - i));
+            fixings.push_back({days.front(), c.rates[i]});
+        }
+        RatesHistory history;
+        history.dates = days;
+        history.columns = {Column("XXX", days, fixings)};
+        const ChartDrawing chart = Layout(history, HistoryRange::OneMonth, c.client).charts.at(0);
+        double lowest = 1e9, highest = 0;
+        for (const char* rate : c.rates) {
+            lowest = std::min(lowest, std::stod(rate));
+            highest = std::max(highest, std::stod(rate));
+        }
+        // The span holds the values with a little room, never reaching down to zero.
+        EXPECT_LE(chart.low, lowest);
+        EXPECT_GE(chart.high, highest);
+        EXPECT_GT(chart.low, 0);
+        EXPECT_LE(chart.high - chart.low, 2.5 * (highest - lowest)) << chart.low << ".." << chart.high;
+        // The line fills most of the plot's height.
+        int top = chart.plot.top + chart.plot.height, bottom = chart.plot.top;
+        for (const ChartSample& sample : chart.samples) {
+            EXPECT_TRUE(Inside(sample.at, chart.plot));
+            top = std::min(top, sample.at.y);
+            bottom = std::max(bottom, sample.at.y);
+        }
+        EXPECT_GE(bottom - top, chart.plot.height * 4 / 10);
+        // Round ticks inside the span, at least two labelled, two lines of text apart.
+        for (double tick : chart.scale.values) {
+            EXPECT_GE(tick, chart.low - 1e-9);
+            EXPECT_LE(tick, chart.high + 1e-9);
+        }
+        const std::vector<TextItem> labels = ValueLabels(chart);
+        EXPECT_GE(labels.size(), 2u);
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GE(labels[i].topLeft.y - labels[i - 1].topLeft.y, 2 * 14);
+    }
+}
+
+TEST(ChartLayoutTest, StackedChartsShareOnePlotEdgeAndOneTimeAxis)
+{
+    // Value labels of three widths: "6", "1000", "0.0425".
+    const std::vector<double> days = Weekdays(Monday - 400, Monday);
+    RatesHistory history;
+    history.dates = days;
+    std::vector<Fixing> franc, gold, dinar;
+    static std::vector<std::string> texts;
+    texts.clear();
+    texts.reserve(3 * days.size());
+    for (double day : days) {
+        const double wave = std::sin(day / 30.0);
+        texts.push_back(FormatNumber(5 + wave, 4));
+        franc.push_back({day, texts.back().c_str()});
+        texts.push_back(FormatNumber(520 + 150 * wave, 4));
+        gold.push_back({day, texts.back().c_str()});
+        texts.push_back(FormatNumber(0.0425 + 0.0005 * wave, 4));
+        dinar.push_back({day, texts.back().c_str()});
+    }
+    history.columns = {Column("CHF", days, franc), Column("XAU", days, gold), Column("RSD", days, dinar)};
+    for (HistoryRange range : AllRanges) {
+        SCOPED_TRACE(RangeCaption(range));
+        const HistoryLayout layout = Layout(history, range, {680, 600});
+        ASSERT_EQ(layout.charts.size(), 3u);
+        // The date labels of each chart, by their text and place.
+        auto dateLabels = [](const ChartDrawing& chart) {
+            std::vector<std::pair<std::string, int>> labels;
+            for (const TextItem& text : chart.texts)
+                if (text.topLeft.y > chart.plot.top + chart.plot.height)
+                    labels.push_back({text.text, text.topLeft.x});
+            return labels;
+        };
+        for (const ChartDrawing& chart : layout.charts) {
+            EXPECT_EQ(chart.plot.left, layout.charts[0].plot.left) << chart.header;
+            EXPECT_EQ(chart.plot.width, layout.charts[0].plot.width) << chart.header;
+            EXPECT_EQ(dateLabels(chart), dateLabels(layout.charts[0])) << chart.header;
+            // Every value label still right of the chart's left edge, its plot after it.
+            for (const TextItem& label : ValueLabels(chart)) {
+                EXPECT_GE(label.topLeft.x, chart.bounds.left) << label.text;
+                EXPECT_LE(label.topLeft.x + Measure(label.text, label.font).width, chart.plot.left) << label.text;
+            }
+        }
+        EXPECT_FALSE(dateLabels(layout.charts[0]).empty());
+    }
+}
+
+TEST(ChartLayoutTest, TheUnitIsSaidOnceAndAChartWithoutAStoredRateSaysSo)
+{
+    const std::vector<double> days = {Monday, Monday - 1, Monday - 2};
+    struct Case {
+        const char* name;
+        std::vector<HistoryColumn> columns;
+        std::string unit;
+        std::vector<std::string> plotTexts;  // what each chart says in its plot, "" for a line
+    };
+    const Case cases[] = {
+        {"one unit each",
+         {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 1, "4.9729"}}),
+          Column("USD", days, {{Monday, "4.3000"}, {Monday - 1, "4.3100"}})},
+         "Rates in RON per 1 unit",
+         {"", ""}},
+        {"HUF per 100",
+         {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 1, "4.9729"}}),
+          Column("HUF", days, {{Monday, "1.2745", 100}, {Monday - 1, "1.2811", 100}})},
+         "Rates in RON per 1 unit, per 100 HUF",
+         {"", ""}},
+        // A failed fetch with nothing stored but the daily document: one fixing a currency.
+        {"only the daily document",
+         {Column("EUR", days, {{Monday, "5.3019"}}), Column("USD", days, {})},
+         "Rates in RON per 1 unit",
+         {ChartOneFixingText("2026-12-14"), ChartNothingStoredText}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RatesHistory history;
+        history.dates = days;
+        history.columns = c.columns;
+        const HistoryLayout layout = Layout(history);
+        std::vector<TextItem> all = layout.texts;
+        for (const ChartDrawing& chart : layout.charts)
+            all.insert(all.end(), chart.texts.begin(), chart.texts.end());
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const TextItem& t) { return t.text.find("RON") != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(HasText(layout.texts, c.unit));
+        ASSERT_EQ(layout.charts.size(), c.plotTexts.size());
+        for (std::size_t i = 0; i < c.plotTexts.size(); ++i) {
+            const ChartDrawing& chart = layout.charts[i];
+            SCOPED_TRACE(chart.header);
+            const bool line = c.plotTexts[i].empty();
+            EXPECT_EQ(
+                std::any_of(chart.lines.begin(), chart.lines.end(), [](const LineItem& l) { return l.width == 2; }),
+                line);
+            if (line)
+                continue;
+            EXPECT_TRUE(HasText(chart.texts, c.plotTexts[i]));
+            // No dot, no lowest and highest, no value labels for a rate that is not there.
+            EXPECT_TRUE(chart.samples.empty());
+            EXPECT_TRUE(std::none_of(chart.rects.begin(), chart.rects.end(),
+                                     [&](const RectItem& r) { return r.rect.width < 10; }));
+            EXPECT_TRUE(std::none_of(chart.texts.begin(), chart.texts.end(),
+                                     [](const TextItem& t) { return t.text.rfind("low ", 0) == 0; }));
+            EXPECT_TRUE(ValueLabels(chart).empty());
         }
     }
 }
@@ -238,10 +454,14 @@ TEST(ChartLayoutTest, ADayWithoutARateLeavesAGapAndDaysBeforeTheRangeOnlyServeTh
     EXPECT_EQ(runs, (std::vector<std::size_t>{3, 2}));
     EXPECT_EQ(dinar.samples.size(), 5u);
 
-    // The euro's only fixing in the month is a dot; the change counts from the one before the range.
+    // The euro's only fixing in the month draws no line and no dot: the chart says it is the only
+    // one; the change counts from the one before the range.
     const ChartDrawing& euro = layout.charts[1];
-    EXPECT_EQ(euro.samples.size(), 1u);
+    EXPECT_TRUE(euro.samples.empty());
+    EXPECT_TRUE(HasText(euro.texts, ChartOneFixingText(IsoDateText(Monday))));
     EXPECT_TRUE(HasText(euro.texts, "+0.0250 (+0.51%)"));
+    EXPECT_TRUE(std::none_of(euro.texts.begin(), euro.texts.end(),
+                             [](const TextItem& t) { return t.text.rfind("low ", 0) == 0; }));
     EXPECT_TRUE(std::none_of(euro.lines.begin(), euro.lines.end(), [](const LineItem& l) { return l.width == 2; }));
 }
 
@@ -343,6 +563,12 @@ TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
         }
         const std::string status = layout.texts.back().text;
         EXPECT_EQ(status == FetchFailedShowingStoredText, width == 680) << status;
+        // The unit beside it in its short form where there is room, never under it; else not at all.
+        const TextItem& unit = layout.texts[layout.texts.size() - 2];
+        EXPECT_EQ(unit.text == HistoryShortUnitText, width == 680) << unit.text;
+        if (unit.text == HistoryShortUnitText) {
+            EXPECT_LT(unit.topLeft.x + Measure(unit.text, unit.font).width, layout.texts.back().topLeft.x);
+        }
     }
 }
 
@@ -382,14 +608,6 @@ TEST(ChartLayoutTest, ThePointerFindsTheNearestFixingOfTheChartUnderIt)
 }
 
 // Weekdays from first to last, newest first, as the store gives them.
-std::vector<double> Weekdays(double first, double last)
-{
-    std::vector<double> days;
-    for (double day = last; day >= first; --day)
-        if (static_cast<long>(day) % 7 >= 2)
-            days.push_back(day);
-    return days;
-}
 
 // Ten currencies, every weekday of five years: what a user with many currencies chose.
 RatesHistory TenCurrencies(const std::vector<double>& days)
@@ -659,13 +877,17 @@ TEST_F(HistoryWindowTest, ARangeButtonReadsThatRangeAndAChoiceDuringAFetchFetche
 
 TEST_F(HistoryWindowTest, HoveringShowsTheDateAndTheValueUnderThePointer)
 {
+    // Two fixings weeks apart: each a dot of its own, the newer one drawn last.
+    const std::vector<double> days = {Monday - 3, Monday - 24};
+    source.stored.dates = days;
+    source.stored.columns = {Column("EUR", days, {{Monday - 3, "4.9729"}, {Monday - 24, "4.9700"}})};
     window.Open();
     toolkit.RunBackgroundWork();
     Window().Paint();
-    const auto dot = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
+    const auto dot = std::find_if(Window().painted.rbegin(), Window().painted.rend(), [](const DrawnPrimitive& p) {
         return p.kind == DrawnPrimitive::Kind::Fill && p.rect.width == 5;
     });
-    ASSERT_NE(dot, Window().painted.end());
+    ASSERT_NE(dot, Window().painted.rend());
     Window().MovePointer(Point{dot->rect.left + 2, dot->rect.top + 2});
     EXPECT_TRUE(Shows("2026-12-11   4.9729"));
     Window().MovePointer(std::nullopt);
@@ -747,6 +969,100 @@ TEST_F(HistoryWindowTest, DrawnAtTheDpiOfTheScreenItOpensOn)
     });
     ASSERT_NE(euro, Window().painted.end());
     EXPECT_EQ(euro->font.pixelHeight, 21);
+}
+
+TEST(ChartColorsTest, ContrastIsCountedAsTheAccessibilityGuidelinesDo)
+{
+    struct Case {
+        Color a, b;
+        double ratio;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {255, 255, 255}, 21},         {{255, 255, 255}, {255, 255, 255}, 1},
+        {{190, 190, 190}, {255, 255, 255}, 1.86},  // a disabled menu row of Qt's
+        {{0, 90, 170}, {255, 255, 255}, 6.9},     {{118, 118, 118}, {255, 255, 255}, 4.54},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(chart::ContrastRatio(c.a, c.b), c.ratio, 0.01);
+        EXPECT_NEAR(chart::ContrastRatio(c.b, c.a), c.ratio, 0.01);
+    }
+}
+
+// Palettes people have: light, Qt's Fusion made dark, Windows' high contrast, a mid grey and a
+// theme whose text does not stand out at all.
+const WindowColors Palettes[] = {
+    {{255, 255, 255}, {0, 0, 0}, {240, 240, 240}, {0, 0, 0}},
+    {{42, 42, 42}, {255, 255, 255}, {53, 53, 53}, {255, 255, 255}},
+    {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 0}},
+    {{30, 34, 42}, {220, 220, 220}, {45, 50, 60}, {220, 220, 220}},
+    {{128, 128, 128}, {0, 0, 0}, {160, 160, 160}, {0, 0, 0}},
+    {{200, 200, 200}, {200, 200, 200}, {200, 200, 200}, {200, 200, 200}},
+};
+
+TEST(ChartColorsTest, TextAndSeriesKeepTheirContrastOnEveryPalette)
+{
+    for (const WindowColors& palette : Palettes) {
+        const chart::ChartColors c(palette);
+        SCOPED_TRACE(testing::Message() << int(palette.background.red) << "," << int(palette.background.green));
+        EXPECT_EQ(c.background, palette.background);
+        for (Color text : {c.text, c.axisText, c.rise, c.fall})
+            EXPECT_GE(chart::ContrastRatio(text, c.background), chart::TextContrast);
+        EXPECT_GE(chart::ContrastRatio(c.buttonText, c.buttonFace), chart::TextContrast);
+        EXPECT_GE(chart::ContrastRatio(c.buttonChosenText, c.buttonChosen), chart::TextContrast);
+        EXPECT_GE(chart::ContrastRatio(c.hoverText, c.hoverBox), chart::TextContrast);
+        EXPECT_GE(chart::ContrastRatio(c.series, c.background), chart::LineContrast);
+        // The grid is seen, and lighter than the line.
+        EXPECT_FALSE(c.grid == c.background);
+        EXPECT_LT(chart::ContrastRatio(c.grid, c.background), chart::ContrastRatio(c.series, c.background));
+    }
+    // On white the colours stay those the window always had.
+    const chart::ChartColors light(Palettes[0]);
+    EXPECT_EQ(light.series, (Color{0, 90, 170}));
+    EXPECT_EQ(light.hoverBox, (Color{255, 255, 225}));
+    EXPECT_EQ(light.fall, (Color{176, 0, 0}));
+}
+
+TEST_F(HistoryWindowTest, DrawnInTheWindowsPaletteWhicheverItIsAtEachPaint)
+{
+    const std::vector<double> days = Weekdays(Monday - 30, Monday);
+    source.stored = TenCurrencies(days);
+    source.stored.columns.resize(3);
+    source.fetchWorks = false;  // the status line and "Try again" are drawn too
+    window.Open();
+    toolkit.RunBackgroundWork();
+    // The same window, its palette changed between paints: each paint has the palette's colours.
+    for (const WindowColors& palette : Palettes) {
+        SCOPED_TRACE(testing::Message() << int(palette.background.red) << "," << int(palette.background.green));
+        Window().colors = palette;
+        Window().MovePointer(Point{Window().clientSize.width / 2, 120});  // the hover box
+        Window().Paint();
+        const std::vector<DrawnPrimitive>& painted = Window().painted;
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted[0].kind, DrawnPrimitive::Kind::Fill);
+        EXPECT_EQ(painted[0].color, palette.background);
+        int texts = 0;
+        int series = 0;
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            const DrawnPrimitive& p = painted[i];
+            // What a text or a line lies on: the last fill under it.
+            auto under = [&](Point at) {
+                for (std::size_t j = i; j-- > 0;)
+                    if (painted[j].kind == DrawnPrimitive::Kind::Fill && Inside(at, painted[j].rect))
+                        return painted[j].color;
+                return palette.background;
+            };
+            if (p.kind == DrawnPrimitive::Kind::Text) {
+                ++texts;
+                EXPECT_GE(chart::ContrastRatio(p.color, under({p.at.x + 1, p.at.y + 1})), chart::TextContrast)
+                    << p.text;
+            } else if (p.kind == DrawnPrimitive::Kind::Polyline && p.width == 2) {
+                ++series;
+                EXPECT_GE(chart::ContrastRatio(p.color, under(p.points[0])), chart::LineContrast);
+            }
+        }
+        EXPECT_GT(texts, 20);
+        EXPECT_GE(series, 3);
+    }
 }
 
 TEST(HistoryWindowText, TheFailedYearsOldestFirstWithRunsAsSpans)

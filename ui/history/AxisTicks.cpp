@@ -78,6 +78,38 @@ Ticks RoundTicks(double low, double high, int maxTicks)
     return ticks;
 }
 
+Ticks TicksWithin(double low, double high, int maxTicks)
+{
+    maxTicks = std::clamp(maxTicks, 1, MaxTickCount);
+    if (std::isnan(low) || std::isnan(high) || !IsScalable(low) || !IsScalable(high) ||
+        !(high - low > std::max(std::fabs(low), std::fabs(high)) * 1e-9))
+        return RoundTicks(low, high, maxTicks);
+    const double rough = (high - low) / maxTicks;
+    const double power = PowerOfTen(Exponent(rough));
+    Ticks ticks;
+    // The 1-2-5 steps from coarse to fine: the finest at or above the rough one that has a tick
+    // inside the span; where none has (a span narrower than its step), the first finer one that
+    // has. A step of `power` always has, the span being at least that wide.
+    for (double factor : {50.0, 20.0, 10.0, 5.0, 2.0, 1.0}) {
+        const double step = factor * power;
+        const bool coarseEnough = step >= rough * (1 - 1e-9);
+        if (!coarseEnough && !ticks.values.empty())
+            break;
+        const double first = std::ceil(low / step - 1e-9);
+        const double last = std::floor(high / step + 1e-9);
+        if (last < first)
+            continue;
+        ticks.values.clear();
+        for (double n = first; n <= last && ticks.values.size() <= static_cast<std::size_t>(maxTicks); ++n)
+            ticks.values.push_back(n * step);
+        ticks.step = step;
+        if (!coarseEnough)
+            break;
+    }
+    ticks.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(ticks.step) + 1e-9)));
+    return ticks;
+}
+
 std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatFit)
 {
     struct Step {

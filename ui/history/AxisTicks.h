@@ -23,6 +23,10 @@ struct Ticks {
     int decimals = 0;  // enough to tell neighbouring ticks apart
 };
 Ticks RoundTicks(double low, double high, int maxTicks);
+// Round-number ticks inside [low, high] (a scale fitted to the values, not widened to round
+// ends): 1, 2 or 5 times a power of ten apart, the finest step that divides the span into at
+// most maxTicks, and at least one tick where low and high are scalable and apart.
+Ticks TicksWithin(double low, double high, int maxTicks);
 
 // A date tick on the time axis: where, and what it says ("7 Dec", "Mar 2026", "2026").
 struct DateTick {

@@ -38,10 +38,12 @@ struct ChartSample {
 };
 
 struct ChartDrawing {
-    std::string header;  // "EUR", "100 HUF"
-    Rect bounds;         // the whole chart, its figures included
-    Rect plot;           // the area the line lives in
-    Ticks scale;
+    std::string header;    // "EUR", "100 HUF"
+    Rect bounds;           // the whole chart, its figures included
+    Rect plot;             // the area the line lives in
+    double low = 0;        // the value at the plot's bottom edge
+    double high = 1;       // and at its top
+    Ticks scale;           // round values between them
     bool perUnit = false;  // the multiplier changed inside the range: values per one unit
     std::vector<RectItem> rects;
     std::vector<LineItem> lines;  // one per run of days without a gap

@@ -1,6 +1,6 @@
 #pragma once
-// The History window's colours, and its fonts and sizes at a screen's dpi: one look for the
-// charts, the top bar and the hover box.
+// The History window's colours, taken from the window's palette, and its fonts and sizes at a
+// screen's dpi: one look for the charts, the top bar and the hover box.
 
 #include <algorithm>
 #include <cmath>
@@ -9,32 +9,56 @@
 
 namespace pelivar::chart {
 
-inline constexpr Color Background{255, 255, 255};
-inline constexpr Color FrameColor{190, 190, 190};
-inline constexpr Color GridColor{232, 232, 232};
-inline constexpr Color AxisText{96, 96, 96};
-inline constexpr Color TextColor{0, 0, 0};
-inline constexpr Color SeriesColor{0, 90, 170};
-inline constexpr Color RiseColor{0, 128, 0};
-inline constexpr Color FallColor{176, 0, 0};
-inline constexpr Color ButtonFace{236, 236, 236};
-inline constexpr Color ButtonChosen{0, 90, 170};
-inline constexpr Color White{255, 255, 255};
-inline constexpr Color HoverLine{150, 150, 150};
-inline constexpr Color HoverBox{255, 255, 225};
+// Contrast of two colours as the web's accessibility guidelines count it: 1 (the same) to 21
+// (black on white).
+double ContrastRatio(Color a, Color b);
+// wanted where it stands out from background by at least ratio, else wanted moved towards
+// white or black, whichever stands out more, just far enough (or as far as it goes).
+Color WithContrast(Color wanted, Color background, double ratio);
+// A colour part of the way from one to another (0: from, 1: to).
+Color Mix(Color from, Color to, double part);
 
-inline constexpr Color ScrollTrack{240, 240, 240};
-inline constexpr Color ScrollThumb{190, 190, 190};
+// Text at least this far from its background, lines and marks at least that.
+constexpr double TextContrast = 4.5;
+constexpr double LineContrast = 3.0;
+
+// Every colour the window draws with, from its palette: the greys between the background and
+// the text, the series and the rise and fall kept readable on a light or a dark background.
+struct ChartColors {
+    ChartColors() : ChartColors(WindowColors{}) {}
+    explicit ChartColors(const WindowColors& palette);
+    bool operator==(const ChartColors&) const = default;
+
+    WindowColors palette;
+    Color background;
+    Color text;
+    Color axisText;  // value and date labels, notes
+    Color grid;
+    Color frame;
+    Color series;
+    Color rise;
+    Color fall;  // also the status line's
+    Color buttonFace;
+    Color buttonText;
+    Color buttonChosen;
+    Color buttonChosenText;
+    Color hoverLine;
+    Color hoverBox;
+    Color hoverText;
+    Color scrollTrack;
+    Color scrollThumb;
+};
 
 inline int Round(double value)
 {
     return static_cast<int>(std::lround(value));
 }
 
-// The fonts and the sizes at a screen's dpi.
+// The fonts and the sizes at a screen's dpi, and the colours of the window's palette.
 struct Metrics {
-    explicit Metrics(double scale)
+    explicit Metrics(double scale, const ChartColors& colors = {})
         : scale(std::clamp(std::isfinite(scale) ? scale : 1.0, 0.5, 4.0)),
+          colors(colors),
           title{"Arial", Px(14), true, false},
           figure{"Arial", Px(13), false, false},
           axis{"Arial", Px(11), false, false}
@@ -43,6 +67,7 @@ struct Metrics {
     int Px(int pixels) const { return Round(pixels * scale); }
 
     double scale;
+    ChartColors colors;
     Font title;
     Font figure;
     Font axis;

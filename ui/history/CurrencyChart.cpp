@@ -10,6 +10,13 @@ namespace pelivar {
 
 using namespace chart;
 
+const char* const ChartNothingStoredText = "No rates stored for this period";
+
+std::string ChartOneFixingText(const std::string& isoDate)
+{
+    return "Only the fixing of " + isoDate + " is stored for this period";
+}
+
 namespace {
 
 // Value labels on a chart, at most.
@@ -35,6 +42,18 @@ int DecimalsOf(const std::string& text)
 {
     const std::size_t point = text.find('.');
     return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// The next coarser step of the 1-2-5 series (2 after 1, 5 after 2, 10 after 5).
+double NextRoundStep(double step)
+{
+    double power = 1;  // the power of ten at or below the step (no pow: see AxisTicks)
+    while (power * 10 <= step * (1 + 1e-9))
+        power *= 10;
+    while (power > step * (1 + 1e-9))
+        power /= 10;
+    const double leading = step / power;
+    return step * (leading > 1.5 && leading < 3 ? 2.5 : 2);
 }
 
 std::string SignedNumber(double value, int decimals)
@@ -103,7 +122,7 @@ public:
             m_series.decimals = std::min(8, m_series.decimals + static_cast<int>(std::log10(largest)));
     }
 
-    ChartDrawing Build(const Rect& bounds)
+    ChartDrawing Build(const Rect& bounds, int plotLeft)
     {
         ChartDrawing chart;
         chart.bounds = bounds;
@@ -122,11 +141,11 @@ public:
             notes.push_back(std::to_string(m_series.leftOut) + (m_series.leftOut == 1 ? " rate" : " rates") +
                             " left out: too large or too small to draw");
         for (const std::string& note : notes) {
-            chart.texts.push_back({note, {bounds.left, top}, m_m.axis, AxisText});
+            chart.texts.push_back({note, {bounds.left, top}, m_m.axis, m_m.colors.axisText});
             top += m_measure("Ag", m_m.axis).height + m_m.Px(2);
         }
         const int axisHeight = m_measure("Ag", m_m.axis).height + m_m.Px(4);
-        AddScale(chart, top, bounds.top + bounds.height - axisHeight);
+        AddScale(chart, top, bounds.top + bounds.height - axisHeight, plotLeft);
         AddLine(chart);
         return chart;
     }
@@ -150,11 +169,11 @@ private:
             chart.texts.push_back({text, {x, top + (font.bold ? 0 : 1)}, font, color});
             x += m_measure(text, font).width + m_m.Px(12);
         };
-        add(chart.header, m_m.title, TextColor);
+        add(chart.header, m_m.title, m_m.colors.text);
         if (m_series.rated.empty())
             return;
         const std::size_t newest = m_series.rated.back();
-        add(PlottedText(Cell(newest), m_series), m_m.title, TextColor);
+        add(PlottedText(Cell(newest), m_series), m_m.title, m_m.colors.text);
         if (const std::optional<std::size_t> previous = PreviousFixing(newest)) {
             // Compared per unit when the multiplier changed between the two.
             const HistoryCell& was = Cell(*previous);
@@ -165,11 +184,14 @@ private:
             std::string text = SignedNumber(change, m_series.decimals);
             if (before != 0)
                 text += " (" + SignedNumber(change / before * 100, 2) + "%)";
-            add(text, m_m.figure, change > 0 ? RiseColor : change < 0 ? FallColor : AxisText);
+            add(text, m_m.figure, change > 0 ? m_m.colors.rise : change < 0 ? m_m.colors.fall : m_m.colors.axisText);
         }
         // A currency the bank no longer fixes must not pass for current.
         if (m_history.dates[newest] < m_newestDay)
-            add("last fixing " + IsoDateText(m_history.dates[newest]), m_m.figure, AxisText);
+            add("last fixing " + IsoDateText(m_history.dates[newest]), m_m.figure, m_m.colors.axisText);
+        // One fixing has no lowest and highest.
+        if (m_series.rated.size() < 2)
+            return;
         std::size_t lowest = m_series.rated.front();
         std::size_t highest = lowest;
         for (std::size_t row : m_series.rated) {
@@ -181,8 +203,10 @@ private:
         const std::string range =
             "low " + PlottedText(Cell(lowest), m_series) + "   high " + PlottedText(Cell(highest), m_series);
         const int width = m_measure(range, m_m.figure).width;
-        chart.texts.push_back(
-            {range, {std::max(x, chart.bounds.left + chart.bounds.width - width), top + 1}, m_m.figure, AxisText});
+        chart.texts.push_back({range,
+                               {std::max(x, chart.bounds.left + chart.bounds.width - width), top + 1},
+                               m_m.figure,
+                               m_m.colors.axisText});
     }
 
     // The newest fixing before a row's day that has a rate, also from before the range.
@@ -212,34 +236,62 @@ private:
         return "per 1 " + m_column.currency + ": the multiplier changed " + changes;
     }
 
-    void AddScale(ChartDrawing& chart, int plotTop, int plotBottom)
+    // The values at the plot's bottom and top: the range's lowest and highest with a little room,
+    // so that the line fills the plot (a rate far from zero is never drawn from zero).
+    void FitSpan(ChartDrawing& chart) const
     {
-        double low = 0;
-        double high = 1;
-        if (!m_series.rated.empty()) {
-            low = high = Value(m_series.rated.front());
-            for (std::size_t row : m_series.rated) {
-                low = std::min(low, Value(row));
-                high = std::max(high, Value(row));
-            }
+        if (m_series.rated.empty())
+            return;
+        double low = Value(m_series.rated.front());
+        double high = low;
+        for (std::size_t row : m_series.rated) {
+            low = std::min(low, Value(row));
+            high = std::max(high, Value(row));
         }
-        // Value labels at least two lines of text apart: as many steps as fit, fewer when the
-        // round numbers come out denser than asked.
+        const double size = std::max(std::fabs(low), std::fabs(high));
+        // Flat rates: a span of a hundredth of their size, the line in its middle.
+        const double room = high - low <= size * 1e-9 ? (size == 0 ? 1 : size / 100) : (high - low) / 10;
+        chart.low = low - room;
+        chart.high = high + room;
+        // No rate is below zero: the room under the lowest stops there.
+        if (low >= 0)
+            chart.low = std::max(0.0, chart.low);
+    }
+
+    // One round value inside a short plot is no scale to read by: the span grows to the nearer
+    // round value beside it, with the coarsest step needed to keep the two labels apart.
+    static void WidenToTwoTicks(ChartDrawing& chart, int plotHeight, int spacing)
+    {
+        double step = chart.scale.step;
+        for (int i = 0; i < 6; ++i, step = NextRoundStep(step)) {
+            const double inside = std::ceil(chart.low / step - 1e-9) * step;
+            const bool below = inside - chart.low < chart.high - inside;
+            const double other = below ? inside + step : inside - step;
+            if (!below && other < 0 && chart.low >= 0)
+                continue;
+            const double low = std::min(chart.low, std::min(inside, other));
+            const double high = std::max(chart.high, std::max(inside, other));
+            if (step / (high - low) * (plotHeight - 1) < spacing + 1)
+                continue;
+            chart.low = low;
+            chart.high = high;
+            chart.scale.step = step;
+            chart.scale.values = {std::min(inside, other), std::max(inside, other)};
+            chart.scale.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+            return;
+        }
+    }
+
+    void AddScale(ChartDrawing& chart, int plotTop, int plotBottom, int plotLeft)
+    {
+        FitSpan(chart);
+        // Value labels at least two lines of text apart: at most as many steps as fit.
         const int axisLine = m_measure("Ag", m_m.axis).height;
         const int plotHeight = std::max(10, plotBottom - plotTop);
         const int spacing = 2 * std::max(1, axisLine);
-        for (int steps = std::clamp(plotHeight / spacing, 1, MaxValueTicks);; --steps) {
-            chart.scale = RoundTicks(low, high, steps);
-            const int drawn = static_cast<int>(chart.scale.values.size()) - 1;
-            if (steps == 1 || drawn * spacing <= plotHeight)
-                break;
-        }
-        // Where even that is too dense (a very low chart), only every so many ticks is labelled.
-        const int intervals = std::max(1, static_cast<int>(chart.scale.values.size()) - 1);
-        std::size_t labelEvery = 1;
-        while (labelEvery < chart.scale.values.size() &&
-               static_cast<int>(labelEvery) * plotHeight / intervals < spacing)
-            ++labelEvery;
+        chart.scale = TicksWithin(chart.low, chart.high, std::clamp(plotHeight / spacing, 1, MaxValueTicks));
+        if (chart.scale.values.size() == 1 && chart.high > chart.low)
+            WidenToTwoTicks(chart, plotHeight, spacing);
         int gutter = 0;
         std::vector<std::string> labels;
         for (double tick : chart.scale.values) {
@@ -248,38 +300,54 @@ private:
         }
         gutter += m_m.Px(8);
         const Rect& b = chart.bounds;
-        chart.plot = {b.left + gutter, plotTop, std::max(10, b.width - gutter), plotHeight};
+        // The stacked charts' plots start at one edge, the widest labels' of them all.
+        const int left = std::max(b.left + gutter, plotLeft);
+        chart.plot = {left, plotTop, std::max(10, b.left + b.width - left), plotHeight};
         const Rect& p = chart.plot;
-        chart.rects.push_back({p, Background, true});
+        chart.rects.push_back({p, m_m.colors.background, true});
 
-        if (!m_series.rated.empty()) {
+        const bool drawn = m_series.rated.size() > 1;
+        if (drawn) {
+            // Where the ticks still come too close (a very low chart), only every so many is labelled.
+            const int tickGap = chart.scale.values.size() > 1
+                                    ? std::abs(YOf(chart, chart.scale.values[0]) - YOf(chart, chart.scale.values[1]))
+                                    : plotHeight;
+            std::size_t labelEvery = 1;
+            while (labelEvery < chart.scale.values.size() && static_cast<int>(labelEvery) * tickGap < spacing)
+                ++labelEvery;
             for (std::size_t i = 0; i < chart.scale.values.size(); ++i) {
                 const int y = YOf(chart, chart.scale.values[i]);
-                chart.lines.push_back({{{p.left, y}, {p.left + p.width - 1, y}}, GridColor, 1});
+                chart.lines.push_back({{{p.left, y}, {p.left + p.width - 1, y}}, m_m.colors.grid, 1});
                 // Counted from the top tick, which always has its label.
                 if ((chart.scale.values.size() - 1 - i) % labelEvery != 0)
                     continue;
                 const int width = m_measure(labels[i], m_m.axis).width;
-                chart.texts.push_back({labels[i], {p.left - m_m.Px(6) - width, y - axisLine / 2}, m_m.axis, AxisText});
+                chart.texts.push_back(
+                    {labels[i], {p.left - m_m.Px(6) - width, y - axisLine / 2}, m_m.axis, m_m.colors.axisText});
             }
         }
         const int dateLabelWidth = m_measure("00 Mmm 0000", m_m.axis).width + m_m.Px(16);
         for (const DateTick& tick : DateTicks(m_firstDay, m_lastDay, p.width / std::max(1, dateLabelWidth))) {
             const int x = XOf(chart, tick.day);
-            chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, GridColor, 1});
+            chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, m_m.colors.grid, 1});
             const int width = m_measure(tick.label, m_m.axis).width;
             // Kept right of the value labels and inside the chart.
-            const int left = std::clamp(x - width / 2, p.left, std::max(p.left, b.left + b.width - width));
-            chart.texts.push_back({tick.label, {left, p.top + p.height + m_m.Px(3)}, m_m.axis, AxisText});
+            const int labelLeft = std::clamp(x - width / 2, p.left, std::max(p.left, b.left + b.width - width));
+            chart.texts.push_back(
+                {tick.label, {labelLeft, p.top + p.height + m_m.Px(3)}, m_m.axis, m_m.colors.axisText});
         }
-        chart.rects.push_back({p, FrameColor, false});
-        if (m_series.rated.empty()) {
-            const std::string none = "No rates for this period";
+        chart.rects.push_back({p, m_m.colors.frame, false});
+        if (!drawn) {
+            // Nothing to draw a line through: the chart says what is stored instead of one dot.
+            const std::string none = m_series.rated.empty()
+                                         ? std::string(ChartNothingStoredText)
+                                         : ChartOneFixingText(IsoDateText(m_history.dates[m_series.rated.front()]));
             const Size size = m_measure(none, m_m.figure);
-            chart.texts.push_back({none,
-                                   {p.left + (p.width - size.width) / 2, p.top + (p.height - size.height) / 2},
-                                   m_m.figure,
-                                   AxisText});
+            chart.texts.push_back(
+                {none,
+                 {p.left + std::max(0, (p.width - size.width) / 2), p.top + (p.height - size.height) / 2},
+                 m_m.figure,
+                 m_m.colors.axisText});
         }
     }
 
@@ -291,9 +359,7 @@ private:
 
     int YOf(const ChartDrawing& chart, double value) const
     {
-        const double low = chart.scale.values.front();
-        const double high = chart.scale.values.back();
-        const double fraction = high > low ? (high - value) / (high - low) : 0.5;
+        const double fraction = chart.high > chart.low ? (chart.high - value) / (chart.high - chart.low) : 0.5;
         return chart.plot.top + Round(fraction * (chart.plot.height - 1));
     }
 
@@ -302,13 +368,15 @@ private:
     // as flat rates.
     void AddLine(ChartDrawing& chart)
     {
-        LineItem run{{}, SeriesColor, m_m.Px(2)};
+        if (m_series.rated.size() < 2)
+            return;
+        LineItem run{{}, m_m.colors.series, m_m.Px(2)};
         const int dot = 2 * m_m.Px(2) + 1;
         auto endRun = [&] {
             // A lone fixing between gaps gets a dot, or it would not be seen.
             if (run.points.size() == 1)
                 chart.rects.push_back(
-                    {{run.points[0].x - dot / 2, run.points[0].y - dot / 2, dot, dot}, SeriesColor, true});
+                    {{run.points[0].x - dot / 2, run.points[0].y - dot / 2, dot, dot}, m_m.colors.series, true});
             else if (!run.points.empty())
                 chart.lines.push_back(run);
             run.points.clear();
@@ -344,9 +412,9 @@ private:
 
 ChartDrawing LayoutCurrencyChart(const RatesHistory& history, const HistoryColumn& column,
                                  const std::vector<std::size_t>& rows, double firstDay, double lastDay,
-                                 const Rect& bounds, const TextMeasure& measure, const Metrics& metrics)
+                                 const Rect& bounds, int plotLeft, const TextMeasure& measure, const Metrics& metrics)
 {
-    return ChartBuilder(history, column, rows, firstDay, lastDay, measure, metrics).Build(bounds);
+    return ChartBuilder(history, column, rows, firstDay, lastDay, measure, metrics).Build(bounds, plotLeft);
 }
 
 }  // namespace pelivar

@@ -14,7 +14,25 @@ const char* const HistoryNoCurrenciesText = "No currencies chosen: choose them w
 const char* const HistoryNothingStoredText = "No rates stored for this range";
 const char* const HistoryTryAgainText = "Try again";
 
+const char* const HistoryShortUnitText = "In RON";
+
+std::string HistoryUnitText(const std::vector<std::string>& multipliedHeaders)
+{
+    std::string text = "Rates in RON per 1 unit";
+    for (const std::string& header : multipliedHeaders)
+        text += ", per " + header;
+    return text;
+}
+
 namespace {
+
+// text, or its start and "..." where it is wider than room.
+std::string CutToFit(std::string text, int room, const Font& font, const TextMeasure& measure)
+{
+    while (text.size() > 3 && measure(text, font).width > room)
+        text = text.substr(0, text.size() - 4) + "...";
+    return text;
+}
 
 // Sizes at 96 dpi; Metrics scales them.
 constexpr int Margin = 8;
@@ -47,25 +65,27 @@ Size PreferredClientSize(std::size_t chartCount, const Rect& workArea, double sc
 HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view, Size client,
                             const TextMeasure& measure)
 {
-    const Metrics m(view.scale);
+    const Metrics m(view.scale, ChartColors(view.palette));
+    const ChartColors& c = m.colors;
     HistoryLayout layout;
     layout.client = client;
     layout.scale = m.scale;
+    layout.palette = view.palette;
     layout.chartsTop = m.Px(TopBarHeight);
     // The top bar stays while the charts scroll under it.
-    layout.rects.push_back({{0, 0, client.width, layout.chartsTop}, Background, true});
+    layout.rects.push_back({{0, 0, client.width, layout.chartsTop}, c.background, true});
 
     const int buttonHeight = m.Px(ButtonHeight);
     const int buttonTop = (layout.chartsTop - buttonHeight) / 2;
     auto addButton = [&](const std::string& caption, int left, bool chosen) {
         const Size text = measure(caption, m.figure);
         const Rect bounds{left, buttonTop, text.width + 2 * m.Px(ButtonPadding), buttonHeight};
-        layout.rects.push_back({bounds, chosen ? ButtonChosen : ButtonFace, true});
-        layout.rects.push_back({bounds, chosen ? ButtonChosen : FrameColor, false});
+        layout.rects.push_back({bounds, chosen ? c.buttonChosen : c.buttonFace, true});
+        layout.rects.push_back({bounds, chosen ? c.buttonChosen : c.frame, false});
         layout.texts.push_back({caption,
                                 {bounds.left + m.Px(ButtonPadding), bounds.top + (buttonHeight - text.height) / 2},
                                 m.figure,
-                                chosen ? White : TextColor});
+                                chosen ? c.buttonChosenText : c.buttonText});
         return bounds;
     };
     int x = m.Px(Margin);
@@ -83,25 +103,45 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
         layout.retry = addButton(caption, left, false);
         right = left - m.Px(6);
     }
-    if (!view.status.empty()) {
-        // Right of the buttons, cut with "..." where the window is too narrow for it.
-        const int room = right - (x + m.Px(6));
-        std::string status = view.status;
-        while (status.size() > 3 && measure(status, m.figure).width > room)
-            status = status.substr(0, status.size() - 4) + "...";
-        const Size text = measure(status, m.figure);
-        layout.texts.push_back({status,
-                                {std::max(x + m.Px(6), right - text.width), (layout.chartsTop - text.height) / 2},
-                                m.figure,
-                                FallColor});
-    }
+    // The status at the right, then the charts' unit, said once, between it and the buttons
+    // where the status leaves room (what went wrong matters more).
+    const int textTop = layout.chartsTop;
+    auto addTopBarTexts = [&, x, right](const std::vector<ChartDrawing>& charts) {
+        std::optional<TextItem> status;
+        int statusLeft = right;
+        if (!view.status.empty()) {
+            const std::string text = CutToFit(view.status, right - (x + m.Px(6)), m.figure, measure);
+            const Size size = measure(text, m.figure);
+            statusLeft = std::max(x + m.Px(6), right - size.width);
+            status = TextItem{text, {statusLeft, (textTop - size.height) / 2}, m.figure, c.fall};
+        }
+        if (!charts.empty()) {
+            std::vector<std::string> multiplied;
+            for (const ChartDrawing& chart : charts)
+                if (!chart.perUnit && chart.header.find(' ') != std::string::npos)  // "100 HUF"
+                    multiplied.push_back(chart.header);
+            // Whole, or the short form where the window is narrow (the charts name their
+            // multipliers: "100 HUF"), or not at all.
+            const int room = statusLeft - m.Px(12) - (x + m.Px(6));
+            for (const std::string& unit : {HistoryUnitText(multiplied), std::string(HistoryShortUnitText)}) {
+                const Size size = measure(unit, m.figure);
+                if (size.width > room)
+                    continue;
+                layout.texts.push_back({unit, {x + m.Px(6), (textTop - size.height) / 2}, m.figure, c.axisText});
+                break;
+            }
+        }
+        if (status)
+            layout.texts.push_back(*status);
+    };
     if (history.columns.empty()) {
         // Currencies chosen but no fixing of theirs stored for the range (a stale history and a
         // failed fetch) is not the same as none chosen.
         layout.texts.push_back({view.currenciesChosen ? HistoryNothingStoredText : HistoryNoCurrenciesText,
                                 {m.Px(Margin), layout.chartsTop + m.Px(Margin)},
                                 m.figure,
-                                AxisText});
+                                c.axisText});
+        addTopBarTexts({});
         return layout;
     }
 
@@ -132,15 +172,25 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
         const int thumbHeight = std::max(m.Px(20), visible * visible / layout.contentHeight);
         const int thumbTop = layout.chartsTop + (visible - thumbHeight) * layout.scroll / layout.maxScroll;
         layout.scrollThumb = Rect{client.width - bar + 2, thumbTop, std::max(1, bar - 4), thumbHeight};
-        layout.rects.push_back({*layout.scrollTrack, ScrollTrack, true});
-        layout.rects.push_back({*layout.scrollThumb, ScrollThumb, true});
+        layout.rects.push_back({*layout.scrollTrack, c.scrollTrack, true});
+        layout.rects.push_back({*layout.scrollThumb, c.scrollThumb, true});
     }
-    int top = layout.chartsTop + gap / 2 - layout.scroll;
-    for (const HistoryColumn& column : history.columns) {
-        layout.charts.push_back(LayoutCurrencyChart(history, column, rows, firstDay, view.lastDay,
-                                                    {m.Px(Margin), top, std::max(40, width), chartHeight}, measure, m));
-        top += chartHeight + gap;
+    // Laid out twice: the second time every plot starts at the edge of the widest value labels,
+    // so that the charts share one time axis.
+    int plotLeft = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        layout.charts.clear();
+        int top = layout.chartsTop + gap / 2 - layout.scroll;
+        for (const HistoryColumn& column : history.columns) {
+            layout.charts.push_back(LayoutCurrencyChart(history, column, rows, firstDay, view.lastDay,
+                                                        {m.Px(Margin), top, std::max(40, width), chartHeight}, plotLeft,
+                                                        measure, m));
+            top += chartHeight + gap;
+        }
+        for (const ChartDrawing& chart : layout.charts)
+            plotLeft = std::max(plotLeft, chart.plot.left);
     }
+    addTopBarTexts(layout.charts);
     return layout;
 }
 

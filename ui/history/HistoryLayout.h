@@ -23,6 +23,7 @@ struct RangeButton {
 struct HistoryLayout {
     Size client;
     double scale = 1;       // of the sizes written for 96 dpi
+    WindowColors palette;   // the window's, which the colours are made from
     int chartsTop = 0;      // the charts scroll under the top bar, which ends here
     int contentHeight = 0;  // of the charts, all of them
     int maxScroll = 0;      // 0 when they all fit
@@ -45,12 +46,17 @@ struct HistoryView {
     bool currenciesChosen = true;  // tells "none chosen" from "none stored" when there is nothing to show
     int scroll = 0;                // pixels the charts are scrolled up by
     double scale = 1;              // the screen's dpi / 96
+    WindowColors palette{};        // the window's colours
 };
 
 // Shown when there is no chart: no currencies are chosen, or none of theirs is stored.
 extern const char* const HistoryNoCurrenciesText;
 extern const char* const HistoryNothingStoredText;
 extern const char* const HistoryTryAgainText;
+// Said once in the top bar: what the charts' values are in, and per how many units where a
+// chart's multiplier is not 1 ("100 HUF").
+std::string HistoryUnitText(const std::vector<std::string>& multipliedHeaders);
+extern const char* const HistoryShortUnitText;
 
 // The whole picture for a client area. Dates before the range only serve as the fixing before
 // the first one shown (the change is counted against it).

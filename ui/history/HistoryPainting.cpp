@@ -10,14 +10,15 @@ using namespace chart;
 void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover, const TextMeasure& measure,
                  Canvas& canvas)
 {
-    const Metrics m(layout.scale);
+    const Metrics m(layout.scale, ChartColors(layout.palette));
+    const ChartColors& c = m.colors;
     auto drawRect = [&](const RectItem& item) {
         if (item.filled)
             canvas.FillRect(item.rect, item.color);
         else
             canvas.FrameRect(item.rect, item.color);
     };
-    canvas.FillRect({0, 0, layout.client.width, layout.client.height}, Background);
+    canvas.FillRect({0, 0, layout.client.width, layout.client.height}, c.background);
     for (const ChartDrawing& chart : layout.charts) {
         // Scrolled out of sight: nothing to draw.
         if (chart.bounds.top + chart.bounds.height < layout.chartsTop || chart.bounds.top > layout.client.height)
@@ -33,18 +34,18 @@ void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover,
         const ChartDrawing& chart = layout.charts[hover->chart];
         const ChartSample& sample = chart.samples[hover->sample];
         const Rect& p = chart.plot;
-        canvas.DrawPolyline({{sample.at.x, p.top}, {sample.at.x, p.top + p.height - 1}}, HoverLine, 1);
+        canvas.DrawPolyline({{sample.at.x, p.top}, {sample.at.x, p.top + p.height - 1}}, c.hoverLine, 1);
         const int mark = 2 * m.Px(3) + 1;
-        canvas.FillRect({sample.at.x - mark / 2, sample.at.y - mark / 2, mark, mark}, SeriesColor);
+        canvas.FillRect({sample.at.x - mark / 2, sample.at.y - mark / 2, mark, mark}, c.series);
         const std::string text = IsoDateText(sample.day) + "   " + sample.value;
         const Size size = measure(text, m.figure);
         Rect box{sample.at.x + m.Px(10), std::max(p.top, layout.chartsTop) + m.Px(4), size.width + m.Px(10),
                  size.height + m.Px(6)};
         if (box.left + box.width > p.left + p.width)
             box.left = sample.at.x - m.Px(10) - box.width;
-        canvas.FillRect(box, HoverBox);
-        canvas.FrameRect(box, AxisText);
-        canvas.DrawText(text, {box.left + m.Px(5), box.top + m.Px(3)}, m.figure, TextColor);
+        canvas.FillRect(box, c.hoverBox);
+        canvas.FrameRect(box, c.axisText);
+        canvas.DrawText(text, {box.left + m.Px(5), box.top + m.Px(3)}, m.figure, c.hoverText);
     }
     // The top bar and the scroll bar over the charts.
     for (const RectItem& item : layout.rects)

@@ -170,7 +170,10 @@ Size HistoryWindow::TextSize(const std::string& text, const Font& font) const
 void HistoryWindow::Paint(Canvas& canvas, Size client)
 {
     const TextMeasure measure = [this](const std::string& text, const Font& font) { return TextSize(text, font); };
-    if (!m_layout || m_layout->client.width != client.width || m_layout->client.height != client.height) {
+    // The palette is asked at every paint: the desktop may have turned dark since the last.
+    m_view.palette = m_window->Colors();
+    if (!m_layout || m_layout->client.width != client.width || m_layout->client.height != client.height ||
+        m_layout->palette != m_view.palette) {
         m_layout = LayoutHistory(m_history, m_view, client, measure);
         // A larger window scrolls less far.
         m_view.scroll = m_layout->scroll;

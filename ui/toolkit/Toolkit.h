@@ -46,6 +46,17 @@ struct Color {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
+    bool operator==(const Color&) const = default;
+};
+
+// The colours a drawn window's content takes from the platform's palette (or the system
+// colours), so that it looks like the windows around it, light or dark.
+struct WindowColors {
+    Color background{255, 255, 255};  // of a content area (a list's, an entry's)
+    Color text{0, 0, 0};              // on that background
+    Color button{240, 240, 240};
+    Color buttonText{0, 0, 0};
+    bool operator==(const WindowColors&) const = default;
 };
 
 struct Font {
@@ -255,6 +266,8 @@ public:
     virtual void Repaint() = 0;
     // Size one line of text takes in font (no padding).
     virtual Size TextSize(const std::string& text, const Font& font) const = 0;
+    // The palette's colours now; the window asks for a paint when they change.
+    virtual WindowColors Colors() const = 0;
     // Paints the whole client area of the given size; the handler must fill its background.
     virtual void SetOnPaint(std::function<void(Canvas& canvas, Size client)> onPaint) = 0;
     // The pointer moved inside the client area (a position), or left it (empty).
