@@ -89,6 +89,8 @@ bool QtTrayIcon::ShowStatusNotifierItem()
         return false;
     }
     m_qtIcon.reset();
+    if (m_menu)
+        m_menu->SetHostDrawn(true);
     return true;
 }
 
@@ -109,6 +111,8 @@ void QtTrayIcon::ShowTrayClassIcon()
         QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(),
                          [this] { TakeOverByStatusNotifierTray(10); });
     }
+    if (m_menu)
+        m_menu->SetHostDrawn(false);
     m_qtIcon->setToolTip(m_tip);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fputs(
@@ -152,7 +156,8 @@ void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)>
 void QtTrayIcon::SetContextMenu(PopupMenu& menu)
 {
     m_menu = &static_cast<QtPopupMenu&>(menu);
-    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuOpened(); });
+    m_dbusMenu = std::make_unique<QtDBusMenu>(
+        m_menu->Menu(), [this] { HostMenuOpened(); }, [this] { m_menu->ApplyWaitingItems(); });
 }
 
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)

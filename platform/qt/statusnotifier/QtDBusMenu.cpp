@@ -57,7 +57,8 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 
 }  // namespace
 
-QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened) : m_menu(menu), m_onOpened(std::move(onOpened))
+QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void()> beforeShow)
+    : m_menu(menu), m_onOpened(std::move(onOpened)), m_beforeShow(std::move(beforeShow))
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -253,9 +254,13 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         const int id = in[0].toInt();
         if (!ItemExists(id))
             return NoSuchItem(message, id);
+        if (m_beforeShow)
+            m_beforeShow();
         return message.createReply(CheckLayout());
     }
     // AboutToShowGroup
+    if (m_beforeShow)
+        m_beforeShow();
     QList<int> unknown;
     for (int id : qdbus_cast<QList<int>>(in[0])) {
         if (!ItemExists(id))
