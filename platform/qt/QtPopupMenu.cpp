@@ -40,20 +40,12 @@ bool SameShape(const QList<QAction*>& actions, const std::vector<MenuItem>& item
 
 void QtPopupMenu::SetItems(std::vector<MenuItem> items)
 {
-    const QList<QAction*> actions = m_menu.actions();
-    if (SameShape(actions, items)) {
-        m_waiting.reset();
-        for (qsizetype i = 0; i < actions.size(); ++i)
-            if (!actions[i]->isSeparator() && actions[i]->text() != CaptionOf(items[i]))
-                actions[i]->setText(CaptionOf(items[i]));
-        Connect(items);
-        return;
-    }
-    if (m_menu.isVisible() || m_hostDrawn) {
+    m_waiting.reset();
+    if (!SameShape(m_menu.actions(), items) && (m_menu.isVisible() || m_hostShowing)) {
         m_waiting = std::move(items);
         return;
     }
-    Rebuild(std::move(items));
+    Place(std::move(items));
 }
 
 void QtPopupMenu::ApplyWaitingItems()
@@ -62,6 +54,20 @@ void QtPopupMenu::ApplyWaitingItems()
         return;
     std::vector<MenuItem> items = std::move(*m_waiting);
     m_waiting.reset();
+    Place(std::move(items));
+}
+
+// The rows of the same shape keep their actions (and so the ids a host knows them by).
+void QtPopupMenu::Place(std::vector<MenuItem> items)
+{
+    const QList<QAction*> actions = m_menu.actions();
+    if (SameShape(actions, items)) {
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            if (!actions[i]->isSeparator() && actions[i]->text() != CaptionOf(items[i]))
+                actions[i]->setText(CaptionOf(items[i]));
+        Connect(items);
+        return;
+    }
     Rebuild(std::move(items));
 }
 
@@ -94,9 +100,10 @@ void QtPopupMenu::Connect(std::vector<MenuItem>& items)
 
 void QtPopupMenu::Popup(Point at)
 {
-    ApplyWaitingItems();
+    // A host opening its copy takes the rows as it is about to show them, not here.
     if (m_ignorePopups)
         return;
+    ApplyWaitingItems();
     m_menu.popup(QPoint(at.x, at.y));
 }
 

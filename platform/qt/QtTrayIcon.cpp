@@ -89,8 +89,6 @@ bool QtTrayIcon::ShowStatusNotifierItem()
         return false;
     }
     m_qtIcon.reset();
-    if (m_menu)
-        m_menu->SetHostDrawn(true);
     return true;
 }
 
@@ -111,8 +109,6 @@ void QtTrayIcon::ShowTrayClassIcon()
         QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(),
                          [this] { TakeOverByStatusNotifierTray(10); });
     }
-    if (m_menu)
-        m_menu->SetHostDrawn(false);
     m_qtIcon->setToolTip(m_tip);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fputs(
@@ -157,7 +153,12 @@ void QtTrayIcon::SetContextMenu(PopupMenu& menu)
 {
     m_menu = &static_cast<QtPopupMenu&>(menu);
     m_dbusMenu = std::make_unique<QtDBusMenu>(
-        m_menu->Menu(), [this] { HostMenuOpened(); }, [this] { m_menu->ApplyWaitingItems(); });
+        m_menu->Menu(), [this] { HostMenuOpened(); },
+        [this](bool closed) {
+            // Rows kept back reach the host before it shows the menu again, or as soon as it is closed.
+            m_menu->SetHostShowing(!closed);
+            m_menu->ApplyWaitingItems();
+        });
 }
 
 void QtTrayIcon::Report(TrayMouse event, std::optional<Point> at)
@@ -179,6 +180,7 @@ void QtTrayIcon::HostClicked(bool left, int x, int y)
 // The host shows the menu itself: the forms' refresh check runs, their Popup is not needed.
 void QtTrayIcon::HostMenuOpened()
 {
+    m_menu->SetHostShowing(true);
     m_menu->IgnorePopups(true);
     Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : PointerPos());
     m_menu->IgnorePopups(false);

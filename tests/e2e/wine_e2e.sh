@@ -364,6 +364,85 @@ else
         fail "the icon did not appear in the tray for the stalled History fetch"
     fi
     mv "$artefacts/nbrfxrates$year.xml" "$folder/history/nbrfxrates$year.xml"
+
+    # The right click of a new day opens the menu at once with the stored rates and fetches
+    # beside it; the bank answers 2 s late. TrackPopupMenu keeps the rows it opened with: the
+    # menu is still open 3 s after the click, in the same place, and the next opening has the new
+    # rates; the keyboard reaches the EUR row, whose choice copies its rate in Romanian form.
+    bank reset >/dev/null
+    today=$(date +%Y-%m-%d)
+    sed 's/2099-01-01/2001-01-02/g' "$folder/exrate.xml" >"$folder/exrate.xml.new"
+    mv "$folder/exrate.xml.new" "$folder/exrate.xml"
+    rm -f "$folder/refresh.ini"
+    sed "s/2001-01-02/$today/g; s/4\.9771/5.0960/" "$folder/exrate.xml" >"$artefacts/fresh.xml"
+    python3 -c 'import sys, urllib.request as r
+r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.argv[2], "rb").read()), timeout=10).read()' \
+        "http://127.0.0.1:$rates_port/control/body?after=2" "$artefacts/fresh.xml"
+    menu_geometry() { xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+        /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
+    fetched() { grep -q "Cube date=\"$today\"" "$folder/exrate.xml" 2>/dev/null; }
+    start_program
+    if wait_for 60 has_icon; then
+        point_at_icon
+        xdotool click 3
+        clicked=$(now_ms)
+        if wait_for 2 has_menu; then
+            menu=$(menu_windows | head -n1)
+            opened=$(menu_geometry "$menu")
+            wait_for 10 fetched || fail "the fetch the right click started stored nothing"
+            sleep "$(awk -v left=$((clicked + 3000 - $(now_ms))) 'BEGIN {print (left > 0 ? left / 1000 : 0)}')"
+            import -window root "$artefacts/menu-during-fetch.png"
+            [ "$(menu_windows | head -n1)" = "$menu" ] || fail "the menu closed when the fetch ended"
+            now=$(menu_geometry "$menu")
+            [ "$now" = "$opened" ] || fail "the open menu moved or changed: $opened, then $now"
+            read -r mw mh mx my <<<"$(sed -E 's/[x+]/ /g' <<<"$now")"
+            [ "$mx" -ge 0 ] && [ "$my" -ge 0 ] && [ $((mx + mw)) -le 1024 ] && [ $((my + mh)) -le 768 ] ||
+                fail "the menu $now is not wholly on the 1024x768 screen"
+            xdotool key Escape
+            no_menu() { ! has_menu; }
+            wait_for 10 no_menu || fail "the menu stayed after Escape"
+            point_at_icon
+            xdotool click 3
+            if wait_for 10 has_menu; then
+                import -window root "$artefacts/menu-after-fetch.png"
+                xdotool key Down Down Return
+                copied() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "5,0960" ]; }
+                wait_for 10 copied || fail "the EUR row copied '$(xclip -selection clipboard -o 2>/dev/null)', not 5,0960"
+            else
+                fail "no menu after the fetch"
+            fi
+        else
+            fail "no menu within 2 s of a right click with a fetch due"
+        fi
+        sleep 0.7
+
+        # Refresh against a bank answering 503, then against one that refuses the connection: the
+        # box keeps its written words, names the cause below them and has the error icon.
+        box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | awk '{print $1}' | while read -r id; do
+            xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
+        has_box() { [ -n "$(box_id)" ]; }
+        for answer in status refused; do
+            if [ "$answer" = status ]; then
+                bank 'mode?name=status&code=503' >/dev/null
+            else
+                kill "$bank_pid" 2>/dev/null || true
+            fi
+            point_at_icon
+            xdotool click 3
+            if wait_for 10 has_menu && xdotool key r && wait_for 20 has_box; then
+                sleep 0.5
+                import -window root -crop "$(menu_geometry "$(box_id)")" +repage "$artefacts/refresh-$answer.png"
+                xdotool key Return
+                box_gone() { ! has_box; }
+                wait_for 10 box_gone || fail "the Refresh box ($answer) stayed after Enter"
+            else
+                fail "no Refresh box against a bank that answers $answer"
+            fi
+        done
+        exit_by_menu "after the fetch the menu started"
+    else
+        fail "the icon did not appear in the tray for the menu's fetch"
+    fi
     kill "$bank_pid" 2>/dev/null || true
 fi
 

@@ -108,14 +108,30 @@ TEST_F(QtPopupMenuTest, AnOpenMenuStaysOpenAndInPlaceWhateverRowsArrive)
     menu.Menu().hide();
 }
 
-TEST_F(QtPopupMenuTest, AMenuAHostDrawsTakesRowsOfAnotherShapeAsItIsAboutToShow)
+TEST_F(QtPopupMenuTest, AMenuAHostShowsTakesRowsOfAnotherShapeAsItIsAboutToShowAgain)
 {
-    menu.SetItems(Rows({"Nu sunt date disponibile"}));
-    menu.SetHostDrawn(true);
-    menu.SetItems(Rows({"   1 EUR= 5.0960", "   1 USD= 4.6"}));
-    EXPECT_EQ(Texts().size(), 3u);  // the host may be showing it
-    menu.ApplyWaitingItems();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"   1 EUR= 5.0960", "   1 USD= 4.6", "-", "&Exit"}));
+    menu.SetItems(Rows({"Nu sunt date disponibile", "Date: "}));
+    QAction* first = menu.Menu().actions()[0];
+    menu.SetHostShowing(true);
+    // Captions change in place; the id the host knows each row by stays.
+    menu.SetItems(Rows({"   1 EUR= 4.9771", "Date: 2026-12-14"}));
+    EXPECT_EQ(menu.Menu().actions()[0], first);
+    EXPECT_EQ(Texts()[0], "   1 EUR= 4.9771");
+
+    // Another shape waits, also through the program's Popup that follows a host's opening.
+    menu.SetItems(Rows({"   1 EUR= 5.0960", "   1 USD= 4.6", "Date: 2026-12-15"}));
+    menu.IgnorePopups(true);
+    menu.Popup({0, 0});
+    menu.IgnorePopups(false);
+    EXPECT_EQ(Texts().size(), 4u);
+    menu.ApplyWaitingItems();  // the host is about to show it again
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"   1 EUR= 5.0960", "   1 USD= 4.6", "Date: 2026-12-15", "-", "&Exit"}));
+
+    // Closed: rows of any shape go in at once.
+    menu.SetHostShowing(false);
+    menu.SetItems(Rows({"   1 EUR= 5.0960"}));
+    EXPECT_EQ(Texts().size(), 3u);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 
 }  // namespace
 
-QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void()> beforeShow)
-    : m_menu(menu), m_onOpened(std::move(onOpened)), m_beforeShow(std::move(beforeShow))
+QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void(bool closed)> onShowOrClose)
+    : m_menu(menu), m_onOpened(std::move(onOpened)), m_onShowOrClose(std::move(onShowOrClose))
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -254,13 +254,11 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         const int id = in[0].toInt();
         if (!ItemExists(id))
             return NoSuchItem(message, id);
-        if (m_beforeShow)
-            m_beforeShow();
+        if (m_onShowOrClose)
+            m_onShowOrClose(false);
         return message.createReply(CheckLayout());
     }
-    // AboutToShowGroup
-    if (m_beforeShow)
-        m_beforeShow();
+    // AboutToShowGroup: the rows the opening sets are shown with it.
     QList<int> unknown;
     for (int id : qdbus_cast<QList<int>>(in[0])) {
         if (!ItemExists(id))
@@ -268,6 +266,8 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         else if (id == 0)
             Opened(true);
     }
+    if (m_onShowOrClose)
+        m_onShowOrClose(false);
     const QList<int> updated = CheckLayout() ? QList<int>{0} : QList<int>();
     return message.createReply({QVariant::fromValue(updated), QVariant::fromValue(unknown)});
 }
@@ -364,6 +364,8 @@ void QtDBusMenu::RunEvent(int id, const QString& event)
             action->trigger();
     } else if (event == QLatin1String("opened") && id == 0) {
         Opened(false);
+    } else if (event == QLatin1String("closed") && id == 0 && m_onShowOrClose) {
+        m_onShowOrClose(true);
     }
 }
 
