@@ -418,8 +418,10 @@ r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.arg
 
         # Refresh against a bank answering 503, then against one that refuses the connection: the
         # box keeps its written words, names the cause below them and has the error icon.
-        box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | awk '{print $1}' | while read -r id; do
-            xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
+        # The box is the viewable window captioned with the title (the program's own window of
+        # that name is 1x1).
+        box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | grep -v ' 1x1+' | awk '{print $1}' |
+            while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
         has_box() { [ -n "$(box_id)" ]; }
         for answer in status refused; do
             if [ "$answer" = status ]; then
@@ -431,8 +433,11 @@ r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.arg
             xdotool click 3
             if wait_for 10 has_menu && xdotool key r && wait_for 20 has_box; then
                 sleep 0.5
-                import -window root -crop "$(menu_geometry "$(box_id)")" +repage "$artefacts/refresh-$answer.png"
-                xdotool key Return
+                box=$(menu_geometry "$(box_id)")
+                import -window root -crop "$box" +repage "$artefacts/refresh-$answer.png"
+                # OK, centred at the bottom: without a window manager the box may lack the keyboard.
+                read -r bw bh bx by <<<"$(sed -E 's/[x+]/ /g' <<<"$box")"
+                xdotool mousemove $((bx + bw / 2)) $((by + bh - 22)) click 1
                 box_gone() { ! has_box; }
                 wait_for 10 box_gone || fail "the Refresh box ($answer) stayed after Enter"
             else
