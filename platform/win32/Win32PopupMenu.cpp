@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 namespace {
@@ -65,7 +67,7 @@ void Win32PopupMenu::Build()
                 id = m_app.AddHandler(std::move(item.onClick));
                 m_ids.push_back(id);
             }
-            AppendMenuA(m_menu, MF_STRING, id, PlainCaption(item.caption).c_str());
+            AppendMenuA(m_menu, MF_STRING, id, PlainCaption(SystemCodePageMarks(item.caption)).c_str());
             break;
         }
         case MenuItemKind::Separator:

@@ -573,6 +573,33 @@ def desktop_plasma(args, home):
                                 menu_info["top"] + menu_info["height"] - PLASMA_LAST_ROW, 1)
         check_exit_wrote_settings(program, folder, "plasmashell's menu")
 
+        # A first start, nothing stored: the first right click opens the menu at once (the
+        # no-data rows and the line saying that it fetches); the rates, two rows more, come 2 s
+        # later and do not grow the open menu off the screen: it is as it opened 3 s after the click.
+        os.remove(os.path.join(folder, "exrate.xml"))
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+        program = session.start_program(args.program)
+        wait_for("the icon in the panel again", icon_shown, interval=0.2)
+        session.point_and_click(click[0], click[1], 3)
+        clicked = time.monotonic()
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        _, opened = wait_for("a first start's menu", plasma_menu, interval=0.2)
+        session.screenshot(os.path.join(args.artefacts, "menu-plasma-first-start.png"))
+        rates = os.path.join(folder, "exrate.xml")
+        wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+                 timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        session.screenshot(os.path.join(args.artefacts, "menu-plasma-first-start-fetched.png"))
+        shown = plasma_menu()
+        check(shown, "the first start's menu closed when the fetch ended")
+        check((shown[1]["top"], shown[1]["height"]) == (opened["top"], opened["height"])
+              and shown[1]["top"] + shown[1]["height"] <= SCREEN_HEIGHT,
+              "the first start's open menu moved or grew: %r, then %r" % (opened, shown[1]))
+        session.point_and_click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: not plasma_menu(), interval=0.2)
+        program.terminate()
+        program.wait(timeout=tray_e2e.WAIT)
+
 
 GNOME_TOOLS = ("gnome-shell", "gsettings", "gdbus", "dbus-daemon", "xdotool", "xwininfo", "convert")
 PLASMA_TOOLS = ("kwin_wayland", "kded5", "plasmashell", "dbus-daemon", "dbus-send", "gdbus", "xdotool", "xwininfo",

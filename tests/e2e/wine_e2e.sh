@@ -448,6 +448,34 @@ r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.arg
     else
         fail "the icon did not appear in the tray for the menu's fetch"
     fi
+
+    # A first start, nothing stored: its first right click opens a menu at once, which says that
+    # it fetches, and stays open 3 s while the bank takes 2 s.
+    if start_bank; then
+        python3 -c 'import sys, urllib.request as r
+r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.argv[2], "rb").read()), timeout=10).read()' \
+            "http://127.0.0.1:$rates_port/control/body?after=2" "$artefacts/fresh.xml"
+        rm -f "$folder/exrate.xml" "$folder/refresh.ini"
+        start_program
+        if wait_for 60 has_icon; then
+            point_at_icon
+            xdotool click 3
+            if wait_for 2 has_menu; then
+                import -window root "$artefacts/menu-first-start.png"
+                sleep 3
+                has_menu || fail "the first start's menu closed while its fetch ran"
+                xdotool key Escape
+            else
+                fail "no menu within 2 s of a first start's first right click"
+            fi
+            wait_for 10 fetched || fail "the first start's fetch stored nothing"
+            exit_by_menu "after a first start's fetch"
+        else
+            fail "the icon did not appear in the tray for a first start"
+        fi
+    else
+        fail "the loopback bank could not listen again on port $rates_port"
+    fi
     kill "$bank_pid" 2>/dev/null || true
 fi
 
