@@ -416,6 +416,29 @@ def run_host(session, args, folder, server):
     check(values.get("currency") == "EUR,USD" and values.get("refreshtime") == "00:00:00",
           "exval.ini after Exit: %r" % values)
 
+    # A first start, nothing stored: its first right click opens the menu at once, and the
+    # first rates, two rows more, do not move or grow it while it is open.
+    os.remove(os.path.join(folder, "exrate.xml"))
+    server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+    program = session.start_program(args.program)
+    wait_for("the icon again", icon_shown)
+    session.point_and_click(click[0], click[1], 3)
+    clicked = time.monotonic()
+    session.point(0, 0)
+    menu = wait_for("a first start's menu", menu_shown, interval=0.2)
+    shutil.copy(menu_shot, os.path.join(args.artefacts, "menu-%s-first-start.png" % args.host))
+    rates = os.path.join(folder, "exrate.xml")
+    wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+             timeout=10)
+    time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+    after = menu_shown()
+    check(after and abs(after[1] - menu[1]) <= 2 and abs(after[3] - menu[3]) <= 2,
+          "the first start's open menu closed, moved or grew: %r, then %r" % (menu, after))
+    session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
+    wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
+    program.terminate()
+    program.wait(timeout=tray_e2e.WAIT)
+
 
 def prepare_stale_home(home):
     """A stored document from long ago and a refresh time already past: the first click fetches."""

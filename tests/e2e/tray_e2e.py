@@ -387,6 +387,7 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     desktop.move_pointer(x, y)
     desktop.click(1)
     popup, info = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
+    shown = time.monotonic()
 
     # Wholly on the screen, near the click: over it sideways, 10 pixels above it (below it when
     # the tray is at the top).
@@ -417,6 +418,12 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     desktop.move_pointer(x, info["top"] + info["height"] - 12)
     wait_for("the link's tooltip", lambda: [
         w for w, i in desktop.new_windows(program.pid, {window, popup}) if i["override"]])
+
+    # The pointer resting on it holds it past the five seconds; they start again when it leaves.
+    time.sleep(max(0.0, shown + 6 - time.monotonic()))
+    held = desktop.info(popup) or {}
+    check(held.get("viewable") and held["top"] == info["top"], "the pop-up moved under the pointer: %r" % held)
+    desktop.move_pointer(x, y)
 
     # The hold, then a slide toward the click's height (down from above it, up from below it),
     # then it is gone.

@@ -258,7 +258,11 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
             m_onShowOrClose(false);
         return message.createReply(CheckLayout());
     }
-    // AboutToShowGroup: the rows the opening sets are shown with it.
+    // AboutToShowGroup: the rows kept back go in first; those the opening changes then reach the
+    // open menu as they would after any other host's opening (GTK's hosts draw a menu whose rows
+    // grow during its opening cut and scrolled).
+    if (m_onShowOrClose)
+        m_onShowOrClose(false);
     QList<int> unknown;
     for (int id : qdbus_cast<QList<int>>(in[0])) {
         if (!ItemExists(id))
@@ -266,8 +270,6 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         else if (id == 0)
             Opened(true);
     }
-    if (m_onShowOrClose)
-        m_onShowOrClose(false);
     const QList<int> updated = CheckLayout() ? QList<int>{0} : QList<int>();
     return message.createReply({QVariant::fromValue(updated), QVariant::fromValue(unknown)});
 }
