@@ -385,6 +385,31 @@ def desktop_gnome(args, home):
         check_exit_wrote_settings(program, folder, "the shell's menu")
         wait_for("the icon to go after Exit", lambda: not session.indicators(), interval=0.2)
 
+        # A first start, nothing stored: its first click opens the menu at once, which is still
+        # open, its rows on the screen, 3 s later, after the first rates came.
+        os.remove(os.path.join(folder, "exrate.xml"))
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+        program = session.start_program(args.program)
+        left, top, width, height = gnome_icon(session, program, args.artefacts, "gnome-first-start.png")
+        session.click(left + width // 2, top + height // 2)
+        clicked = time.monotonic()
+        wait_for("a first start's menu", lambda: gnome_menu(session), interval=0.2)
+        rates = os.path.join(folder, "exrate.xml")
+        wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+                 timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        menu = gnome_menu(session)
+        session.screenshot(os.path.join(args.artefacts, "menu-gnome-first-start.png"))
+        check(menu, "the first start's menu closed when the fetch ended")
+        for row in menu["rows"]:
+            x, y, w, h = row["box"]
+            check(None in row["box"] or (x >= 0 and y >= 0 and x + w <= SCREEN_WIDTH and y + h <= SCREEN_HEIGHT),
+                  "a row of the first start's menu is off the screen: %r" % row)
+        session.click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: gnome_menu(session, open_state=False), interval=0.2)
+        program.terminate()
+        program.wait(timeout=tray_e2e.WAIT)
+
 
 class Plasma(LinePointer, Session):
     """KDE Plasma 5.27: KWin on a virtual 1024x768 output with XWayland, kded5 with its
