@@ -12,6 +12,7 @@
 #include "ui/ReportErrors.h"
 #include "engine/AsciiText.h"
 #include "engine/InstanceLock.h"
+#include "engine/RomanianNumber.h"
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -25,6 +26,22 @@ constexpr Color White{255, 255, 255};
 const Font RatesFont{"MS Sans Serif", 11, true, false};
 const Font LinkFont{"MS Sans Serif", 11, false, true};
 constexpr std::size_t TipCapacity = 63;  // the shell's 64-byte tip field, terminator included
+
+// What the no-data caption adds while the first fetch runs: the host it asks.
+std::string FetchingText(const std::string& url)
+{
+    return "Fetching the rates from " + HostOfUrl(url) + "\xe2\x80\xa6";
+}
+
+// The rate a row of the caption shows ("   1 EUR= 5.0960"), in Romanian form ("5,0960"); for
+// "100 HUF= 1.2711" the rate per 100, as published. Nothing for the other rows.
+std::optional<std::string> RateOfRow(std::string_view row)
+{
+    const std::size_t mark = row.rfind("= ");
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    return RomanianRateText(std::string(row.substr(mark + 2)));
+}
 
 std::string UpperCaseAscii(std::string text)
 {
@@ -92,7 +109,7 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_trayCheckTimer->SetOnTick([this] { Handle([this] { TrayCheckTimerTick(); }); });
 
     m_trayMenu = m_toolkit.CreatePopupMenu();
-    UpdateMenuRows(m_engine.RatesCaption());
+    UpdateMenuRows(RatesCaption());
     // Tray hosts that draw the menu themselves need it before the first click.
     m_trayIcon->SetContextMenu(*m_trayMenu);
 
@@ -132,7 +149,7 @@ void TrayProgram::Start()
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
         m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
-    UpdateMenuRows(m_engine.RatesCaption());  // the chosen currencies are known now
+    UpdateMenuRows(RatesCaption());  // the chosen currencies are known now
 }
 
 void TrayProgram::Shutdown()
@@ -192,11 +209,34 @@ void TrayProgram::ShowPopup(std::optional<Point> at)
     // report; the fetch itself never holds up the pop-up.
     const bool due = m_engine.RefreshDue();
     m_popupClick = click;
+    m_fetchAhead = due && !m_fetching;
     LayoutPopup(click);
     m_form->Show();
     PopupShown();
     if (due)
         StartFetch(false);
+    m_fetchAhead = false;
+}
+
+std::string TrayProgram::RatesCaption()
+{
+    std::string caption = m_engine.RatesCaption();
+    if (caption.find(NoDataText) == std::string::npos)
+        return caption;
+    if (m_fetching || m_fetchAhead)
+        caption += FetchingText(m_engine.Url) + "\r\n";
+    else if (m_lastFailure)
+        caption += *m_lastFailure + "\r\n";
+    return caption;
+}
+
+void TrayProgram::ShowRatesChange()
+{
+    // A pop-up that is up gets the new text, its new size at the same place and a fresh hold.
+    if (m_form->Visible())
+        LayoutPopup(m_popupClick);
+    else
+        UpdateMenuRows(RatesCaption());
 }
 
 void TrayProgram::LayoutPopup(Point click)
@@ -246,6 +286,8 @@ void TrayProgram::StartFetch(bool manual)
     const std::optional<long> storedBefore = m_engine.StoredDay();
     if (!manual && m_engine.OnRefresh)
         m_engine.OnRefresh(RefreshOutcome::Refreshing);
+    if (!storedBefore && !m_fetchAhead)
+        ShowRatesChange();  // the no-data caption says that it fetches
 
     // The worker gets copies and services of its own; only the result comes back.
     auto result = std::make_shared<FetchResult>();
@@ -271,20 +313,24 @@ void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optiona
         if (m_engine.OnRefresh)
             m_engine.OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
     }
-    // New rates reach a pop-up that is up (new text, new size, the same place, a fresh hold)
-    // and the menu's rows, which a host may be showing.
-    if (result.Ok() && m_form->Visible())
-        LayoutPopup(m_popupClick);
-    else if (result.Ok())
-        UpdateMenuRows(m_engine.RatesCaption());
+    m_lastFailure.reset();
+    if (!result.Ok())
+        m_lastFailure = FetchFailureText(result);
+    // New rates, or what the no-data caption says now, reach a pop-up that is up and the
+    // menu's rows, which a host may be showing.
+    ShowRatesChange();
     if (m_manualFetchWaiting) {
         m_manualFetchWaiting = false;
         StartFetch(true);
     }
     if (m_noTrayWindow)
-        m_noTrayWindow->ShowRates(m_engine.RatesCaption());
-    if (manual)
-        m_toolkit.ShowMessage(ManualRefreshText(result.Ok()));
+        m_noTrayWindow->ShowRates(RatesCaption());
+    // The written words first; the cause below them in the companion's wording.
+    if (manual && result.Ok())
+        m_toolkit.ShowMessage(ManualRefreshText(true));
+    else if (manual)
+        m_toolkit.ShowMessage(std::string(ManualRefreshText(false)) + "\n" + FetchFailureText(result),
+                              MessageKind::Error);
 }
 
 void TrayProgram::OpenMenu(std::optional<Point> at)
@@ -296,14 +342,40 @@ void TrayProgram::OpenMenu(std::optional<Point> at)
     // Started before the menu opens, as a menu may hold the thread until it closes.
     StartDueFetch();
     // Read afresh: the companion may have replaced the document, Options changed the currencies.
-    UpdateMenuRows(m_engine.RatesCaption());
+    UpdateMenuRows(RatesCaption());
     m_trayMenu->Popup(click);
+}
+
+bool TrayProgram::PointerOnPopup() const
+{
+    const Point pointer = m_toolkit.CursorPos();
+    return pointer.x >= m_bounds.left && pointer.x < m_bounds.left + m_bounds.width && pointer.y >= m_bounds.top &&
+           pointer.y < m_bounds.top + m_bounds.height;
+}
+
+void TrayProgram::RestartSlideTimer(int interval)
+{
+    m_slideTimer->SetEnabled(false);
+    m_slideTimer->SetInterval(interval);
+    m_slideTimer->SetEnabled(true);
 }
 
 void TrayProgram::SlideTimerTick()
 {
     if (!m_form->Visible()) {
         m_slideTimer->SetEnabled(false);
+        return;
+    }
+    // The pointer resting on the pop-up at the end of the hold keeps it still; the five seconds
+    // start again once it has left. Not during the slide: that ends over the icon, where the
+    // pointer that clicked it may still be. A click on the rates slides it away at once.
+    if (m_slideTimer->Interval() == HoverInterval) {
+        if (!PointerOnPopup())
+            RestartSlideTimer(HoldInterval);
+        return;
+    }
+    if (m_slideTimer->Interval() == HoldInterval && PointerOnPopup()) {
+        RestartSlideTimer(HoverInterval);
         return;
     }
     if (m_slideTimer->Interval() == HoldInterval) {
@@ -350,7 +422,7 @@ void TrayProgram::OpenNoTrayWindow()
         m_noTrayWindow = MakeNoTrayWindow(m_toolkit, *this);
     // The refresh check of a click on the icon: the window shows the stored rates at once.
     const bool due = m_engine.RefreshDue();
-    m_noTrayWindow->Open(m_engine.RatesCaption());
+    m_noTrayWindow->Open(RatesCaption());
     if (due)
         StartDueFetch();
 }
@@ -418,19 +490,25 @@ void TrayProgram::ExitClick()
 
 void TrayProgram::UpdateRatesText()
 {
-    const std::string caption = m_engine.RatesCaption();
+    const std::string caption = RatesCaption();
     m_ratesLabel->SetCaption(caption);
     UpdateMenuRows(caption);
 }
 
 // The menu starts with the rates themselves: on hosts that open the menu on a left click
-// (GNOME's AppIndicator) that one click shows them.
+// (GNOME's AppIndicator) that one click shows them. They are ordinary rows, so that they read
+// well and the keyboard reaches them; a rate row copies its rate, as Invoice rate's Copy does.
 void TrayProgram::UpdateMenuRows(const std::string& caption)
 {
     std::vector<MenuItem> rows;
-    for (std::string_view line : CaptionLines(caption))
-        if (!line.empty())
-            rows.push_back({std::string(line), nullptr, MenuItemKind::Text});
+    for (std::string_view line : CaptionLines(caption)) {
+        if (line.empty())
+            continue;
+        std::function<void()> copy;
+        if (const std::optional<std::string> rate = RateOfRow(line))
+            copy = [this, rate = *rate] { Handle([&] { m_toolkit.CopyText(rate); }); };
+        rows.push_back({std::string(line), std::move(copy), MenuItemKind::Text});
+    }
     rows.push_back({"", nullptr, MenuItemKind::Separator});
     rows.push_back({"&Refresh", [this] { Handle([this] { RefreshClick(); }); }});
     rows.push_back({"&History", [this] { Handle([this] { HistoryClick(); }); }});

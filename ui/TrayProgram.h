@@ -30,6 +30,7 @@ class TrayProgram {
 public:
     static constexpr int HoldInterval = 5000;           // ms the pop-up stays still
     static constexpr int SlideInterval = 10;            // ms per pixel of the slide
+    static constexpr int HoverInterval = 100;           // ms between looks at a pointer resting on the pop-up
     static constexpr int AutoRefreshInterval = 600000;  // ms between the auto-refresh checks
     static constexpr int LinkHeight = 25;
     static constexpr int InnerBorder = 2;
@@ -80,6 +81,11 @@ private:
     void ShowPopup(std::optional<Point> at);
     // Sizes the labels for the screen at click and places the pop-up there, held still.
     void LayoutPopup(Point click);
+    // The stored rates' caption; with nothing stored, one more line says what the program does
+    // about it: the fetch that runs, or why the last one failed.
+    std::string RatesCaption();
+    // Shows a changed caption in the pop-up when it is up, else in the menu's rows.
+    void ShowRatesChange();
     // Starts the automatic fetch when one is due and none runs; DateError goes to the caller.
     void StartDueFetch();
     // Fetches the daily document on a worker thread; a manual fetch asked for while one runs
@@ -91,6 +97,8 @@ private:
     Point ClickPoint(std::optional<Point> at) const;
     void SetFormBounds(const Rect& bounds);
     void OpenNoTrayWindow();
+    bool PointerOnPopup() const;
+    void RestartSlideTimer(int interval);
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
 
@@ -120,6 +128,10 @@ private:
     // Where the shown pop-up was placed from, so that new rates can re-place it there.
     Point m_popupClick;
     bool m_fetching = false;
+    // Set while the pop-up is laid out just before the fetch it starts: its caption says so at once.
+    bool m_fetchAhead = false;
+    // Why the last fetch failed (FetchFailureText), until one succeeds.
+    std::optional<std::string> m_lastFailure;
     bool m_manualFetchWaiting = false;
     // Set at Exit: ends the fetches the workers are running (daily and yearly documents).
     std::shared_ptr<std::atomic<bool>> m_cancelFetches = std::make_shared<std::atomic<bool>>(false);

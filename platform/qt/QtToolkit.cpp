@@ -165,9 +165,9 @@ void QtToolkit::ShowAboutBox(const AboutBoxArgs& args)
     box.Run();
 }
 
-void QtToolkit::ShowMessage(const std::string& text)
+void QtToolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
-    ShowMessageBox(QMessageBox::NoIcon, text);
+    ShowMessageBox(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, text);
 }
 
 void QtToolkit::ShowErrorReport(const std::string& text)

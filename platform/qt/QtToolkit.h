@@ -40,7 +40,7 @@ public:
 
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
     void ShowAboutBox(const AboutBoxArgs& args) override;
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
 
 private:

@@ -152,7 +152,13 @@ void QtTrayIcon::SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)>
 void QtTrayIcon::SetContextMenu(PopupMenu& menu)
 {
     m_menu = &static_cast<QtPopupMenu&>(menu);
-    m_dbusMenu = std::make_unique<QtDBusMenu>(m_menu->Menu(), [this] { HostMenuOpened(); });
+    m_dbusMenu = std::make_unique<QtDBusMenu>(
+        m_menu->Menu(), [this] { HostMenuOpened(); },
+        [this](bool closed) {
+            // Rows kept back reach the host before it shows the menu again, or as soon as it is closed.
+            m_menu->SetHostShowing(!closed);
+            m_menu->ApplyWaitingItems();
+        });
 }
 
 // The own item shows while a watcher with a host runs (a panel that crashed leaves the item with
@@ -185,6 +191,7 @@ void QtTrayIcon::HostClicked(bool left, int x, int y)
 // The host shows the menu itself: the forms' refresh check runs, their Popup is not needed.
 void QtTrayIcon::HostMenuOpened()
 {
+    m_menu->SetHostShowing(true);
     m_menu->IgnorePopups(true);
     Report(TrayMouse::RightButtonDown, WaylandSession() ? std::nullopt : PointerPos());
     m_menu->IgnorePopups(false);

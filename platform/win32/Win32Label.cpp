@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/Win32PopupForm.h"
+#include "platform/win32/Win32Text.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -39,7 +40,7 @@ Win32Label::~Win32Label()
 
 void Win32Label::SetCaption(const std::string& caption)
 {
-    m_caption = caption;
+    m_caption = SystemCodePageMarks(caption);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 namespace {
@@ -57,10 +59,17 @@ void Win32PopupMenu::Build()
             AppendMenuA(m_menu, MF_STRING, id, item.caption.c_str());
             break;
         }
-        case MenuItemKind::Text:
-            // Greyed, and with every '&' doubled so that none marks an access key.
-            AppendMenuA(m_menu, MF_STRING | MF_GRAYED, 0, PlainCaption(item.caption).c_str());
+        case MenuItemKind::Text: {
+            // An ordinary row, so that it reads well and the keyboard reaches it; every '&'
+            // doubled so that none marks an access key.
+            UINT_PTR id = 0;
+            if (item.onClick) {
+                id = m_app.AddHandler(std::move(item.onClick));
+                m_ids.push_back(id);
+            }
+            AppendMenuA(m_menu, MF_STRING, id, PlainCaption(SystemCodePageMarks(item.caption)).c_str());
             break;
+        }
         case MenuItemKind::Separator:
             AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
             break;

@@ -9,7 +9,9 @@
 
 namespace pelivar {
 
-// TrackPopupMenu owned by the application window; the chosen item arrives as WM_COMMAND.
+// TrackPopupMenu owned by the application window; the chosen item arrives as WM_COMMAND. An open
+// menu (TrackPopupMenu holds it until it closes) keeps the rows it opened with: new rows wait
+// for the next Popup.
 class Win32PopupMenu : public PopupMenu {
 public:
     explicit Win32PopupMenu(Win32AppWindow& app);

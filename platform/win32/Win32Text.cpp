@@ -26,6 +26,21 @@ std::wstring WidenText(const std::string& text)
     return result;
 }
 
+std::string SystemCodePageMarks(std::string text)
+{
+    static const std::string utf8Ellipsis = "\xe2\x80\xa6";
+    static const std::string ellipsis = [] {
+        const wchar_t wide[] = {0x2026, 0};
+        BOOL missing = FALSE;
+        char narrow[8] = {};
+        const int size = WideCharToMultiByte(CP_ACP, 0, wide, 1, narrow, sizeof narrow, nullptr, &missing);
+        return size > 0 && !missing ? std::string(narrow, static_cast<std::size_t>(size)) : std::string("...");
+    }();
+    for (std::size_t at = text.find(utf8Ellipsis); at != std::string::npos; at = text.find(utf8Ellipsis, at))
+        text.replace(at, utf8Ellipsis.size(), ellipsis);
+    return text;
+}
+
 std::string SystemErrorText(unsigned long error, const char* module)
 {
     DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;

@@ -170,9 +170,10 @@ void Win32Toolkit::ShowAboutBox(const AboutBoxArgs& args)
     Win32AboutBox(m_app, args).ShowModal();
 }
 
-void Win32Toolkit::ShowMessage(const std::string& text)
+void Win32Toolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
-    MessageBoxA(m_app.Handle(), text.c_str(), m_app.Title().c_str(), MB_OK);
+    MessageBoxA(m_app.Handle(), text.c_str(), m_app.Title().c_str(),
+                MB_OK | (kind == MessageKind::Error ? MB_ICONERROR : 0u));
 }
 
 std::unique_ptr<Toolkit> MakeToolkit(int&, char**)

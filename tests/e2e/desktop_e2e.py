@@ -341,9 +341,12 @@ def desktop_gnome(args, home):
         click = (left + width // 2, top + height // 2)
 
         # One left click on a new day: the menu, the refresh check first, and the rates of the
-        # fetched document at its top, drawn by the shell as rows nobody can choose.
-        session.click(*click)
+        # fetched document at its top, which the bank sends 2 s late; the shell changes the rows
+        # in place, and they are rows a person can choose (each copies its rate).
         today = time.strftime("%Y-%m-%d")
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today).replace("4.9771", "5.0960"), after=2)
+        session.click(*click)
+        clicked = time.monotonic()
 
         # The rates arrive while the menu is open: rows the shell has just made are laid out a
         # moment later.
@@ -352,6 +355,9 @@ def desktop_gnome(args, home):
             laid_out = menu and all(None not in row["box"] for row in menu["rows"])
             return menu if laid_out and any(row["text"] == "Date: " + today for row in menu["rows"]) else None
         menu = wait_for("the menu with today's rates", menu_with_todays_rates, interval=0.2)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        menu = menu_with_todays_rates()
+        check(menu, "the menu closed after the fetch")
         shot = os.path.join(args.artefacts, "menu-gnome.png")
         session.screenshot(shot)
         rows = [row["text"] if not row["separator"] else "-" for row in menu["rows"]]
@@ -362,7 +368,7 @@ def desktop_gnome(args, home):
         rates = menu["rows"][1:-7]
         check(any(row["text"].strip().startswith("1 EUR= ") for row in rates)
               and any(row["text"].strip().startswith("1 USD= ") for row in rates), "no rates in the menu: %r" % rows)
-        check(not any(row["choosable"] for row in rates), "a row of the rates can be chosen: %r" % menu["rows"])
+        check(all(row["choosable"] for row in rates), "a row of the rates cannot be chosen: %r" % menu["rows"])
         for row in menu["rows"]:
             x, y, w, h = row["box"]
             check(x >= 0 and y >= 0 and x + w <= SCREEN_WIDTH and y + h <= SCREEN_HEIGHT, "a row is off the screen: %r"
@@ -405,6 +411,31 @@ def desktop_gnome(args, home):
         session.click(int(x + w // 2), int(y + h // 2))
         check_exit_wrote_settings(program, folder, "the shell's menu")
         wait_for("the icon to go after Exit", lambda: not session.indicators(), interval=0.2)
+
+        # A first start, nothing stored: its first click opens the menu at once, which is still
+        # open, its rows on the screen, 3 s later, after the first rates came.
+        os.remove(os.path.join(folder, "exrate.xml"))
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+        program = session.start_program(args.program)
+        left, top, width, height = gnome_icon(session, program, args.artefacts, "gnome-first-start.png")
+        session.click(left + width // 2, top + height // 2)
+        clicked = time.monotonic()
+        wait_for("a first start's menu", lambda: gnome_menu(session), interval=0.2)
+        rates = os.path.join(folder, "exrate.xml")
+        wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+                 timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        menu = gnome_menu(session)
+        session.screenshot(os.path.join(args.artefacts, "menu-gnome-first-start.png"))
+        check(menu, "the first start's menu closed when the fetch ended")
+        for row in menu["rows"]:
+            x, y, w, h = row["box"]
+            check(None in row["box"] or (x >= 0 and y >= 0 and x + w <= SCREEN_WIDTH and y + h <= SCREEN_HEIGHT),
+                  "a row of the first start's menu is off the screen: %r" % row)
+        session.click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: gnome_menu(session, open_state=False), interval=0.2)
+        program.terminate()
+        program.wait(timeout=tray_e2e.WAIT)
 
 
 class Plasma(LinePointer, Session):
@@ -531,14 +562,27 @@ def desktop_plasma(args, home):
                     return window, found
             return None
 
-        # A right click on a new day: plasmashell's menu, drawn from the program's D-Bus menu;
-        # its opening runs the refresh check, which fetches, and the rates at the menu's top
-        # follow (ten rows with the separator).
+        # A right click on a new day: plasmashell's menu, drawn from the program's D-Bus menu at
+        # once; its opening runs the refresh check, which fetches from a bank answering 2 s late.
+        # 3 s after the click the menu is still open, in its place and wholly on the screen, its
+        # rate rows changed in place.
+        today = time.strftime("%Y-%m-%d")
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today).replace("4.9771", "5.0960"), after=2)
         session.point_and_click(click[0], click[1], 3)
+        clicked = time.monotonic()
         session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
-        wait_for("plasmashell's menu", plasma_menu, interval=0.2)
+        _, opened = wait_for("plasmashell's menu", plasma_menu, interval=0.2)
         wait_for("the fetch the opening runs", lambda: server.requests() >= 1)
-        check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+        wait_for("the fetched document stored", lambda: tray_e2e.stored_date(folder) == today, timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        session.screenshot(os.path.join(args.artefacts, "menu-plasma-after-fetch.png"))
+        shown = plasma_menu()
+        check(shown, "the menu closed when the fetch ended")
+        now = shown[1]
+        check(now["top"] >= 0 and now["top"] + now["height"] <= SCREEN_HEIGHT and now["left"] >= 0
+              and now["left"] + now["width"] <= SCREEN_WIDTH, "the menu left the screen: %r" % now)
+        check((now["top"], now["height"]) == (opened["top"], opened["height"]),
+              "the open menu moved or grew: %r, then %r" % (opened, now))
         session.point_and_click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1)  # elsewhere: the menu closes
         wait_for("the menu to close", lambda: not plasma_menu(), interval=0.2)
 
@@ -580,6 +624,33 @@ def desktop_plasma(args, home):
         session.point_and_click(menu_info["left"] + menu_info["width"] // 2,
                                 menu_info["top"] + menu_info["height"] - PLASMA_LAST_ROW, 1)
         check_exit_wrote_settings(program, folder, "plasmashell's menu")
+
+        # A first start, nothing stored: the first right click opens the menu at once (the
+        # no-data rows and the line saying that it fetches); the rates, two rows more, come 2 s
+        # later and do not grow the open menu off the screen: it is as it opened 3 s after the click.
+        os.remove(os.path.join(folder, "exrate.xml"))
+        server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+        program = session.start_program(args.program)
+        wait_for("the icon in the panel again", icon_shown, interval=0.2)
+        session.point_and_click(click[0], click[1], 3)
+        clicked = time.monotonic()
+        session.point(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        _, opened = wait_for("a first start's menu", plasma_menu, interval=0.2)
+        session.screenshot(os.path.join(args.artefacts, "menu-plasma-first-start.png"))
+        rates = os.path.join(folder, "exrate.xml")
+        wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+                 timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        session.screenshot(os.path.join(args.artefacts, "menu-plasma-first-start-fetched.png"))
+        shown = plasma_menu()
+        check(shown, "the first start's menu closed when the fetch ended")
+        check((shown[1]["top"], shown[1]["height"]) == (opened["top"], opened["height"])
+              and shown[1]["top"] + shown[1]["height"] <= SCREEN_HEIGHT,
+              "the first start's open menu moved or grew: %r, then %r" % (opened, shown[1]))
+        session.point_and_click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1)  # elsewhere: the menu closes
+        wait_for("the menu to close", lambda: not plasma_menu(), interval=0.2)
+        program.terminate()
+        program.wait(timeout=tray_e2e.WAIT)
 
 
 class BareGnomeShell(GnomeShell):

@@ -350,8 +350,13 @@ def run_host(session, args, folder, server):
     check(bus_owner_pid(session.x, item) == program.pid, "the icon is not the program's own StatusNotifier item")
 
     # Right click on a new day: the host's opening of the menu runs the refresh check, which
-    # fetches; the menu's rows of rates follow.
+    # fetches from a bank answering 2 s late. The menu opens at once with the stored rates and
+    # is still open 3 s after the click, in its place, wholly on the screen; its rows of rates
+    # change in place (the same shape).
+    today = time.strftime("%Y-%m-%d")
+    server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today).replace("4.9771", "5.0960"), after=2)
     session.point_and_click(click[0], click[1], 3)
+    clicked = time.monotonic()
     session.point(0, 0)
     menu_shot = os.path.join(args.artefacts, "menu-%s.png" % args.host)
 
@@ -360,9 +365,18 @@ def run_host(session, args, folder, server):
         return find_menu(session, menu_shot)
     menu = wait_for("the program's menu", menu_shown, interval=0.2)
     step("menu at %r" % (menu,))
+    shutil.copy(menu_shot, os.path.join(args.artefacts, "menu-%s-opened.png" % args.host))
     wait_for("the fetch the opening runs", lambda: server.requests() >= 1)
+    wait_for("the fetched document stored", lambda: tray_e2e.stored_date(folder) == today, timeout=10)
     check(server.requests() == 1, "requests after the right click: %d" % server.requests())
-    check(tray_e2e.stored_date(folder) == time.strftime("%Y-%m-%d"), "the fetched document was not stored")
+    time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+    after = menu_shown()
+    shutil.copy(menu_shot, os.path.join(args.artefacts, "menu-%s-after-fetch.png" % args.host))
+    check(after, "the menu closed when the fetch ended")
+    check(after[0] + after[2] <= SCREEN_WIDTH and after[1] + after[3] <= SCREEN_HEIGHT,
+          "the menu left the screen: %r" % (after,))
+    check(abs(after[1] - menu[1]) <= 2 and abs(after[3] - menu[3]) <= 2,
+          "the open menu moved or changed its height: %r, then %r" % (menu, after))
     session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
     wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
 
@@ -401,6 +415,29 @@ def run_host(session, args, folder, server):
     values = read_settings(folder)
     check(values.get("currency") == "EUR,USD" and values.get("refreshtime") == "00:00:00",
           "exval.ini after Exit: %r" % values)
+
+    # A first start, nothing stored: its first right click opens the menu at once, and the
+    # first rates, two rows more, do not move or grow it while it is open.
+    os.remove(os.path.join(folder, "exrate.xml"))
+    server.serve_body(tray_e2e.RATES_DOCUMENT.replace("2099-12-31", today), after=2)
+    program = session.start_program(args.program)
+    wait_for("the icon again", icon_shown)
+    session.point_and_click(click[0], click[1], 3)
+    clicked = time.monotonic()
+    session.point(0, 0)
+    menu = wait_for("a first start's menu", menu_shown, interval=0.2)
+    shutil.copy(menu_shot, os.path.join(args.artefacts, "menu-%s-first-start.png" % args.host))
+    rates = os.path.join(folder, "exrate.xml")
+    wait_for("the first document stored", lambda: os.path.exists(rates) and tray_e2e.stored_date(folder) == today,
+             timeout=10)
+    time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+    after = menu_shown()
+    check(after and abs(after[1] - menu[1]) <= 2 and abs(after[3] - menu[3]) <= 2,
+          "the first start's open menu closed, moved or grew: %r, then %r" % (menu, after))
+    session.point_and_click(PARKED // 2, PARKED // 2, 1)  # a click elsewhere closes the menu
+    wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
+    program.terminate()
+    program.wait(timeout=tray_e2e.WAIT)
 
 
 def prepare_stale_home(home):

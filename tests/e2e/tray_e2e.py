@@ -8,7 +8,7 @@ with the sanitizers on a busy machine. Usage:
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
-history-many, late-tray, no-display, no-tray, second-start.
+history-many, late-tray, menu-fetch, no-display, no-tray, refresh-error, second-start, stalled-bank.
 """
 
 import argparse
@@ -327,6 +327,13 @@ class RatesServer:
         with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
             answer.read()
 
+    def serve_body(self, body, status=200, after=0):
+        """Serves these bytes to the next fetches, after seconds late."""
+        url = "http://127.0.0.1:%d/control/body?status=%d&after=%s" % (self.port, status, after)
+        request = urllib.request.Request(url, data=body.encode(), method="POST")
+        with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(request, timeout=WAIT) as answer:
+            answer.read()
+
     def requests(self):
         url = "http://127.0.0.1:%d/control/count" % self.port
         with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(url, timeout=WAIT) as answer:
@@ -391,6 +398,7 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     desktop.move_pointer(x, y)
     desktop.click(1)
     popup, info = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
+    shown = time.monotonic()
 
     # Wholly on the screen, near the click: over it sideways, 10 pixels above it (below it when
     # the tray is at the top).
@@ -421,6 +429,12 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     desktop.move_pointer(x, info["top"] + info["height"] - 12)
     wait_for("the link's tooltip", lambda: [
         w for w, i in desktop.new_windows(program.pid, {window, popup}) if i["override"]])
+
+    # The pointer resting on it holds it past the five seconds; they start again when it leaves.
+    time.sleep(max(0.0, shown + 6 - time.monotonic()))
+    held = desktop.info(popup) or {}
+    check(held.get("viewable") and held["top"] == info["top"], "the pop-up moved under the pointer: %r" % held)
+    desktop.move_pointer(x, y)
 
     # The hold, then a slide toward the click's height (down from above it, up from below it),
     # then it is gone.
@@ -537,13 +551,18 @@ def program_title(program_path):
     return stem[:1] + stem[1:].lower()
 
 
-def close_report(desktop, program, known, title, what):
-    """Waits for a message box captioned with the title, checks nothing else came up, closes it."""
+def close_report(desktop, program, known, title, what, shot=None):
+    """Waits for a message box captioned with the title, checks nothing else came up, closes it;
+    with shot, a screenshot of the box is kept there."""
     shown = wait_for(what, lambda: desktop.new_windows(program.pid, known))
     check(len(shown) == 1, "more than %s appeared: %r" % (what, shown))
     box, info = shown[0]
     check(not info["override"], "%s is a pop-up, not a dialog: %r" % (what, info))
     check(desktop.x("xdotool", "getwindowname", str(box)).stdout.strip() == title, "caption of " + what)
+    if shot:
+        desktop.screenshot(shot)
+        desktop.x("convert", shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"], info["top"]),
+                  "+repage", shot)
     desktop.click_at(info, 8, 8)  # activates the box; Enter is its OK
     desktop.key("Return")
     wait_for(what + " to close", lambda: not (desktop.info(box) or {}).get("viewable"))
@@ -619,6 +638,105 @@ def case_fetch(args, home):
         close_report(desktop, program, {window}, program_title(args.program), "the message box")
         check(server.requests() == 2, "requests after Refresh: %d" % server.requests())
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
+
+
+def on_screen(info):
+    return (info["left"] >= 0 and info["top"] >= 0 and info["left"] + info["width"] <= SCREEN_SIZE[0]
+            and info["top"] + info["height"] <= SCREEN_SIZE[1])
+
+
+def clipboard(desktop):
+    return desktop.x("xclip", "-selection", "clipboard", "-o").stdout
+
+
+def case_menu_fetch(args, home):
+    """The right click of a new day opens the menu at once with the stored rates and fetches
+    beside it; the bank answers 2 s late. The menu is still open 3 s after the click, wholly on
+    the screen, showing the rows it opened with (Qt's menu keeps an open menu's shape; only
+    captions change in place); the next opening shows the new rates, and the keyboard reaches
+    the EUR row, which copies its rate. A first start's first right click opens a menu too."""
+    stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
+    folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
+    today = datetime.date.today().isoformat()
+    fresh = RATES_DOCUMENT.replace("2099-12-31", today).replace("4.9771", "5.0960")
+    os.makedirs(args.artefacts, exist_ok=True)
+    with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
+        server.serve_body(fresh, after=2)
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(3)
+        clicked = time.monotonic()
+        menu, opened = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window}))[0]
+        check(time.monotonic() - clicked < 2, "the menu waited for the fetch")
+        wait_for("the new document stored", lambda: stored_date(folder) == today, timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        now = desktop.info(menu) or {}
+        desktop.screenshot(os.path.join(args.artefacts, "menu-during-fetch.png"))
+        check(now.get("viewable"), "the menu closed when the fetch ended")
+        check(on_screen(now), "the menu left the screen: %r" % now)
+        check((now["left"], now["top"], now["height"]) == (opened["left"], opened["top"], opened["height"]),
+              "the open menu moved or changed its shape: %r, then %r" % (opened, now))
+        desktop.key("Escape")
+        wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
+
+        # The next opening has the new rates; Down twice reaches the EUR row, Return copies it.
+        desktop.click(3)
+        menu, opened = wait_for("the menu again", lambda: desktop.new_windows(program.pid, {window}))[0]
+        desktop.screenshot(os.path.join(args.artefacts, "menu-after-fetch.png"))
+        desktop.key("Down")
+        desktop.key("Down")
+        desktop.key("Return")
+        wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
+        wait_for("the rate on the clipboard", lambda: clipboard(desktop) == "5,0960")
+        # A right click within a tenth of a second of a row chosen by the keyboard is lost on
+        # Xvfb and trayer (not so after Escape); a person's next click comes later.
+        time.sleep(0.5)
+        exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
+
+        # A first start: nothing stored; its first right click opens the menu, which stays.
+        os.remove(os.path.join(folder, "exrate.xml"))
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(3)
+        clicked = time.monotonic()
+        menu, opened = wait_for("the first start's menu", lambda: desktop.new_windows(program.pid, {window}))[0]
+        desktop.screenshot(os.path.join(args.artefacts, "menu-first-start-fetching.png"))
+        rates = os.path.join(folder, "exrate.xml")
+        wait_for("the first document stored", lambda: os.path.exists(rates) and stored_date(folder) == today,
+                 timeout=10)
+        time.sleep(max(0.0, clicked + 3 - time.monotonic()))
+        now = desktop.info(menu) or {}
+        desktop.screenshot(os.path.join(args.artefacts, "menu-first-start.png"))
+        check(now.get("viewable") and on_screen(now), "the first start's menu closed or left the screen: %r" % now)
+        desktop.key("Escape")
+        exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
+
+
+def case_refresh_error(args, home):
+    """The menu's Refresh against a bank that refuses the connection, then one answering 503:
+    the box keeps its written words and names the cause below them."""
+    folder = prepare_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        window = icon[0]
+        title = program_title(args.program)
+        open_menu_item(desktop, program, icon, "r")  # nothing listens on the bank's port
+        close_report(desktop, program, {window}, title, "the refused refresh's box",
+                           shot=os.path.join(args.artefacts, "refresh-refused.png"))
+        with RatesServer(args.rates_url) as server:
+            server.answer_with("name=status&code=503")
+            open_menu_item(desktop, program, icon, "r")
+            close_report(desktop, program, {window}, title, "the 503 refresh's box",
+                         shot=os.path.join(args.artefacts, "refresh-503.png"))
+        exit_through_menu(desktop, program, icon, folder)
 
 
 def fetch_leftovers(folder):
@@ -985,8 +1103,9 @@ def host_main(doc, hosts, tool_option, name, logs):
 
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
          "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
-         "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray, "no-display": case_no_display,
-         "no-tray": case_no_tray, "second-start": case_second_start, "stalled-bank": case_stalled_bank}
+         "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray,
+         "menu-fetch": case_menu_fetch, "no-display": case_no_display, "no-tray": case_no_tray,
+         "refresh-error": case_refresh_error, "second-start": case_second_start, "stalled-bank": case_stalled_bank}
 
 
 def main():
@@ -996,7 +1115,7 @@ def main():
     parser.add_argument("--rates-url", required=True, help="the address built into the program")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert", "dbus-daemon"):
+    for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xdpyinfo", "import", "convert", "dbus-daemon", "xclip"):
         if shutil.which(tool) is None:
             print("missing tool: %s (scripts/setup.sh --tests installs it)" % tool, file=sys.stderr)
             return 1

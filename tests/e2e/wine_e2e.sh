@@ -365,6 +365,118 @@ else
         fail "the icon did not appear in the tray for the stalled History fetch"
     fi
     mv "$artefacts/nbrfxrates$year.xml" "$folder/history/nbrfxrates$year.xml"
+
+    # The right click of a new day opens the menu at once with the stored rates and fetches
+    # beside it; the bank answers 2 s late. TrackPopupMenu keeps the rows it opened with: the
+    # menu is still open 3 s after the click, in the same place, and the next opening has the new
+    # rates; the keyboard reaches the EUR row, whose choice copies its rate in Romanian form.
+    bank reset >/dev/null
+    today=$(date +%Y-%m-%d)
+    sed 's/2099-01-01/2001-01-02/g' "$folder/exrate.xml" >"$folder/exrate.xml.new"
+    mv "$folder/exrate.xml.new" "$folder/exrate.xml"
+    rm -f "$folder/refresh.ini"
+    sed "s/2001-01-02/$today/g; s/4\.9771/5.0960/" "$folder/exrate.xml" >"$artefacts/fresh.xml"
+    python3 -c 'import sys, urllib.request as r
+r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.argv[2], "rb").read()), timeout=10).read()' \
+        "http://127.0.0.1:$rates_port/control/body?after=2" "$artefacts/fresh.xml"
+    menu_geometry() { xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+        /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
+    fetched() { grep -q "Cube date=\"$today\"" "$folder/exrate.xml" 2>/dev/null; }
+    start_program
+    if wait_for 60 has_icon; then
+        point_at_icon
+        xdotool click 3
+        clicked=$(now_ms)
+        if wait_for 2 has_menu; then
+            menu=$(menu_windows | head -n1)
+            opened=$(menu_geometry "$menu")
+            wait_for 10 fetched || fail "the fetch the right click started stored nothing"
+            sleep "$(awk -v left=$((clicked + 3000 - $(now_ms))) 'BEGIN {print (left > 0 ? left / 1000 : 0)}')"
+            import -window root "$artefacts/menu-during-fetch.png"
+            [ "$(menu_windows | head -n1)" = "$menu" ] || fail "the menu closed when the fetch ended"
+            now=$(menu_geometry "$menu")
+            [ "$now" = "$opened" ] || fail "the open menu moved or changed: $opened, then $now"
+            read -r mw mh mx my <<<"$(sed -E 's/[x+]/ /g' <<<"$now")"
+            [ "$mx" -ge 0 ] && [ "$my" -ge 0 ] && [ $((mx + mw)) -le 1024 ] && [ $((my + mh)) -le 768 ] ||
+                fail "the menu $now is not wholly on the 1024x768 screen"
+            xdotool key Escape
+            no_menu() { ! has_menu; }
+            wait_for 10 no_menu || fail "the menu stayed after Escape"
+            point_at_icon
+            xdotool click 3
+            if wait_for 10 has_menu; then
+                import -window root "$artefacts/menu-after-fetch.png"
+                xdotool key Down Down Return
+                copied() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "5,0960" ]; }
+                wait_for 10 copied || fail "the EUR row copied '$(xclip -selection clipboard -o 2>/dev/null)', not 5,0960"
+            else
+                fail "no menu after the fetch"
+            fi
+        else
+            fail "no menu within 2 s of a right click with a fetch due"
+        fi
+        sleep 0.7
+
+        # Refresh against a bank answering 503, then against one that refuses the connection: the
+        # box keeps its written words, names the cause below them and has the error icon.
+        # The box is the viewable window captioned with the title (the program's own window of
+        # that name is 1x1).
+        box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | grep -v ' 1x1+' | awk '{print $1}' |
+            while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
+        has_box() { [ -n "$(box_id)" ]; }
+        for answer in status refused; do
+            if [ "$answer" = status ]; then
+                bank 'mode?name=status&code=503' >/dev/null
+            else
+                kill "$bank_pid" 2>/dev/null || true
+            fi
+            point_at_icon
+            xdotool click 3
+            if wait_for 10 has_menu && xdotool key r && wait_for 20 has_box; then
+                sleep 0.5
+                box=$(menu_geometry "$(box_id)")
+                import -window root -crop "$box" +repage "$artefacts/refresh-$answer.png"
+                # OK, centred at the bottom: without a window manager the box may lack the keyboard.
+                read -r bw bh bx by <<<"$(sed -E 's/[x+]/ /g' <<<"$box")"
+                xdotool mousemove $((bx + bw / 2)) $((by + bh - 22)) click 1
+                box_gone() { ! has_box; }
+                wait_for 10 box_gone || fail "the Refresh box ($answer) stayed after Enter"
+            else
+                fail "no Refresh box against a bank that answers $answer"
+            fi
+        done
+        exit_by_menu "after the fetch the menu started"
+    else
+        fail "the icon did not appear in the tray for the menu's fetch"
+    fi
+
+    # A first start, nothing stored: its first right click opens a menu at once, which says that
+    # it fetches, and stays open 3 s while the bank takes 2 s.
+    if start_bank; then
+        python3 -c 'import sys, urllib.request as r
+r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.argv[2], "rb").read()), timeout=10).read()' \
+            "http://127.0.0.1:$rates_port/control/body?after=2" "$artefacts/fresh.xml"
+        rm -f "$folder/exrate.xml" "$folder/refresh.ini"
+        start_program
+        if wait_for 60 has_icon; then
+            point_at_icon
+            xdotool click 3
+            if wait_for 2 has_menu; then
+                import -window root "$artefacts/menu-first-start.png"
+                sleep 3
+                has_menu || fail "the first start's menu closed while its fetch ran"
+                xdotool key Escape
+            else
+                fail "no menu within 2 s of a first start's first right click"
+            fi
+            wait_for 10 fetched || fail "the first start's fetch stored nothing"
+            exit_by_menu "after a first start's fetch"
+        else
+            fail "the icon did not appear in the tray for a first start"
+        fi
+    else
+        fail "the loopback bank could not listen again on port $rates_port"
+    fi
     kill "$bank_pid" 2>/dev/null || true
 fi
 

@@ -221,11 +221,15 @@ std::vector<std::string> FakePopupMenu::Captions() const
 bool FakePopupMenu::Choose(const std::string& caption)
 {
     for (const MenuItem& item : items) {
-        if (item.caption == caption && item.kind == MenuItemKind::Command) {
-            if (item.onClick)
-                item.onClick();
-            return true;
-        }
+        if (item.caption != caption || item.kind == MenuItemKind::Separator)
+            continue;
+        // A copy: the callback may replace the items.
+        const std::function<void()> onClick = item.onClick;
+        if (item.kind == MenuItemKind::Text && !onClick)
+            return false;
+        if (onClick)
+            onClick();
+        return true;
     }
     return false;
 }
@@ -594,9 +598,10 @@ void FakeToolkit::ShowAboutBox(const AboutBoxArgs& args)
     answer(args);
 }
 
-void FakeToolkit::ShowMessage(const std::string& text)
+void FakeToolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
     messages.push_back(text);
+    messageKinds.push_back(kind);
     Log("message " + text);
 }
 

@@ -145,7 +145,7 @@ public:
 
     // The rows' captions top to bottom, a separator as "-".
     std::vector<std::string> Captions() const;
-    // Runs the command with this caption; false when there is none (rows of text are never chosen).
+    // Runs the row with this caption; false when there is none or it is a row of text without a callback.
     bool Choose(const std::string& caption);
 
     std::vector<MenuItem> items;
@@ -388,7 +388,7 @@ public:
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
     void ShowAboutBox(const AboutBoxArgs& args) override;
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
 
     // What a test does.
@@ -436,6 +436,7 @@ public:
     // One line per visible action, in order ("tray.tip Pelivar", "form.show", "menu 3,4", ...).
     mutable std::vector<std::string> log;
     std::vector<std::string> messages;
+    std::vector<MessageKind> messageKinds;  // of each of messages
     std::vector<std::string> errorReports;
     std::vector<std::string> openedAddresses;
     std::vector<OptionsDialogArgs> optionsShown;

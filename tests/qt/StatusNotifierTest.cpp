@@ -350,6 +350,29 @@ TEST_F(StatusNotifierTest, EachOpeningIsHeardOnceWhateverTheHostsOrder)
     EXPECT_EQ(m_events, std::vector<std::string>({"opened", "opened", "opened"}));
 }
 
+TEST_F(StatusNotifierTest, RowsKeptBackGoInBeforeTheHostsOpeningAndWhenItSaysClosed)
+{
+    qDBusRegisterMetaType<DBusMenuEvent>();
+    qDBusRegisterMetaType<QList<DBusMenuEvent>>();
+    std::vector<std::string> heard;
+    QtDBusMenu menu(
+        m_menu, [&heard] { heard.push_back("opened"); },
+        [&heard](bool closed) { heard.push_back(closed ? "closed" : "about to show"); });
+    m_item->SetMenu(&menu);
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    const QVariant noData = QVariant::fromValue(QDBusVariant(0));
+    // Plasma: about-to-show, "opened", and "closed" as the menu goes.
+    CallMenu("AboutToShow", {0});
+    CallMenu("Event", {0, QStringLiteral("opened"), noData, 0u});
+    CallMenu("Event", {0, QStringLiteral("closed"), noData, 0u});
+    // xfce4-panel, waybar: the rows kept back first, then the opening's own changes.
+    CallMenu("AboutToShowGroup", {QVariant::fromValue(QList<int>{0})});
+    EXPECT_EQ(heard, std::vector<std::string>({"about to show", "opened", "closed", "about to show", "opened"}));
+    m_item.reset();  // it refers to the menu of this test
+}
+
 TEST_F(StatusNotifierTest, CallsWithWrongArgumentsAreRefusedAndTheItemGoesOn)
 {
     qDBusRegisterMetaType<TwoInts>();

@@ -32,12 +32,13 @@ Answers, each reachable directly as /mode/<name>[?arguments]:
   large               a valid document of about 5 MB
   huge                a valid document of 9 MiB without Content-Length
   custom              the body last posted to /control/body
+Every answer takes after=N as well: it comes N seconds late (a slow bank).
 
 /nbrfxrates.xml gives the current answer, chosen over HTTP so that tests running anywhere
 (also under Wine) can steer the server; /files/xml/years/nbrfxratesYYYY.xml gives the year's
 answer when one was set, else 404:
   GET  /control/mode?name=<answer>&<its arguments>   choose the answer
-  POST /control/body?status=N                        serve the posted bytes (mode custom)
+  POST /control/body?status=N[&after=S]              serve the posted bytes (mode custom)
   POST /control/year?year=Y&status=N                 serve the posted bytes for year Y
   GET  /control/yearmode?year=Y&name=<answer>&...    serve an answer above for year Y
   GET  /control/paths                                paths requested outside /control, one a line
@@ -198,7 +199,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with STATE_LOCK:
             STATE.mode = "custom"
-            STATE.args = {}
+            STATE.args = {"after": args["after"]} if "after" in args else {}
             STATE.custom_body = body
             STATE.custom_status = int(args.get("status", "200"))
         self.text("ok")
@@ -231,6 +232,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # -- the answers ------------------------------------------------------------------------
     def serve(self, mode, args):
+        if "after" in args:
+            SHUTDOWN.wait(float(args["after"]))
         date = args.get("date", today())
         if mode == "doc":
             self.answer(200, rates_document(date))

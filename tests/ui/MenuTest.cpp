@@ -59,9 +59,90 @@ TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
     Choose("&Refresh");
     EXPECT_TRUE(toolkit.messages.empty());  // the answer comes when the fetch ends
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
-    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Error! Tray again to refresh!"});
+    EXPECT_EQ(toolkit.messages,
+              std::vector<std::string>{"Error! Tray again to refresh!\ncould not connect to rates.test"});
+    EXPECT_EQ(toolkit.messageKinds, std::vector<MessageKind>{MessageKind::Error});
     EXPECT_EQ(ReadBytes(RatesFile()), stored);
     EXPECT_FALSE(Logged("tray.tip"));
+}
+
+TEST_F(MenuTest, RefreshThatFailsNamesTheCauseOnASecondLine)
+{
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char* cause;
+    } cases[] = {
+        {"a bank that is down", 503, "busy", "HTTP 503"},
+        {"an answer that is no rates document", 200, "<html>maintenance</html>", "the answer is not a rates document"},
+    };
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.messages.clear();
+        toolkit.messageKinds.clear();
+        Serve(c.body, c.status);
+        Choose("&Refresh");
+        EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+        EXPECT_EQ(toolkit.messages, std::vector<std::string>{std::string("Error! Tray again to refresh!\n") + c.cause});
+        EXPECT_EQ(toolkit.messageKinds, std::vector<MessageKind>{MessageKind::Error});
+    }
+    // A success says so with no icon of failure.
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    toolkit.messageKinds.clear();
+    Choose("&Refresh");
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(toolkit.messageKinds, std::vector<MessageKind>{MessageKind::Plain});
+}
+
+TEST_F(MenuTest, ChoosingARateRowCopiesTheRateInRomanianForm)
+{
+    WriteSettings("[options]\ncurrency=EUR,USD,HUF\n");
+    WriteBytes(RatesFile(), RatesDocument(TodayText,
+                                          "<Rate currency=\"EUR\">5.0960</Rate>"
+                                          "<Rate currency=\"HUF\" multiplier=\"100\">1.2711</Rate>"
+                                          "<Rate currency=\"USD\">4.6</Rate>"));
+    Start();
+    struct Case {
+        const char* row;
+        const char* copied;  // nullptr: the row copies nothing
+    } cases[] = {
+        {"   1 EUR= 5.0960", "5,0960"}, {"100 HUF= 1.2711", "1,2711"},  // the rate per 100, as published
+        {"   1 USD= 4.6", "4,6"},       {"Exchange rates (RON):", nullptr}, {"Date: 2026-12-15", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        toolkit.copied.clear();
+        toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+        EXPECT_EQ(toolkit.Menu().Choose(c.row), c.copied != nullptr);
+        EXPECT_EQ(toolkit.copied, c.copied ? std::vector<std::string>{c.copied} : std::vector<std::string>{});
+    }
+    // Rows of information, not commands: shown as written, with no access key.
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(toolkit.Menu().items[i].kind, MenuItemKind::Text) << i;
+}
+
+TEST_F(MenuTest, FirstRightClickWithNothingStoredOpensTheMenuAndSaysWhatIsHappening)
+{
+    Start();
+    toolkit.log.clear();
+    toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
+    EXPECT_TRUE(Logged("menu 500,700"));
+    const std::vector<std::string> fetching = {"Exchange rates (RON):", "Nu sunt date disponibile",
+                                               "Date: ", "Fetching the rates from rates.test\xe2\x80\xa6"};
+    std::vector<std::string> rows = toolkit.Menu().Captions();
+    rows.resize(4);
+    EXPECT_EQ(rows, fetching);
+
+    // The fetch fails: the rows say why.
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    rows = toolkit.Menu().Captions();
+    rows.resize(4);
+    EXPECT_EQ(rows[3], "could not connect to rates.test");
+    EXPECT_EQ(toolkit.Menu().Captions()[4], "-");
 }
 
 TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)

@@ -111,6 +111,61 @@ TEST_F(PopupTest, HoldsFiveSecondsThenSlidesOnePixelPerTickAndHidesOnTheTickAfte
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{425, 700, 150, 145}));
 }
 
+TEST_F(PopupTest, NoDataCaptionSaysWhatTheProgramDoesAboutIt)
+{
+    Start();
+    ShowAt({500, 700});  // a first start: nothing stored, the fetch runs
+    const std::string noData = "Exchange rates (RON):\r\nNu sunt date disponibile\r\nDate: \r\n";
+    EXPECT_EQ(RatesLabel().caption, noData + "Fetching the rates from rates.test\xe2\x80\xa6\r\n");
+
+    toolkit.RunBackgroundWork();  // no answer: the cause, in the companion's words
+    EXPECT_EQ(RatesLabel().caption, noData + "could not connect to rates.test\r\n");
+
+    Serve("<html>busy</html>", 503);
+    ShowAt({500, 700});
+    EXPECT_EQ(RatesLabel().caption, noData + "Fetching the rates from rates.test\xe2\x80\xa6\r\n");
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(RatesLabel().caption, noData + "HTTP 503\r\n");
+
+    // Rates stored: the written caption, nothing added.
+    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
+    ShowAt({500, 700});
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(RatesLabel().caption, "Exchange rates (RON):\r\n   1 EUR= 5.0960\r\n\r\nDate: 2026-12-15\r\n");
+}
+
+TEST_F(PopupTest, PointerRestingOnThePopupHoldsItAndTheHoldStartsAgainWhenItLeaves)
+{
+    Start();
+    ShowAt({500, 700});  // the pop-up at 425,545, 150x145
+    toolkit.AdvanceTime(3000);
+    toolkit.cursor = {500, 600};  // onto the pop-up
+    toolkit.AdvanceTime(60000);
+    EXPECT_TRUE(Popup().visible);
+    EXPECT_EQ(Popup().bounds.top, 545);
+
+    toolkit.cursor = {500, 400};  // off it: five seconds more
+    toolkit.AdvanceTime(100);
+    toolkit.AdvanceTime(4999);
+    EXPECT_EQ(Popup().bounds.top, 545);
+    toolkit.AdvanceTime(1);
+    EXPECT_EQ(Popup().bounds.top, 546);
+
+    // Once sliding, a pointer over it changes nothing: the slide ends over the icon that was clicked.
+    toolkit.cursor = {500, 650};
+    toolkit.AdvanceTime(2000);
+    EXPECT_FALSE(Popup().visible);
+
+    // A click on the rates sends it away with the pointer on it.
+    ShowAt({500, 700});
+    toolkit.cursor = {500, 600};
+    toolkit.AdvanceTime(6000);
+    EXPECT_EQ(Popup().bounds.top, 545);
+    RatesLabel().Click();
+    toolkit.AdvanceTime(10 * 200);
+    EXPECT_FALSE(Popup().visible);
+}
+
 TEST_F(PopupTest, SecondLeftClickRebuildsAtNewPointerWithFreshHold)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "platform/win32/Win32DrawnWindow.h"
 #include "platform/win32/Win32LaterStarts.h"
 #include "platform/win32/Win32PopupForm.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Toolkit.h"
 #include "platform/win32/Win32TrayIcon.h"
 #include "platform/win32/Win32WorkerThreads.h"
@@ -218,6 +219,25 @@ TEST(Win32Label, NaturalSizeIsTheWidestLineTimesAllLines)
     const int bold = label->NaturalSize().width;
     label->SetFont({"MS Sans Serif", 11, false, false});
     EXPECT_LT(label->NaturalSize().width, bold);
+}
+
+TEST(Win32Label, TheFrontEndsEllipsisIsDrawnAsTheSystemsOwn)
+{
+    const std::string fetching = "Fetching the rates from curs.bnr.ro\xe2\x80\xa6";
+    const std::wstring shown = WidenText(SystemCodePageMarks(fetching));
+    EXPECT_TRUE(shown == L"Fetching the rates from curs.bnr.ro\u2026" ||
+                shown == L"Fetching the rates from curs.bnr.ro...")
+        << NarrowText(shown.c_str(), shown.size());
+    EXPECT_EQ(SystemCodePageMarks("   1 EUR= 5.0960"), "   1 EUR= 5.0960");
+
+    // The label measures what it draws: the system's one mark, not three bytes of UTF-8.
+    Win32AppWindow app;
+    Win32PopupForm form(app);
+    std::unique_ptr<Label> label = form.CreateLabel("label");
+    label->SetCaption(fetching);
+    const int width = label->NaturalSize().width;
+    label->SetCaption(SystemCodePageMarks(fetching));
+    EXPECT_EQ(label->NaturalSize().width, width);
 }
 
 TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)

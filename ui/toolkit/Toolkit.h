@@ -160,8 +160,10 @@ public:
     virtual bool InTray() const = 0;
 };
 
-// What a menu row is: a command to choose, a line of information that cannot be chosen
-// (shown greyed, its caption as written, no access key), or a separator line.
+// What a menu row is: a command to choose, a line of information, or a separator line. A line
+// of information is an ordinary enabled row (normal contrast, reached by the keyboard and read
+// by a screen reader) with its caption as written, no access key; choosing it runs its onClick
+// when it has one (a rate row copies the rate).
 enum class MenuItemKind { Command, Text, Separator };
 
 struct MenuItem {
@@ -174,8 +176,9 @@ class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
     // The items, top to bottom; called again whenever the rates change, also while the menu
-    // is open. An open menu is never disturbed by items equal to the ones it shows, and a
-    // command chosen in it still runs.
+    // is open. An open menu is never closed or moved by new items: a back end changes the
+    // captions of its rows in place where it can (same rows, same kinds) and otherwise keeps
+    // the rows it shows until the next opening. A row chosen in it still runs its callback.
     virtual void SetItems(std::vector<MenuItem> items) = 0;
     // Opens the menu at a screen point. May return before the user chooses; the chosen
     // item's callback then runs from the event loop.
@@ -356,6 +359,9 @@ public:
     virtual std::unique_ptr<FormChoice> CreateChoice() = 0;
 };
 
+// What a message box says: plain news, or that something failed.
+enum class MessageKind { Plain, Error };
+
 // The application and the factory of everything above.
 class Toolkit {
 public:
@@ -411,8 +417,8 @@ public:
     // Modal windows; the event loop keeps running callbacks while they are open.
     virtual OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) = 0;
     virtual void ShowAboutBox(const AboutBoxArgs& args) = 0;
-    // Text, an OK button, the title as caption.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // Text, an OK button, the title as caption; an Error message has the message box's error icon.
+    virtual void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Plain) = 0;
     // The application-wide error report: text as given (the caller has finished it),
     // the title as caption, an error icon and an OK button.
     virtual void ShowErrorReport(const std::string& text) = 0;

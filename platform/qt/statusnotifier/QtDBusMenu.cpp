@@ -57,7 +57,8 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 
 }  // namespace
 
-QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened) : m_menu(menu), m_onOpened(std::move(onOpened))
+QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void(bool closed)> onShowOrClose)
+    : m_menu(menu), m_onOpened(std::move(onOpened)), m_onShowOrClose(std::move(onShowOrClose))
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -253,9 +254,15 @@ QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
         const int id = in[0].toInt();
         if (!ItemExists(id))
             return NoSuchItem(message, id);
+        if (m_onShowOrClose)
+            m_onShowOrClose(false);
         return message.createReply(CheckLayout());
     }
-    // AboutToShowGroup
+    // AboutToShowGroup: the rows kept back go in first; those the opening changes then reach the
+    // open menu as they would after any other host's opening (GTK's hosts draw a menu whose rows
+    // grow during its opening cut and scrolled).
+    if (m_onShowOrClose)
+        m_onShowOrClose(false);
     QList<int> unknown;
     for (int id : qdbus_cast<QList<int>>(in[0])) {
         if (!ItemExists(id))
@@ -359,6 +366,8 @@ void QtDBusMenu::RunEvent(int id, const QString& event)
             action->trigger();
     } else if (event == QLatin1String("opened") && id == 0) {
         Opened(false);
+    } else if (event == QLatin1String("closed") && id == 0 && m_onShowOrClose) {
+        m_onShowOrClose(true);
     }
 }
 

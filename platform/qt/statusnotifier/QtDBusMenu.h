@@ -19,8 +19,9 @@ namespace pelivar {
 class QtDBusMenu : public QDBusVirtualObject {
 public:
     // onOpened runs when the host has opened the menu; rows it changes reach the host at once
-    // (LayoutUpdated).
-    QtDBusMenu(QMenu& menu, std::function<void()> onOpened);
+    // (LayoutUpdated). onShowOrClose runs as a host is about to show the menu, before it is told
+    // whether the rows changed (false), and when it says it closed it (true).
+    QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void(bool closed)> onShowOrClose = {});
 
     // Where LayoutUpdated goes; set before the object is exported.
     void Publish(const QDBusConnection& bus, const QString& path);
@@ -48,6 +49,7 @@ private:
 
     QMenu& m_menu;
     std::function<void()> m_onOpened;
+    std::function<void(bool closed)> m_onShowOrClose;
     bool m_openedByGroup = false;
     uint m_revision = 1;
     mutable int m_lastId = 0;
