@@ -1,13 +1,10 @@
 #include "ui/NoTrayWindow.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "ui/AboutTexts.h"
-#include "ui/ReportErrors.h"
 #include "ui/RowLayout.h"
-#include "ui/TrayProgram.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -49,7 +46,7 @@ NoTrayWindow::NoTrayWindow(Toolkit& toolkit, std::vector<Command> commands, bool
     for (const Command& command : m_commands) {
         m_buttons.push_back(m_window->CreateButton());
         m_buttons.back()->SetText(command.caption);
-        m_buttons.back()->SetOnClick(command.onClick);
+        m_buttons.back()->SetOnClick(command.run);
     }
 }
 
@@ -100,23 +97,6 @@ void NoTrayWindow::Layout()
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->SetBounds(placed[i]);
     m_window->SetClientSize(layout.Client());
-}
-
-std::unique_ptr<NoTrayWindow> MakeNoTrayWindow(Toolkit& toolkit, TrayProgram& program)
-{
-    // The menu's commands, as its rows name them.
-    const auto command = [&toolkit, &program](void (TrayProgram::*click)()) {
-        return [&toolkit, &program, click] { RunReportingErrors(toolkit, [&] { (program.*click)(); }); };
-    };
-    return std::make_unique<NoTrayWindow>(
-        toolkit,
-        std::vector<NoTrayWindow::Command>{{"&Refresh", command(&TrayProgram::RefreshClick)},
-                                           {"&History", command(&TrayProgram::HistoryClick)},
-                                           {"&Invoice rate...", command(&TrayProgram::InvoiceRateClick)},
-                                           {"&Options", command(&TrayProgram::OptionsClick)},
-                                           {"&About", command(&TrayProgram::AboutClick)},
-                                           {"&Exit", command(&TrayProgram::ExitClick)}},
-        IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP")));
 }
 
 }  // namespace pelivar

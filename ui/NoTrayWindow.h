@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/Command.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
-
-class TrayProgram;
 
 // What the window says about the missing tray; on GNOME also what shows the icon there.
 std::vector<std::string> NoTrayNotice(bool gnome);
@@ -22,11 +21,6 @@ bool IsGnomeDesktop(const char* currentDesktop);
 
 class NoTrayWindow {
 public:
-    struct Command {
-        std::string caption;  // as the menu's, "&Refresh"
-        std::function<void()> onClick;
-    };
-
     // Creates the window, hidden.
     NoTrayWindow(Toolkit& toolkit, std::vector<Command> commands, bool gnome);
     NoTrayWindow(const NoTrayWindow&) = delete;
@@ -52,8 +46,5 @@ private:
     std::vector<std::unique_ptr<FormButton>> m_buttons;
     std::vector<Command> m_commands;
 };
-
-// The tray program's window: its menu's commands as buttons, the notice for this desktop.
-std::unique_ptr<NoTrayWindow> MakeNoTrayWindow(Toolkit& toolkit, TrayProgram& program);
 
 }  // namespace pelivar

@@ -12,7 +12,6 @@
 #include "ui/ReportErrors.h"
 #include "engine/AsciiText.h"
 #include "engine/InstanceLock.h"
-#include "engine/RomanianNumber.h"
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -31,16 +30,6 @@ constexpr std::size_t TipCapacity = 63;  // the shell's 64-byte tip field, termi
 std::string FetchingText(const std::string& url)
 {
     return "Fetching the rates from " + HostOfUrl(url) + "\xe2\x80\xa6";
-}
-
-// The rate a row of the caption shows ("   1 EUR= 5.0960"), in Romanian form ("5,0960"); for
-// "100 HUF= 1.2711" the rate per 100, as published. Nothing for the other rows.
-std::optional<std::string> RateOfRow(std::string_view row)
-{
-    const std::size_t mark = row.rfind("= ");
-    if (mark == std::string_view::npos)
-        return std::nullopt;
-    return RomanianRateText(std::string(row.substr(mark + 2)));
 }
 
 std::string UpperCaseAscii(std::string text)
@@ -333,19 +322,6 @@ void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optiona
                               MessageKind::Error);
 }
 
-void TrayProgram::OpenMenu(std::optional<Point> at)
-{
-    if (m_form->Visible())
-        m_form->Hide();
-    m_form->BringToFront();
-    const Point click = ClickPoint(at);
-    // Started before the menu opens, as a menu may hold the thread until it closes.
-    StartDueFetch();
-    // Read afresh: the companion may have replaced the document, Options changed the currencies.
-    UpdateMenuRows(RatesCaption());
-    m_trayMenu->Popup(click);
-}
-
 bool TrayProgram::PointerOnPopup() const
 {
     const Point pointer = m_toolkit.CursorPos();
@@ -400,33 +376,6 @@ void TrayProgram::RefreshTimerTick()
 }
 
 // A tray that starts later takes the icon as before; the window stays until it is closed.
-void TrayProgram::TrayCheckTimerTick()
-{
-    m_trayCheckTimer->SetEnabled(false);
-    if (!m_trayIcon->InTray())
-        OpenNoTrayWindow();
-}
-
-// The app grid or the menu entry started the program again: it shows itself where it can be seen.
-void TrayProgram::LaterStart()
-{
-    if (m_trayIcon->InTray())
-        ShowPopup(std::nullopt);
-    else
-        OpenNoTrayWindow();
-}
-
-void TrayProgram::OpenNoTrayWindow()
-{
-    if (!m_noTrayWindow)
-        m_noTrayWindow = MakeNoTrayWindow(m_toolkit, *this);
-    // The refresh check of a click on the icon: the window shows the stored rates at once.
-    const bool due = m_engine.RefreshDue();
-    m_noTrayWindow->Open(RatesCaption());
-    if (due)
-        StartDueFetch();
-}
-
 void TrayProgram::RatesLabelClick()
 {
     m_slideTimer->SetEnabled(false);
@@ -493,30 +442,6 @@ void TrayProgram::UpdateRatesText()
     const std::string caption = RatesCaption();
     m_ratesLabel->SetCaption(caption);
     UpdateMenuRows(caption);
-}
-
-// The menu starts with the rates themselves: on hosts that open the menu on a left click
-// (GNOME's AppIndicator) that one click shows them. They are ordinary rows, so that they read
-// well and the keyboard reaches them; a rate row copies its rate, as Invoice rate's Copy does.
-void TrayProgram::UpdateMenuRows(const std::string& caption)
-{
-    std::vector<MenuItem> rows;
-    for (std::string_view line : CaptionLines(caption)) {
-        if (line.empty())
-            continue;
-        std::function<void()> copy;
-        if (const std::optional<std::string> rate = RateOfRow(line))
-            copy = [this, rate = *rate] { Handle([&] { m_toolkit.CopyText(rate); }); };
-        rows.push_back({std::string(line), std::move(copy), MenuItemKind::Text});
-    }
-    rows.push_back({"", nullptr, MenuItemKind::Separator});
-    rows.push_back({"&Refresh", [this] { Handle([this] { RefreshClick(); }); }});
-    rows.push_back({"&History", [this] { Handle([this] { HistoryClick(); }); }});
-    rows.push_back({"&Invoice rate...", [this] { Handle([this] { InvoiceRateClick(); }); }});
-    rows.push_back({"&Options", [this] { Handle([this] { OptionsClick(); }); }});
-    rows.push_back({"&About", [this] { Handle([this] { AboutClick(); }); }});
-    rows.push_back({"&Exit", [this] { Handle([this] { ExitClick(); }); }});
-    m_trayMenu->SetItems(std::move(rows));
 }
 
 }  // namespace pelivar

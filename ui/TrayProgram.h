@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "ui/Command.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -73,6 +74,9 @@ public:
     void UpdateRatesText();
     // The menu: the caption's lines as rows of text, a separator, then the commands.
     void UpdateMenuRows(const std::string& caption);
+    // The menu's commands ("&Refresh" ... "&Exit"), each running its click through the error
+    // report; the no-tray window shows them as buttons.
+    std::vector<Command> Commands();
 
     // True while a fetch of the daily document runs on a worker thread.
     bool Fetching() const { return m_fetching; }
