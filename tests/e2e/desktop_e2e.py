@@ -69,7 +69,9 @@ GNOME_CLICK = """(function (x, y, button, count) {
     return true;
 })(%d, %d, %d, %d)"""
 
-# The AppIndicator items in the top bar: where each is, and the rows of its menu as drawn.
+# The AppIndicator items in the top bar: where each is, and the rows of its menu as drawn. A
+# menu opens with a short slide (150 ms), during which the shell drops the pointer's events on
+# it, clicks too: "settled" once the slide is over and the menu takes clicks.
 GNOME_INDICATORS = """Object.entries(Main.panel.statusArea)
     .filter(([name]) => name.startsWith('appindicator-'))
     .map(([name, item]) => {
@@ -77,6 +79,7 @@ GNOME_INDICATORS = """Object.entries(Main.panel.statusArea)
         const [width, height] = item.get_transformed_size();
         return {
             name, box: [left, top, width, height], open: item.menu.isOpen,
+            settled: item.menu.isOpen && !item.menu._boxPointer._muteInput,
             rows: item.menu._getMenuItems().map(row => {
                 const [x, y] = row.get_transformed_position();
                 const [w, h] = row.get_transformed_size();
@@ -317,8 +320,11 @@ def gnome_icon(session, program, artefacts, shot_name):
 
 
 def gnome_menu(session, open_state=True):
+    """The item, once its menu is open where it stays and takes clicks (or once it is closed)."""
     found = session.indicators()
-    return found[0] if found and found[0]["open"] == open_state else None
+    if not found or found[0]["open"] != open_state or (open_state and not found[0]["settled"]):
+        return None
+    return found[0]
 
 
 def desktop_gnome(args, home):
@@ -395,7 +401,7 @@ def desktop_gnome(args, home):
               "top bar: %r" % info)
         check(distance(click, info) <= NEAR, "the pop-up is %.0f px from the click: %r" % (distance(click, info), info))
         check(info["override"], "the pop-up is a managed window: %r" % info)
-        check(not gnome_menu(session), "the double click opened the menu too")
+        check(not any(item["open"] for item in session.indicators()), "the double click opened the menu too")
 
         # The menu again: Exit, its last row, ends the program and saves the settings. The click
         # waits out the double-click time (400 ms), or the shell pairs it with the last one and

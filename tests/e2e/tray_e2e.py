@@ -448,13 +448,19 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     return above
 
 
-def open_menu_item(desktop, program, icon, key, known=()):
-    """Opens the tray menu and types an item's access key; known are windows already open."""
+def open_menu(desktop, program, icon, known=()):
+    """Opens the tray menu with a right click on the icon; known are windows already open."""
     window, icon_info = icon
     desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
     desktop.click(3)
     menu, info = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window} | set(known)))[0]
     check(info["override"], "the menu is not a pop-up window: %r" % info)
+    return menu
+
+
+def open_menu_item(desktop, program, icon, key, known=()):
+    """Opens the tray menu and types an item's access key; known are windows already open."""
+    menu = open_menu(desktop, program, icon, known)
     desktop.key(key)
     return menu
 
@@ -766,8 +772,13 @@ def case_stalled_bank(args, home):
         os.makedirs(args.artefacts, exist_ok=True)
         desktop.screenshot(os.path.join(args.artefacts, "stalled-bank-popup.png"))
 
-        menu = open_menu_item(desktop, program, icon, "e", {popup})  # "&Exit" while the fetch runs
+        # With the menu up the fetch still runs; it is looked at before Exit is typed, as Exit
+        # may end the fetch at once: the transfer looks at the cancel flag 0.2 s after it
+        # starts and every second after that, and a key typed just before one of those looks
+        # leaves no temporary file by the time the key's command has returned.
+        open_menu(desktop, program, icon, {popup})
         check(fetch_leftovers(folder), "the fetch ended before Exit was chosen")
+        desktop.key("e")  # "&Exit" while the fetch runs
         try:
             program.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
