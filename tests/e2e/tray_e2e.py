@@ -657,8 +657,9 @@ def clipboard(desktop):
 
 def case_menu_fetch(args, home):
     """The right click of a new day opens the menu at once with the stored rates and fetches
-    beside it; the bank answers 2 s late. The menu is still open 3 s after the click, wholly on
-    the screen, showing the rows it opened with (Qt's menu keeps an open menu's shape; only
+    beside it; the bank answers 4 s late. The menu is up before the new document is stored, and
+    still open 3 s after the click and after the fetch ended, wholly on the screen, showing the
+    rows it opened with (Qt's menu keeps an open menu's shape; only
     captions change in place); the next opening shows the new rates, and the keyboard reaches
     the EUR row, which copies its rate. A first start's first right click opens a menu too."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
@@ -667,7 +668,9 @@ def case_menu_fetch(args, home):
     fresh = RATES_DOCUMENT.replace("2099-12-31", today).replace("4.9771", "5.0960")
     os.makedirs(args.artefacts, exist_ok=True)
     with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
-        server.serve_body(fresh, after=2)
+        # Late enough that a busy machine's look for the menu cannot outlast it, and within the
+        # test build's 6 s fetch limit.
+        server.serve_body(fresh, after=4)
         desktop.start_tray()
         program = desktop.start([args.program], desktop.env())
         icon = wait_docked(desktop, program)
@@ -676,7 +679,7 @@ def case_menu_fetch(args, home):
         desktop.click(3)
         clicked = time.monotonic()
         menu, opened = wait_for("the menu", lambda: desktop.new_windows(program.pid, {window}))[0]
-        check(time.monotonic() - clicked < 2, "the menu waited for the fetch")
+        check(stored_date(folder) != today, "the menu waited for the fetch")
         wait_for("the new document stored", lambda: stored_date(folder) == today, timeout=10)
         time.sleep(max(0.0, clicked + 3 - time.monotonic()))
         now = desktop.info(menu) or {}
