@@ -30,9 +30,12 @@ std::vector<Command> TrayProgram::Commands()
     const auto run = [this](void (TrayProgram::*click)()) {
         return [this, click] { Handle([this, click] { (this->*click)(); }); };
     };
-    return {{"&Refresh", run(&TrayProgram::RefreshClick)},   {"&History", run(&TrayProgram::HistoryClick)},
-            {"&Invoice rate...", run(&TrayProgram::InvoiceRateClick)}, {"&Options", run(&TrayProgram::OptionsClick)},
-            {"&About", run(&TrayProgram::AboutClick)},       {"&Exit", run(&TrayProgram::ExitClick)}};
+    return {{"&Refresh", run(&TrayProgram::RefreshClick)},
+            {"&History", run(&TrayProgram::HistoryClick)},
+            {"&Invoice rate...", run(&TrayProgram::InvoiceRateClick)},
+            {"&Options", run(&TrayProgram::OptionsClick)},
+            {"&About", run(&TrayProgram::AboutClick)},
+            {"&Exit", run(&TrayProgram::ExitClick)}};
 }
 
 void TrayProgram::OpenMenu(std::optional<Point> at)
@@ -87,7 +90,8 @@ void TrayProgram::LaterStart()
 void TrayProgram::OpenNoTrayWindow()
 {
     if (!m_noTrayWindow)
-        m_noTrayWindow = std::make_unique<NoTrayWindow>(m_toolkit, Commands(), IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP")));
+        m_noTrayWindow =
+            std::make_unique<NoTrayWindow>(m_toolkit, Commands(), IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP")));
     // The refresh check of a click on the icon: the window shows the stored rates at once.
     const bool due = m_engine.RefreshDue();
     m_noTrayWindow->Open(RatesCaption());

@@ -333,6 +333,41 @@ TEST(ChartLayoutTest, StackedChartsShareOnePlotEdgeAndOneTimeAxis)
     }
 }
 
+// A tick that falls on the plot's edge draws no grid line there: the grid, drawn after the frame,
+// would paint it lighter.
+TEST(ChartLayoutTest, NoGridLineLiesOnThePlotsFrame)
+{
+    const std::vector<double> days = Weekdays(Monday - 2000, Monday);
+    std::vector<Fixing> fixings;
+    static std::vector<std::string> texts;
+    texts.clear();
+    texts.reserve(days.size());
+    for (double day : days) {
+        texts.push_back(std::to_string(4.9 + 0.1 * std::sin(day / 30)).substr(0, 6));
+        fixings.push_back({day, texts.back().c_str()});
+    }
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {Column("EUR", days, fixings)};
+    for (const HistoryRange range :
+         {HistoryRange::OneMonth, HistoryRange::ThreeMonths, HistoryRange::OneYear, HistoryRange::FiveYears}) {
+        for (double lastDay = Monday - 62; lastDay <= Monday; ++lastDay) {
+            const HistoryLayout layout = LayoutHistory(history, {range, lastDay, ""}, {680, 400}, Measure);
+            ASSERT_FALSE(layout.charts.empty());
+            const Rect& p = layout.charts[0].plot;
+            for (const LineItem& line : layout.charts[0].lines) {
+                if (line.points.size() != 2)
+                    continue;
+                const Point a = line.points[0], b = line.points[1];
+                const bool onSide = a.x == b.x && (a.x == p.left || a.x == p.left + p.width - 1);
+                const bool onTopOrBottom = a.y == b.y && (a.y == p.top || a.y == p.top + p.height - 1);
+                EXPECT_FALSE(onSide || onTopOrBottom) << RangeCaption(range) << " to " << IsoDateText(lastDay)
+                                                      << ": a line on the frame at " << a.x << "," << a.y;
+            }
+        }
+    }
+}
+
 TEST(ChartLayoutTest, TheUnitIsSaidOnceAndAChartWithoutAStoredRateSaysSo)
 {
     const std::vector<double> days = {Monday, Monday - 1, Monday - 2};

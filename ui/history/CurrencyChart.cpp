@@ -317,7 +317,9 @@ private:
                 ++labelEvery;
             for (std::size_t i = 0; i < chart.scale.values.size(); ++i) {
                 const int y = YOf(chart, chart.scale.values[i]);
-                chart.lines.push_back({{{p.left, y}, {p.left + p.width - 1, y}}, m_m.colors.grid, 1});
+                // A grid line on the frame would be drawn over it, lighter: the frame stays.
+                if (y > p.top && y < p.top + p.height - 1)
+                    chart.lines.push_back({{{p.left, y}, {p.left + p.width - 1, y}}, m_m.colors.grid, 1});
                 // Counted from the top tick, which always has its label.
                 if ((chart.scale.values.size() - 1 - i) % labelEvery != 0)
                     continue;
@@ -329,7 +331,8 @@ private:
         const int dateLabelWidth = m_measure("00 Mmm 0000", m_m.axis).width + m_m.Px(16);
         for (const DateTick& tick : DateTicks(m_firstDay, m_lastDay, p.width / std::max(1, dateLabelWidth))) {
             const int x = XOf(chart, tick.day);
-            chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, m_m.colors.grid, 1});
+            if (x > p.left && x < p.left + p.width - 1)
+                chart.lines.push_back({{{x, p.top}, {x, p.top + p.height - 1}}, m_m.colors.grid, 1});
             const int width = m_measure(tick.label, m_m.axis).width;
             // Kept right of the value labels and inside the chart.
             const int labelLeft = std::clamp(x - width / 2, p.left, std::max(p.left, b.left + b.width - width));
