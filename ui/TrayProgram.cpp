@@ -134,6 +134,13 @@ void TrayProgram::Start()
     m_trayCheckTimer->SetEnabled(true);
     m_toolkit.AnswerLaterStarts(InstanceLockName(m_engine.ProgramFolder()),
                                 [this] { Handle([this] { LaterStart(); }); });
+    // The session's end may end the process once this returns: the settings are saved first.
+    m_toolkit.SetOnSystemEnd([this] {
+        Handle([this] {
+            ExitClick();
+            Shutdown();
+        });
+    });
 
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
@@ -146,6 +153,7 @@ void TrayProgram::Shutdown()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    m_toolkit.SetOnSystemEnd({});
     m_cancelFetches->store(true);
     *m_alive = false;
     // The icon goes whatever the save does.

@@ -66,6 +66,11 @@ void Win32AppWindow::SetOnPopupShowing(std::function<void(bool showing)> onPopup
     m_onPopupShowing = std::move(onPopupShowing);
 }
 
+void Win32AppWindow::SetOnSystemEnd(std::function<void()> onSystemEnd)
+{
+    m_onSystemEnd = std::move(onSystemEnd);
+}
+
 void Win32AppWindow::PopupShowing(bool showing) const
 {
     if (m_onPopupShowing)
@@ -107,6 +112,16 @@ bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == m_taskbarCreated && m_taskbarCreated != 0) {
         std::function<void()> handler = m_onShellRestart;
         Call(handler);
+        return true;
+    }
+    // The default would destroy the window and leave the loop, the icon's record and the
+    // instance lock behind: a program nobody sees that refuses every new start.
+    if (message == WM_CLOSE || (message == WM_ENDSESSION && wParam)) {
+        std::function<void()> handler = m_onSystemEnd;
+        if (handler)
+            Call(handler);
+        else
+            PostQuitMessage(0);
         return true;
     }
     if (message == WM_TIMER || (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0)) {

@@ -37,6 +37,10 @@ public:
     // The pop-up form tells when it shows and hides; the tray icon listens, so that the shell's
     // tip is never drawn over the pop-up while the pointer rests on the icon.
     void SetOnPopupShowing(std::function<void(bool showing)> onPopupShowing);
+    // WM_CLOSE (taskkill, Restart Manager) and WM_ENDSESSION run it; without one, WM_CLOSE
+    // ends the message loop. The window itself stays until its object goes.
+    void SetOnSystemEnd(std::function<void()> onSystemEnd);
+    bool HasOnSystemEnd() const { return static_cast<bool>(m_onSystemEnd); }
     void PopupShowing(bool showing) const;
 
     // Runs a callback from a window procedure, when one is set. The forms catch what their
@@ -58,6 +62,7 @@ private:
     std::function<void(LPARAM)> m_onTrayMessage;
     std::function<void()> m_onShellRestart;
     std::function<void(bool)> m_onPopupShowing;
+    std::function<void()> m_onSystemEnd;
 };
 
 }  // namespace pelivar

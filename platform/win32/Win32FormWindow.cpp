@@ -67,6 +67,9 @@ public:
     void Place(const Rect& bounds, int extraHeight = 0) const
     {
         MoveWindow(m_handle, bounds.left, bounds.top, bounds.width, bounds.height + extraHeight, TRUE);
+        // A moved or grown control keeps the pixels it drew at its old size and repaints only
+        // the uncovered strip; a static control draws a new text at once, in its old bounds.
+        InvalidateRect(m_handle, nullptr, TRUE);
     }
     // Runs a user's action's callback; changes the program makes itself run none.
     void Notify(const std::function<void()>& callback) const

@@ -68,6 +68,8 @@ void Win32Label::SetBounds(const Rect& bounds)
     // Inside the client area, which starts inside the form's inner border.
     const int border = m_form.InnerBorder();
     MoveWindow(m_window, border + bounds.left, border + bounds.top, bounds.width, bounds.height, TRUE);
+    // Moving keeps the old pixels and repaints only the uncovered strip: the text is drawn whole.
+    InvalidateRect(m_window, nullptr, TRUE);
 }
 
 void Win32Label::SetColors(Color text, Color background)

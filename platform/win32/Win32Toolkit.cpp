@@ -53,6 +53,25 @@ void Win32Toolkit::Terminate()
     PostQuitMessage(0);
 }
 
+void Win32Toolkit::SetOnSystemEnd(std::function<void()> onSystemEnd)
+{
+    const bool first = !m_app.HasOnSystemEnd();
+    m_app.SetOnSystemEnd(std::move(onSystemEnd));
+    if (!first || !m_app.HasOnSystemEnd())
+        return;
+    // Restart Manager starts again what it closed for an update (Vista and later; loaded by
+    // name, older systems and their import libraries lack it). Not after a crash or a hang.
+    using RegisterApplicationRestartFunction = HRESULT(WINAPI*)(PCWSTR, DWORD);
+    constexpr DWORD NoCrash = 1;  // RESTART_NO_CRASH
+    constexpr DWORD NoHang = 2;   // RESTART_NO_HANG
+    if (HMODULE kernel = GetModuleHandleA("kernel32.dll")) {
+        const auto registerRestart = reinterpret_cast<RegisterApplicationRestartFunction>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "RegisterApplicationRestart")));
+        if (registerRestart)
+            registerRestart(nullptr, NoCrash | NoHang);
+    }
+}
+
 Point Win32Toolkit::CursorPos() const
 {
     POINT cursor{};

@@ -19,6 +19,9 @@ public:
     void HideApplicationWindow() override;
     int Run() override;
     void Terminate() override;
+    // WM_CLOSE and WM_ENDSESSION to the hidden window; the program also asks to be started
+    // again after an update or a restart of Windows.
+    void SetOnSystemEnd(std::function<void()> onSystemEnd) override;
     Point CursorPos() const override;
     ScreenArea ScreenAt(Point at) const override;
     Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const override;

@@ -11,6 +11,7 @@
 #    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
 #    Exit ends the fetch and the program, with the settings written and no temporary file left;
 #    so it does while the History window waits for a yearly document the bank holds up;
+#  - taskkill without /F ends the program with its settings written, and a new start shows an icon;
 #  - started while no tray is there, the program docks its icon once a tray appears, and a
 #    second start shows the running program's pop-up and ends with status 0;
 #  - pelivar-rates.exe --offline prints what the Linux companion prints for the project's
@@ -511,6 +512,29 @@ else
 fi
 wait_for 20 exited || { fail "the program did not end"; kill "$program_pid" 2>/dev/null || true; }
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+
+# taskkill without /F (as Restart Manager does) sends WM_CLOSE: the program ends as Exit ends it,
+# with its settings written, and a new start is not turned away by the one that was closed.
+printf '[options]\r\ncurrency=EUR,USD,HUF\r\nrefreshtime=0:00:00\r\n' >"$folder/exval.ini"
+touch -d 2001-01-02 "$folder/exval.ini"
+start_program
+if wait_for 60 has_icon; then
+    "$wine" taskkill /im Pelivar.exe >>"$artefacts/taskkill.log" 2>&1 || fail "taskkill failed: $(cat "$artefacts/taskkill.log")"
+    wait_for 20 exited || { fail "the program did not end after taskkill"; kill "$program_pid" 2>/dev/null || true; }
+    wait_for 10 no_icon || fail "the icon stayed in the tray after taskkill"
+    [ -n "$(find "$folder/exval.ini" -newermt 2001-01-03)" ] || fail "exval.ini was not written at taskkill"
+    tr -d '\r' <"$folder/exval.ini" | grep -qx 'currency=EUR,USD,HUF' || fail "exval.ini after taskkill: $(cat "$folder/exval.ini")"
+    start_program
+    if wait_for 60 has_icon; then
+        import -window root "$artefacts/after-taskkill.png"
+        exit_by_menu "after a taskkill"
+    else
+        fail "no icon on the start after a taskkill"
+        kill "$program_pid" 2>/dev/null || true
+    fi
+else
+    fail "the icon did not appear in the tray before taskkill"
+fi
 
 # Started before any tray: the icon comes once a tray appears.
 kill "$trayer_pid" 2>/dev/null || true

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,14 +92,15 @@ void Pump()
     }
 }
 
-// The window as a 24-bit BMP file, for a person to look at.
-void SaveScreenshot(HWND window, const std::string& path)
+// The window as a 24-bit BMP file, for a person to look at; as it is drawn now, or drawn anew.
+void SaveScreenshot(HWND window, const std::string& path, bool redraw = true)
 {
     RECT bounds{};
     GetWindowRect(window, &bounds);
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (redraw)
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
@@ -268,6 +270,110 @@ TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"date", "Button Today", "Button Tomorrow", "Button Copy",
                                                  "Button Copy", "Button Copy", "Edit 1.000", "ComboBox EUR", "date"}));
+}
+
+// The screen's pixels inside a control, top row first, 24 bits each.
+std::vector<unsigned char> ScreenPixels(HWND control)
+{
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    GdiFlush();
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
+                                      static_cast<const unsigned char*>(bits) + rowBytes * height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A line whose text grows, set before its new bounds as the Invoice rate window does, is drawn
+// whole: its pixels are those of a line made afresh with the same text and bounds.
+TEST(Win32FormText, AGrownLineIsDrawnWhole)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    ASSERT_TRUE(toolkit);
+    const std::string before = "42,00 RON";
+    const std::string after = "1.250.000,00 EUR = 6.242.625,00 RON";  // the last of typed, below
+    const Size small = toolkit->MeasureControl(DialogControl::Label, before, nullptr);
+    const Size large = toolkit->MeasureControl(DialogControl::Label, after, nullptr);
+    const int margin = large.height / 2;
+    struct Case {
+        const char* what;
+        int leftBefore;  // the line's left edge before it grows; after, it is at the margin
+    };
+    const Case cases[] = {
+        {"grown in place", margin},
+        {"grown leftwards, as a line ending at the right edge", margin + large.width - small.width},
+    };
+    std::unique_ptr<FormWindow> form = toolkit->CreateFormWindow();
+    form->SetTitle("Pelivar - grown lines");
+    form->SetClientSize({large.width + 2 * margin, static_cast<int>(2 * std::size(cases) + 1) * 2 * large.height});
+    std::vector<std::unique_ptr<FormText>> lines;
+    int top = margin;
+    for (const Case& c : cases) {
+        auto grown = form->CreateText();
+        grown->SetBounds({c.leftBefore, top, small.width, small.height});
+        grown->SetText(before);
+        auto fresh = form->CreateText();
+        fresh->SetBounds({margin, top + 2 * large.height, large.width, large.height});
+        fresh->SetText(after);
+        lines.push_back(std::move(grown));
+        lines.push_back(std::move(fresh));
+        top += 4 * large.height;
+    }
+    form->Show();
+    Pump();
+    // Grown as an amount typed key by key grows its line.
+    const char* const typed[] = {"1", "12", "125", "1.250", "12.500", "125.000", "1.250.000"};
+    for (const char* amount : typed) {
+        const std::string text = std::string(amount) + ",00 EUR = 6.242.625,00 RON";
+        const Size size = toolkit->MeasureControl(DialogControl::Label, text, nullptr);
+        top = margin;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            lines[2 * i]->SetText(text);
+            const int left = cases[i].leftBefore == margin ? margin : margin + large.width - size.width;
+            lines[2 * i]->SetBounds({left, top, size.width, size.height});
+            top += 4 * large.height;
+        }
+        Pump();
+    }
+
+    HWND window = FindWindowA("PelivarFormWindow", "Pelivar - grown lines");
+    ASSERT_NE(window, nullptr);
+    std::vector<HWND> statics;
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+        statics.push_back(control);
+    ASSERT_EQ(statics.size(), 2 * std::size(cases));
+    // Sorted by their place on the form: each grown line above its fresh twin.
+    std::sort(statics.begin(), statics.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top < rb.top;
+    });
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(TextOf(statics[2 * i]), after);
+        const std::vector<unsigned char> grown = ScreenPixels(statics[2 * i]);
+        EXPECT_FALSE(grown.empty());
+        EXPECT_TRUE(grown == ScreenPixels(statics[2 * i + 1])) << cases[i].what << ": the line is drawn in part";
+    }
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        SaveScreenshot(window, std::string(folder) + "/win32-grown-lines.bmp", false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -20,6 +21,10 @@
 #include "platform/win32/Win32Toolkit.h"
 #include "platform/win32/Win32TrayIcon.h"
 #include "platform/win32/Win32WorkerThreads.h"
+#include "engine/Engine.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Program.h"
 
 namespace pelivar {
 namespace {
@@ -399,6 +404,66 @@ TEST(Win32LaterStarts, ALaterStartOfTheSameFolderReachesTheRunningProgram)
     EXPECT_EQ(same, 1);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(shows, 1);
+}
+
+// taskkill without /F and Restart Manager send WM_CLOSE to the program's windows; the session's
+// end sends WM_QUERYENDSESSION and WM_ENDSESSION and may end the process as soon as the latter
+// returns. Each ends the program as Exit does: the settings are saved (at the session's end
+// before WM_ENDSESSION returns), the icon goes and the message loop ends.
+TEST(Win32Toolkit, CloseAndTheSessionsEndEndTheProgramAsExitDoes)
+{
+    struct Case {
+        const char* what;
+        bool sessionEnds;
+    };
+    for (const Case& c : {Case{"WM_CLOSE", false}, Case{"the session's end", true}}) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        test::FakePlatform fake(folder.Path(), test::Day(2026, 12, 15) + 0.5);
+        const std::string settings = RatesEngine(fake.platform).SettingsPath();
+        Win32Toolkit toolkit;
+        std::atomic<bool> ended{false};
+        std::atomic<bool> savedBeforeReturn{false};
+        std::atomic<bool> iconThere{false};
+        std::atomic<bool> iconGone{false};
+        std::atomic<LRESULT> mayEnd{-1};
+        const DWORD interfaceThread = GetCurrentThreadId();
+        HWND app = nullptr;
+        std::thread system([&] {
+            for (int i = 0; i < 500 && !app; ++i, Sleep(10))
+                app = FindWindowA("PelivarApplication", nullptr);
+            NOTIFYICONDATAA icon{};
+            icon.cbSize = sizeof icon;
+            icon.hWnd = app;
+            icon.uID = 0;
+            for (int i = 0; i < 500 && !iconThere; ++i, Sleep(10))
+                iconThere = app && Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+            if (c.sessionEnds) {
+                mayEnd = SendMessageA(app, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+                SendMessageA(app, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+                savedBeforeReturn = GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES;
+            } else {
+                PostMessageA(app, WM_CLOSE, 0, 0);
+            }
+            for (int i = 0; i < 1000 && !ended; ++i)
+                Sleep(10);
+            iconGone = Shell_NotifyIconA(NIM_MODIFY, &icon) == FALSE;
+            if (!ended)
+                PostThreadMessageA(interfaceThread, WM_QUIT, 1, 0);  // the loop ran on: end the test
+        });
+        const int code = RunProgram(toolkit, fake.platform);
+        ended = true;
+        system.join();
+        EXPECT_EQ(code, 0) << "the message loop did not end";
+        EXPECT_TRUE(iconThere);
+        EXPECT_TRUE(iconGone);
+        if (c.sessionEnds) {
+            EXPECT_NE(mayEnd, 0) << "the program refused the session's end";
+            EXPECT_TRUE(savedBeforeReturn);
+        }
+        EXPECT_NE(test::ReadBytes(settings).find("currency="), std::string::npos);
+        EXPECT_TRUE(IsWindow(app)) << "the hidden window is destroyed only with its object";
+    }
 }
 
 }  // namespace

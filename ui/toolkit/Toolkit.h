@@ -377,6 +377,10 @@ public:
     virtual int Run() = 0;
     // Ends the event loop once the running callback has returned.
     virtual void Terminate() = 0;
+    // The system asks the program to end (the session ends, or a tool or an installer closes
+    // it): onSystemEnd ends it as Exit does, the settings saved before it returns. Toolkits whose
+    // system sends no such request never call it.
+    virtual void SetOnSystemEnd(std::function<void()> /*onSystemEnd*/) {}
     virtual Point CursorPos() const = 0;
     // The screen holding a point, or the nearest screen when none does.
     virtual ScreenArea ScreenAt(Point at) const = 0;
