@@ -1,10 +1,11 @@
-// The tray program's menu and the window that stands in for the tray where there is none: the
-// rows they show and the commands they run.
+// The tray program's menu and the window that stands in for the tray where there is none (the
+// rows they show and the commands they run), and what other starts and the system ask of it.
 
 #include "ui/TrayProgram.h"
 
 #include <cstdlib>
 
+#include "engine/InstanceLock.h"
 #include "engine/RomanianNumber.h"
 #include "ui/NoTrayWindow.h"
 #include "ui/toolkit/CaptionLines.h"
@@ -76,6 +77,19 @@ void TrayProgram::TrayCheckTimerTick()
     m_trayCheckTimer->SetEnabled(false);
     if (!m_trayIcon->InTray())
         OpenNoTrayWindow();
+}
+
+void TrayProgram::AnswerTheSystem()
+{
+    m_toolkit.AnswerLaterStarts(InstanceLockName(m_engine.ProgramFolder()),
+                                [this] { Handle([this] { LaterStart(); }); });
+    // The session's end may end the process once this returns: the settings are saved first.
+    m_toolkit.SetOnSystemEnd([this] {
+        Handle([this] {
+            ExitClick();
+            Shutdown();
+        });
+    });
 }
 
 // The app grid or the menu entry started the program again: it shows itself where it can be seen.

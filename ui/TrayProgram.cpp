@@ -11,7 +11,6 @@
 #include "ui/PopupPlacement.h"
 #include "ui/ReportErrors.h"
 #include "engine/AsciiText.h"
-#include "engine/InstanceLock.h"
 #include "engine/ScopeExit.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -132,15 +131,7 @@ void TrayProgram::Start()
     m_toolkit.HideApplicationWindow();
     // Top-most, focus-less and off the task bar are properties of the toolkit's pop-up form.
     m_trayCheckTimer->SetEnabled(true);
-    m_toolkit.AnswerLaterStarts(InstanceLockName(m_engine.ProgramFolder()),
-                                [this] { Handle([this] { LaterStart(); }); });
-    // The session's end may end the process once this returns: the settings are saved first.
-    m_toolkit.SetOnSystemEnd([this] {
-        Handle([this] {
-            ExitClick();
-            Shutdown();
-        });
-    });
+    AnswerTheSystem();
 
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())

@@ -101,6 +101,8 @@ private:
     Point ClickPoint(std::optional<Point> at) const;
     void SetFormBounds(const Rect& bounds);
     void OpenNoTrayWindow();
+    // Later starts of the program and the system's end of the session reach it.
+    void AnswerTheSystem();
     bool PointerOnPopup() const;
     void RestartSlideTimer(int interval);
     // Runs an event handler; what it throws ends it and goes to the error report.
