@@ -77,9 +77,13 @@ exec 9>"$keep_desktop"
 rm -f "$keep_desktop"
 prepared=$(date +%s)
 
-# The loopback web server on the Linux side; the Windows tests steer it over HTTP.
+# The loopback web server on the Linux side; the Windows tests steer it over HTTP. The tests'
+# fixed day (TodayText in tests/support/TestSupport.h) is its today, as it is for the servers the
+# Linux tests start themselves: a document of the real day is one of the tests' future.
+today=$(sed -n 's/.*TodayText = "\([0-9-]*\)".*/\1/p' tests/support/TestSupport.h)
+[ -n "$today" ] || { echo "test-windows: no TodayText in tests/support/TestSupport.h" >&2; exit 1; }
 portfile=$(mktemp)
-python3 tests/support/loopback_server.py --port 0 >"$portfile" &
+python3 tests/support/loopback_server.py --port 0 --today "$today" >"$portfile" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 export PELIVAR_LOOPBACK_PORT=$(head -n1 "$portfile")
