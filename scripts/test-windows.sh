@@ -25,6 +25,16 @@ source tests/support/find-tool.sh
 wine=$(find_tool wine64) || { echo "test-windows: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
 wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineserver is missing" >&2; exit 1; }
 export PELIVAR_WINE64=$wine
+# Every Wine process maps the shared user data page at 0x7ffe0000. Wine's preloader keeps that
+# address free; Debian's wine64 comes without it (package wine64-preloader), and then the kernel
+# starts the heap of the loader, which is linked at 0x7d000000, anywhere in the gigabyte above it.
+# About one start in ten thousand finds the page under that heap, and the program ends at once
+# with status 1 and no output: Wine says why only on its err channel, which WINEDEBUG silences
+# here. Without address randomisation the heap starts right after the loader, 48 MB below the page.
+if [ "$build_only" = 0 ] && (( (0x$(cat /proc/self/personality) & 0x40000) == 0 )) &&
+    setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    exec setarch "$(uname -m)" --addr-no-randomize "$root/scripts/test-windows.sh" "$@"
+fi
 
 echo "== Windows: i686 release (build/win32)"
 cmake --no-warn-unused-cli --preset win32 >/dev/null
