@@ -104,11 +104,8 @@ echo "== Windows: tests under wine64"
 # Cases whose expectations hold only on POSIX, each with its reason, in one list.
 skip=$(awk '/^[[:space:]]*#/ {next} NF {print $1}' tests/win32/posix-only-cases.txt | paste -sd'|' -)
 status=0
-# One at a time: the tests share one loopback server and count its requests. A failed case runs
-# once more: a test process under Wine has been seen to end at its start, with no output at all
-# (once, in 0.02 s); the log keeps the first attempt's failure.
-ctest --test-dir build/win64-test --output-on-failure --timeout 300 --repeat until-pass:2 \
-    ${skip:+-E "^($skip)\$"} || status=$?
+# One at a time: the tests share one loopback server and count its requests.
+ctest --test-dir build/win64-test --output-on-failure --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
 
 echo "== Windows: the dialogs and the screen at 144 dpi"
 # The dialogs' screenshots, system font and 1.5 times larger, at 96 and 144 dpi, for a person to look at.
