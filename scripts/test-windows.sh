@@ -25,6 +25,16 @@ source tests/support/find-tool.sh
 wine=$(find_tool wine64) || { echo "test-windows: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
 wineserver=$(find_tool wineserver64 wineserver) || { echo "test-windows: wineserver is missing" >&2; exit 1; }
 export PELIVAR_WINE64=$wine
+# Every Wine process maps the shared user data page at 0x7ffe0000. Wine's preloader keeps that
+# address free; Debian's wine64 comes without it (package wine64-preloader), and then the kernel
+# starts the heap of the loader, which is linked at 0x7d000000, anywhere in the gigabyte above it.
+# About one start in ten thousand finds the page under that heap, and the program ends at once
+# with status 1 and no output: Wine says why only on its err channel, which WINEDEBUG silences
+# here. Without address randomisation the heap starts right after the loader, 48 MB below the page.
+if [ "$build_only" = 0 ] && (( (0x$(cat /proc/self/personality) & 0x40000) == 0 )) &&
+    setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    exec setarch "$(uname -m)" --addr-no-randomize "$root/scripts/test-windows.sh" "$@"
+fi
 
 echo "== Windows: i686 release (build/win32)"
 cmake --no-warn-unused-cli --preset win32 >/dev/null
@@ -77,11 +87,13 @@ exec 9>"$keep_desktop"
 rm -f "$keep_desktop"
 prepared=$(date +%s)
 
-# The loopback web server on the Linux side; the Windows tests steer it over HTTP. Its today is
-# the tests' fixed day (15 December 2026, tests/support/TestSupport.h), as on Linux, so that a
-# document it dates by default is never from the future of the tests' clock.
+# The loopback web server on the Linux side; the Windows tests steer it over HTTP. The tests'
+# fixed day (TodayText in tests/support/TestSupport.h) is its today, as it is for the servers the
+# Linux tests start themselves: a document of the real day is one of the tests' future.
+today=$(sed -n 's/.*TodayText = "\([0-9-]*\)".*/\1/p' tests/support/TestSupport.h)
+[ -n "$today" ] || { echo "test-windows: no TodayText in tests/support/TestSupport.h" >&2; exit 1; }
 portfile=$(mktemp)
-python3 tests/support/loopback_server.py --port 0 --today 2026-12-15 >"$portfile" &
+python3 tests/support/loopback_server.py --port 0 --today "$today" >"$portfile" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 export PELIVAR_LOOPBACK_PORT=$(head -n1 "$portfile")
@@ -92,11 +104,8 @@ echo "== Windows: tests under wine64"
 # Cases whose expectations hold only on POSIX, each with its reason, in one list.
 skip=$(awk '/^[[:space:]]*#/ {next} NF {print $1}' tests/win32/posix-only-cases.txt | paste -sd'|' -)
 status=0
-# One at a time: the tests share one loopback server and count its requests. A failed case runs
-# once more: a test process under Wine has been seen to end at its start, with no output at all
-# (once, in 0.02 s); the log keeps the first attempt's failure.
-ctest --test-dir build/win64-test --output-on-failure --timeout 300 --repeat until-pass:2 \
-    ${skip:+-E "^($skip)\$"} || status=$?
+# One at a time: the tests share one loopback server and count its requests.
+ctest --test-dir build/win64-test --output-on-failure --timeout 300 ${skip:+-E "^($skip)\$"} || status=$?
 
 echo "== Windows: the dialogs and the screen at 144 dpi"
 # The dialogs' screenshots, system font and 1.5 times larger, at 96 and 144 dpi, for a person to look at.
