@@ -215,7 +215,8 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
         // A document answers for its year up to its newest fixing, and for the whole year once
         // complete: the days after that fixing may have one the document was fetched too early for.
         const long yearStart = WholeDay(EncodeDate(year, 1, 1));
-        const long answeredTo = YearComplete(year, newest) ? WholeDay(EncodeDate(year, 12, 31)) : newest.value_or(0);
+        const bool complete = read && YearComplete(year, newest, FetchedAfter(year));
+        const long answeredTo = complete ? WholeDay(EncodeDate(year, 12, 31)) : newest.value_or(0);
         if (read && answeredTo >= yearStart)
             history.answered.insert(history.answered.begin(), DaySpan{yearStart, answeredTo});
     }

@@ -69,7 +69,8 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
             due.push_back(year);  // nothing to show for it yet: fetched at once
             continue;
         }
-        if (YearComplete(year, newest))
+        const std::optional<long> fetchedAfter = FetchedAfter(year);
+        if (YearComplete(year, newest, fetchedAfter))
             continue;
         // Asked for again only when the bank can have published a newer fixing of that year, and
         // once per publication at most: a late fixing shows through the daily document meanwhile.
@@ -77,7 +78,6 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
         // past year lacks are out already.
         const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
         const bool newerPublished = !newest || *newest < std::min(newestPublished, yearEnd);
-        const std::optional<long> fetchedAfter = FetchedAfter(year);
         const bool fetchedSince = fetchedAfter && *fetchedAfter >= newestPublished;
         if ((year < currentYear || refreshTimeHasCome) && newerPublished && !fetchedSince)
             due.push_back(year);
@@ -100,7 +100,7 @@ std::optional<long> HistoryStore::FetchedAfter(int year) const
     return NewestPublishedFixing(std::min(BucharestFromUtc(*written), m_platform.clock->BankNow()));
 }
 
-bool HistoryStore::YearComplete(int year, std::optional<long> newest) const
+bool HistoryStore::YearComplete(int year, std::optional<long> newest, std::optional<long> fetchedAfter)
 {
     // A document that holds the year's last banking day was fetched after that day's fixing came
     // out; one fetched after the year ended holds every fixing the bank made, whatever the
@@ -108,7 +108,6 @@ bool HistoryStore::YearComplete(int year, std::optional<long> newest) const
     const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
     if (newest && *newest >= LatestBankingDay(yearEnd))
         return true;
-    const std::optional<long> fetchedAfter = FetchedAfter(year);
     return fetchedAfter && *fetchedAfter > yearEnd;
 }
 

@@ -113,8 +113,9 @@ private:
     // The newest fixing the bank had published when the year's stored document was fetched: as
     // FetchDue recorded it, else (a store an older build wrote) by the file's time.
     std::optional<long> FetchedAfter(int year) const;
-    // The year's stored document, whose newest fixing is newest, lists every fixing of the year.
-    bool YearComplete(int year, std::optional<long> newest) const;
+    // The year's stored document, whose newest fixing is newest and which was fetched after the
+    // publication fetchedAfter (FetchedAfter), lists every fixing of the year.
+    static bool YearComplete(int year, std::optional<long> newest, std::optional<long> fetchedAfter);
 
     Platform& m_platform;
     std::string m_attemptsFile;
