@@ -617,7 +617,8 @@ def case_exit_error(args, home):
 
 def case_fetch(args, home):
     """A left click on a new day shows the stored rates and fetches beside them; the menu's
-    Refresh fetches again."""
+    Refresh fetches again. A Refresh while the left click's fetch still runs is answered by
+    that fetch: one download, one message box."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
     folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
     with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
@@ -643,6 +644,23 @@ def case_fetch(args, home):
         wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
         close_report(desktop, program, {window}, program_title(args.program), "the message box")
         check(server.requests() == 2, "requests after Refresh: %d" % server.requests())
+
+        # A new day again, and a bank 4 s late: the Refresh chosen meanwhile waits for the
+        # running fetch, whose end brings the one box.
+        with open(os.path.join(folder, "exrate.xml"), "w") as f:
+            f.write(stale)
+        server.serve_body(RATES_DOCUMENT.replace("2099-12-31", today), after=4)
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                             icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        popup = wait_for("the pop-up again", lambda: desktop.new_windows(program.pid, {window}))[0][0]
+        wait_for("the fetch under way", lambda: server.requests() == 3)
+        open_menu_item(desktop, program, icon, "r", {popup})
+        os.makedirs(args.artefacts, exist_ok=True)
+        close_report(desktop, program, {window, popup}, program_title(args.program), "the joined Refresh's box",
+                     shot=os.path.join(args.artefacts, "refresh-during-fetch.png"))
+        check(server.requests() == 3, "requests after a Refresh during a fetch: %d" % server.requests())
+        check(stored_date(folder) == today, "the stored date after the joined Refresh: %r" % stored_date(folder))
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 
