@@ -260,6 +260,24 @@ bank() {
 print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1], timeout=10).read().decode().strip())' \
         "http://127.0.0.1:$rates_port/control/$1"
 }
+proxy_control() {
+    python3 -c 'import sys, urllib.request as r
+print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1], timeout=10).read().decode().strip())' \
+        "http://127.0.0.1:$PELIVAR_PROXY_PORT/control/$1"
+}
+# The user's Internet settings with a fixed proxy, in the connection's record that WinHTTP reads;
+# none when the proxy is "".
+proxy_settings() {
+    local key='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
+    if [ -z "$1" ]; then
+        "$wine" reg delete "$key" /v DefaultConnectionSettings /f >/dev/null 2>&1 || true
+        return
+    fi
+    local record
+    record=$(python3 -c 'import struct, sys; p = sys.argv[1].encode()
+print((struct.pack("<IIII", 0x46, 1, 3, len(p)) + p + bytes(40)).hex())' "$1")
+    "$wine" reg add "$key" /v DefaultConnectionSettings /t REG_BINARY /d "$record" /f >/dev/null 2>&1
+}
 # Starts the loopback bank on that port; another test run on this machine may hold it a while.
 start_bank() {
     local out=$artefacts/bank.port deadline=$(($(now_ms) + 120000))
@@ -425,10 +443,16 @@ r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.arg
         box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | grep -v ' 1x1+' | awk '{print $1}' |
             while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
         has_box() { [ -n "$(box_id)" ]; }
-        for answer in status refused; do
+        # Between them, through a proxy of the Internet settings that asks for a password.
+        for answer in status proxy refused; do
             if [ "$answer" = status ]; then
                 bank 'mode?name=status&code=503' >/dev/null
+            elif [ "$answer" = proxy ]; then
+                [ -n "${PELIVAR_PROXY_PORT:-}" ] || continue
+                proxy_settings "127.0.0.1:$PELIVAR_PROXY_PORT"
+                proxy_control 'mode?name=auth&schemes=Basic' >/dev/null
             else
+                proxy_settings ""
                 kill "$bank_pid" 2>/dev/null || true
             fi
             point_at_icon
