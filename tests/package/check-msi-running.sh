@@ -16,11 +16,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?usage: check-msi-running.sh X86_64_BUILD [ARTEFACTS]}")
 artefacts=$(realpath -m "${2:-build/msi-running-test/artefacts}")
-# A network of its own (the programs' address is a loopback port other tests use), and no address
-# randomisation, as for the other Wine tests (scripts/test-windows.sh says why).
+# No address randomisation, as for the other Wine tests (scripts/test-windows.sh says why), and a
+# network of its own where it may have one: the programs' address is a loopback port other tests
+# use (the stored document below keeps them from fetching in any case).
 if [ -z "${PELIVAR_MSI_ISOLATED:-}" ]; then
     export PELIVAR_MSI_ISOLATED=1
-    exec unshare -n setarch "$(uname -m)" --addr-no-randomize "$0" "$@"
+    isolated=()
+    unshare -n true 2>/dev/null && isolated=(unshare -n)
+    exec "${isolated[@]}" setarch "$(uname -m)" --addr-no-randomize "$0" "$@"
 fi
 failed=0
 fail() { echo "check-msi-running: $*" >&2; failed=1; }
