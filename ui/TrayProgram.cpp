@@ -68,6 +68,9 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);
     m_form->SetOnActivate([this] { Handle([this] { PopupActivated(); }); });
+    // Sliding to the icon, the pop-up comes to lie over it and takes the presses meant for it.
+    m_form->SetOnRightButtonDown(
+        [this](Point at) { Handle([&] { TrayIconMessage(TrayMouse::RightButtonDown, at); }); });
 
     m_ratesLabel = m_form->CreateLabel("rates");
     m_ratesLabel->SetColors(White, Maroon);

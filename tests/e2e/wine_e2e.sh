@@ -5,7 +5,7 @@
 #    and it slides down to the click's height and goes,
 #  - the menu's History ("h") opens the history window with a chart per currency, drawn from
 #    the stored yearly documents;
-#  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
+#  - a right click opens the menu, also with the pop-up sliding over the icon; Exit ("e") ends the program, the icon goes and exval.ini
 #    holds "currency" and "refreshtime";
 #  - against a bank that takes the connection and says nothing (when the program's address is
 #    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
@@ -188,6 +188,30 @@ menu_windows() {
         done
 }
 has_menu() { [ -n "$(menu_windows)" ]; }
+
+# Sliding down to the icon, the pop-up comes to lie over it: a right click there then opens the
+# menu as on the bare icon.
+over_click() {
+    local top height
+    top=$(popup_value "Absolute upper-left Y") && height=$(popup_value Height) &&
+        [ "$top" -lt "$click_y" ] && [ $((top + height)) -gt "$click_y" ] && popup_shown
+}
+point_at_icon
+xdotool click 1
+if wait_for 20 popup_shown && wait_for 20 over_click; then
+    xdotool click 3
+    if wait_for 5 has_menu; then
+        import -window root "$artefacts/menu-during-slide.png"
+        popup_hidden || fail "the pop-up stayed up with the menu opened during its slide"
+        xdotool key Escape
+        menu_gone() { ! has_menu; }
+        wait_for 10 menu_gone || fail "the menu opened during the slide stayed after Escape"
+    else
+        fail "no menu after a right click on the icon with the pop-up sliding over it"
+    fi
+else
+    fail "the pop-up did not come to lie over the icon as it slid"
+fi
 
 # History: the window with one chart per currency; it stays open until the program ends.
 history_id() { xwininfo -root -tree | grep '"Pelivar - History": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
