@@ -4,7 +4,7 @@
 
 #include "ui/AboutBox.h"
 #include "ui/AboutTexts.h"
-#include "ui/DialogFit.h"
+#include "ui/DpiScale.h"
 #include "ui/history/EngineHistorySource.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/InvoiceRateWindow.h"
@@ -405,9 +405,8 @@ void TrayProgram::InvoiceRateClick()
 
 void TrayProgram::OptionsClick()
 {
-    // The menu still opens while the dialog is up; a second copy of it would overwrite what
-    // the user is typing in the first.
-    if (!m_optionsDialog || m_optionsDialog->Showing())
+    // The menu still opens while the dialog is up: the open one comes to the front.
+    if (!m_optionsDialog)
         return;
     m_optionsDialog->currencies = m_engine.Currencies;
     m_optionsDialog->SetTime(m_engine.RefreshTime);
@@ -421,7 +420,7 @@ void TrayProgram::OptionsClick()
 
 void TrayProgram::AboutClick()
 {
-    if (m_aboutBox && !m_aboutBox->Showing())
+    if (m_aboutBox)
         m_aboutBox->ShowModal();
 }
 

@@ -300,7 +300,7 @@ std::vector<unsigned char> ScreenPixels(HWND control)
 
 // A line whose text grows, set before its new bounds as the Invoice rate window does, is drawn
 // whole: its pixels are those of a line made afresh with the same text and bounds.
-TEST(Win32FormText, AGrownLineIsDrawnWhole)
+TEST(Win32FormLabel, AGrownLineIsDrawnWhole)
 {
     int argc = 1;
     char name[] = "win32_tests";
@@ -323,15 +323,15 @@ TEST(Win32FormText, AGrownLineIsDrawnWhole)
     std::unique_ptr<FormWindow> form = toolkit->CreateFormWindow();
     form->SetTitle("Pelivar - grown lines");
     form->SetClientSize({large.width + 2 * margin, static_cast<int>(2 * std::size(cases) + 1) * 2 * large.height});
-    std::vector<std::unique_ptr<FormText>> lines;
+    std::vector<std::unique_ptr<Label>> lines;
     int top = margin;
     for (const Case& c : cases) {
-        auto grown = form->CreateText();
+        auto grown = form->CreateLabel();
         grown->SetBounds({c.leftBefore, top, small.width, small.height});
-        grown->SetText(before);
-        auto fresh = form->CreateText();
+        grown->SetCaption(before);
+        auto fresh = form->CreateLabel();
         fresh->SetBounds({margin, top + 2 * large.height, large.width, large.height});
-        fresh->SetText(after);
+        fresh->SetCaption(after);
         lines.push_back(std::move(grown));
         lines.push_back(std::move(fresh));
         top += 4 * large.height;
@@ -345,7 +345,7 @@ TEST(Win32FormText, AGrownLineIsDrawnWhole)
         const Size size = toolkit->MeasureControl(DialogControl::Label, text, nullptr);
         top = margin;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
-            lines[2 * i]->SetText(text);
+            lines[2 * i]->SetCaption(text);
             const int left = cases[i].leftBefore == margin ? margin : margin + large.width - size.width;
             lines[2 * i]->SetBounds({left, top, size.width, size.height});
             top += 4 * large.height;
