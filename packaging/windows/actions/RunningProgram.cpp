@@ -60,6 +60,42 @@ BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId)
     return TRUE;
 }
 
+bool RunsElevated()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                          elevation.TokenIsElevated != 0;
+    CloseHandle(token);
+    return elevated;
+}
+
+// A primary token like the desktop shell's: the user's own, not elevated.
+HANDLE ShellToken()
+{
+    DWORD shellProcessId = 0;
+    if (HWND shell = GetShellWindow())
+        GetWindowThreadProcessId(shell, &shellProcessId);
+    if (shellProcessId == 0)
+        return nullptr;
+    HANDLE shell = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellProcessId);
+    if (!shell)
+        return nullptr;
+    HANDLE token = nullptr;
+    HANDLE primary = nullptr;
+    if (OpenProcessToken(shell, TOKEN_DUPLICATE, &token)) {
+        DuplicateTokenEx(
+            token, TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_ADJUST_DEFAULT | TOKEN_ADJUST_SESSIONID,
+            nullptr, SecurityImpersonation, TokenPrimary, &primary);
+        CloseHandle(token);
+    }
+    CloseHandle(shell);
+    return primary;
+}
+
 }  // namespace
 
 RunningCopies FindRunningCopies(const std::wstring& programPath)
@@ -118,6 +154,19 @@ bool StartProgram(const std::wstring& programPath, const std::wstring& folder)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
+    // An installer run elevated would hand its token on: a tray program that downloads and reads
+    // the bank's documents as an administrator. It is started as the desktop's shell runs where
+    // there is one (under Wine there is none, and no elevation to shed either).
+    if (HANDLE token = RunsElevated() ? ShellToken() : nullptr) {
+        const bool ok = CreateProcessWithTokenW(token, 0, programPath.c_str(), commandLine.data(), 0, nullptr,
+                                                folder.c_str(), &startup, &started);
+        CloseHandle(token);
+        if (!ok)
+            return false;
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        return true;
+    }
     // Out of the installer's job where it has one, so that the program outlives the installer.
     for (DWORD flags : {DWORD{CREATE_BREAKAWAY_FROM_JOB}, DWORD{0}}) {
         if (CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
