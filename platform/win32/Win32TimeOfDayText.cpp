@@ -7,6 +7,7 @@
 #include "engine/AsciiText.h"
 #include "engine/DateTime.h"
 #include "engine/TimeOfDayReading.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
@@ -156,13 +157,15 @@ std::string Win32TimeOfDayText::Format(double timeOfDay) const
     char buffer[128];
     int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, sizeof buffer);
     if (length > 1)
-        return std::string(buffer, static_cast<std::size_t>(length - 1));
+        return FromSystemCodePage(std::string(buffer, static_cast<std::size_t>(length - 1)));
     wsprintfA(buffer, "%d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
     return buffer;
 }
 
-std::optional<double> Win32TimeOfDayText::Parse(const std::string& text) const
+std::optional<double> Win32TimeOfDayText::Parse(const std::string& utf8) const
 {
+    // The locale's words are read in the code page; the program's text is UTF-8.
+    const std::string text = SystemCodePageMarks(utf8);
     TimeFields fields;
     if (ReadByPicture(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss"), text, fields))
         if (auto time = ToTimeOfDay(fields))

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32OptionsDialog.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32PopupMenu.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Timer.h"
 #include "platform/win32/Win32TrayIcon.h"
 
@@ -123,7 +124,7 @@ Size Win32Toolkit::MeasureControl(DialogControl control, const std::string& text
 
 void Win32Toolkit::OpenAddress(const std::string& address)
 {
-    ShellExecuteA(m_app.Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(m_app.Handle(), L"open", WidenText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::unique_ptr<PopupForm> Win32Toolkit::CreatePopupForm()
@@ -191,7 +192,7 @@ void Win32Toolkit::ShowAboutBox(const AboutBoxArgs& args)
 
 void Win32Toolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
-    MessageBoxA(m_app.Handle(), text.c_str(), m_app.Title().c_str(),
+    MessageBoxW(m_app.Handle(), WidenText(text).c_str(), WidenText(m_app.Title()).c_str(),
                 MB_OK | (kind == MessageKind::Error ? MB_ICONERROR : 0u));
 }
 
