@@ -15,6 +15,7 @@
 
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32DrawnWindow.h"
+#include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32LaterStarts.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32Text.h"
@@ -302,6 +303,17 @@ TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
     EXPECT_GT(one.width, 0);
     EXPECT_GT(two.width, one.width);
     EXPECT_GE(one.height, 13);
+    // Measured as characters: a user name's letters each count once, whatever the code page.
+    {
+        HDC dc = GetDC(window.Handle());
+        const GdiFont gdiFont = CreateGdiFont(font);
+        HGDIOBJ old = SelectObject(dc, gdiFont.Get());
+        SIZE wide{};
+        GetTextExtentPoint32W(dc, L"\u0218tefan Ionu\u021b", 12, &wide);
+        SelectObject(dc, old);
+        ReleaseDC(window.Handle(), dc);
+        EXPECT_EQ(window.TextSize("\xC8\x98tefan Ionu\xC8\x9B", font).width, wide.cx);
+    }
 
     Size painted;
     window.SetOnPaint([&](Canvas& canvas, Size size) {
