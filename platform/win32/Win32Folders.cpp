@@ -51,6 +51,23 @@ std::wstring ShellFoldersSetting()
 
 std::string FolderProblem(const std::wstring& folder);
 
+// A long path with its middle left out, so that a message box can show it whole: a path has no
+// blanks to break its line at.
+std::string Shortened(const std::wstring& path)
+{
+    constexpr std::size_t Head = 60, Tail = 40;
+    if (path.size() <= Head + Tail + 20)
+        return NarrowText(path);
+    auto isLow = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    std::size_t headEnd = Head, tailStart = path.size() - Tail;
+    // Never between the two halves of a surrogate pair.
+    if (isLow(path[headEnd]))
+        --headEnd;
+    if (isLow(path[tailStart]))
+        --tailStart;
+    return NarrowText(path.substr(0, headEnd)) + "\xE2\x80\xA6" + NarrowText(path.substr(tailStart));
+}
+
 // The folder as the system names it, without a trailing separator (a drive root comes back as
 // "C:\"; the program appends "\Pelivar" itself); the system's words when it names none.
 std::wstring RoamingAppData(std::string& why)
@@ -82,7 +99,7 @@ std::string FolderProblem(const std::wstring& folder)
         return "the folder name cannot be used: " + NarrowText(shown) + " is not valid Unicode";
     }
     if (folder.size() + LongestFileInFolder > LongestPath)
-        return "the folder name cannot be used: " + NarrowText(folder) + " is " + std::to_string(folder.size()) +
+        return "the folder name cannot be used: " + Shortened(folder) + " is " + std::to_string(folder.size()) +
                " characters long, and the paths of the files kept in it would pass the " + std::to_string(LongestPath) +
                " characters Windows allows";
     return {};

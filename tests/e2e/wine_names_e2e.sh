@@ -7,13 +7,16 @@
 #    are the ones shown);
 #  - under C:\users\Ştefan (cedilla) nothing goes to C:\users\Stefan, another user's folder;
 #  - a folder too long for the files it must hold is named as the cause, and nothing is written
-#    to any other folder.
+#    to any other folder; the tray program says so in a message box at its start (screenshot).
 # The folder is the prefix's own setting (the user's shell folders, AppData), put back at the end.
-# Usage: wine_names_e2e.sh <pelivar-rates.exe> [<artefacts folder>]
-# WINEPREFIX names a prepared prefix; wine64 runs from PATH or /usr/lib/wine.
+# Usage: wine_names_e2e.sh <pelivar-rates.exe> <Pelivar.exe> [<artefacts folder>]
+# WINEPREFIX names a prepared prefix, DISPLAY the X server its windows go to; wine64 runs from
+# PATH or /usr/lib/wine.
 set -euo pipefail
-companion=$(realpath "${1:?usage: wine_names_e2e.sh <pelivar-rates.exe> [artefacts]}")
-artefacts=${2:-$(dirname "$companion")/../artefacts/wine-names}
+usage="usage: wine_names_e2e.sh <pelivar-rates.exe> <Pelivar.exe> [artefacts]"
+companion=$(realpath "${1:?$usage}")
+program=$(realpath "${2:?$usage}")
+artefacts=${3:-$(dirname "$companion")/../artefacts/wine-names}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 : "${WINEPREFIX:?set WINEPREFIX to a prepared Wine prefix}"
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -36,8 +39,10 @@ shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shel
 saved=$("$wine" reg query "$shell_folders" /v AppData 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *AppData *REG_[A-Z_]* *//p')
 bank_pid=
+program_pid=
 cleanup() {
     [ -n "$bank_pid" ] && kill "$bank_pid" 2>/dev/null || true
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
     if [ -n "$saved" ]; then
         "$wine" reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$saved" /f >/dev/null 2>&1 || true
     fi
@@ -127,6 +132,26 @@ for locale in en_US.UTF-8 ro_RO.UTF-8; do
     grep -qF "the folder name cannot be used" <<<"$run_out" ||
         fail "too long, $locale: --offline does not name the cause: $run_out"
 done
+# The tray program names it in a message box at its start.
+if [ -n "${DISPLAY:-}" ]; then
+    LANG=ro_RO.UTF-8 "$wine" "$program" >"$artefacts/pelivar.log" 2>&1 &
+    program_pid=$!
+    message_box() { xwininfo -root -tree | grep -E '"Pelivar": \("pelivar.exe" "pelivar.exe"\) +[0-9]{3,}x[0-9]{2,}'; }
+    shown=0
+    for _ in $(seq 200); do
+        message_box >/dev/null && shown=1 && break
+        sleep 0.1
+    done
+    if [ "$shown" = 1 ]; then
+        sleep 0.5  # drawn
+        import -window root "$artefacts/folder-too-long.png"
+    else
+        fail "too long: the tray program showed no message box"
+    fi
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+fi
 [ ! -e "$users/Ștefan" ] || fail "too long: a folder was made under C:\\users\\Ștefan"
 [ "$before" = "$(ls -la --time-style=full-iso "$default_folder" 2>/dev/null || true)" ] ||
     fail "too long: the default folder $default_folder changed"

@@ -321,7 +321,12 @@ TEST(Win32Folders, TheRoamingFolderIsTheUsersOwnOrNamedAsUnusable)
     EXPECT_EQ(platform.folders->AppDataFolder(), "C:\\" + std::string(214, 'x'));
     set(L"C:\\" + std::wstring(215, L'x'));
     EXPECT_EQ(platform.folders->AppDataFolder(), "");
-    EXPECT_NE(platform.folders->AppDataProblem().find("is 218 characters long"), std::string::npos);
+    const std::string problem = platform.folders->AppDataProblem();
+    EXPECT_NE(problem.find("is 218 characters long"), std::string::npos) << problem;
+    // The middle left out, so that a message box shows the whole message.
+    EXPECT_NE(problem.find("C:\\" + std::string(57, 'x') + "\xE2\x80\xA6" + std::string(40, 'x') + " is"),
+              std::string::npos)
+        << problem;
 }
 
 }  // namespace
