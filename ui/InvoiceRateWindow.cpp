@@ -69,7 +69,7 @@ std::string RateLabel(const std::string& currency, int multiplier)
 }  // namespace
 
 InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, const Clock& clock)
-    : m_toolkit(toolkit), m_source(source), m_clock(clock), m_alive(std::make_shared<InvoiceRateWindow*>(this))
+    : m_toolkit(toolkit), m_source(source), m_clock(clock)
 {
     m_window = m_toolkit.CreateFormWindow();
     m_dateLabel = m_window->CreateText();
@@ -415,10 +415,11 @@ Size InvoiceRateWindow::Measure(DialogControl control, const std::string& text) 
 void InvoiceRateWindow::StartFetch()
 {
     // One fetch at a time; a day chosen meanwhile is fetched when it is back.
-    if (m_fetching) {
-        m_fetchAgain = true;
-        return;
-    }
+    m_fetch.StartOrRepeat([this] { return BeginFetch(); });
+}
+
+std::optional<BackgroundFetch<HistoryFetch>::Job> InvoiceRateWindow::BeginFetch()
+{
     // Nothing older than the bank's first yearly document is ever fetched.
     const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
     const long first = std::max(m_day - FixingDaysReadBefore, firstYearly);
@@ -427,41 +428,21 @@ void InvoiceRateWindow::StartFetch()
         m_status.clear();  // what a fetch for another day came to
         m_statusText->SetText(m_status);
         Layout();
-        return;
+        return std::nullopt;
     }
-    m_fetching = true;
-    m_fetchAgain = false;
     m_status = FetchingNewestRatesText;
     m_statusText->SetText(m_status);
     Layout();
-
-    auto job = m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
-    auto ok = std::make_shared<bool>(false);
-    std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
-    m_toolkit.RunInBackground(
-        [job = std::move(job), ok] {
-            try {
-                *ok = job().failed.empty();
-            } catch (...) {
-                *ok = false;
-            }
-        },
-        [alive, ok] {
-            if (const std::shared_ptr<InvoiceRateWindow*> window = alive.lock())
-                (*window)->Handle([&] { (*window)->FetchDone(*ok); });
-        });
+    return m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
 }
 
 void InvoiceRateWindow::FetchDone(bool ok)
 {
-    m_fetching = false;
     m_fixingsInYear.clear();
     Load();
     m_status = ok ? "" : FailureText();
     m_statusText->SetText(m_status);
     Layout();
-    if (m_fetchAgain)
-        StartFetch();
 }
 
 std::string InvoiceRateWindow::FailureText() const

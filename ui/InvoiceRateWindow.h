@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ApplicableFixing.h"
+#include "ui/BackgroundFetch.h"
 #include "ui/history/HistorySource.h"
 #include "engine/Platform.h"
 #include "ui/toolkit/Toolkit.h"
@@ -68,6 +69,7 @@ private:
     void Copy(std::size_t row);
     std::string FailureText() const;
     void StartFetch();
+    std::optional<BackgroundFetch<HistoryFetch>::Job> BeginFetch();
     void FetchDone(bool ok);
     void Convert();
     void Layout();
@@ -110,10 +112,9 @@ private:
     // The window keeps the size of its largest answer, so that nothing moves under the pointer.
     std::size_t m_reservedRows = 0;
     Size m_reserved;
-    bool m_fetching = false;
-    bool m_fetchAgain = false;
-    // Lives as long as the window; a fetch that ends after it is gone changes nothing.
-    std::shared_ptr<InvoiceRateWindow*> m_alive;
+    // Its end after the window is gone changes nothing.
+    BackgroundFetch<HistoryFetch> m_fetch{
+        m_toolkit, [this](const std::optional<HistoryFetch>& fetch) { FetchDone(fetch && fetch->failed.empty()); }};
 };
 
 }  // namespace pelivar

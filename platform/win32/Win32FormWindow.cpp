@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/Win32Text.h"
 #include "ui/toolkit/ReadingOrder.h"
 #include "ui/toolkit/TypedDate.h"
 
@@ -22,12 +23,22 @@ constexpr DWORD ExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 // A drop-down list's window reaches below its field by the list's height.
 constexpr int DroppedListHeight = 160;
 
-std::string WindowText(HWND window)
+// What the person typed or pasted, in the program's 8-bit text. The system's nearest character
+// for one the code page lacks may be an ASCII one (a full-width "１" gives "1"): such a character
+// comes as "?", so that no other digits or letters pass for ASCII ones.
+std::string TypedText(HWND control)
 {
-    const int length = GetWindowTextLengthA(window);
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    GetWindowTextA(window, text.data(), length + 1);
-    return text.data();
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(std::max(0, GetWindowTextW(control, text.data(), static_cast<int>(text.size())))));
+    for (wchar_t& c : text) {
+        if (c < 0x80)
+            continue;
+        const std::string nearest = NarrowText(&c, 1);
+        if (nearest.size() == 1 && static_cast<unsigned char>(nearest[0]) < 0x80)
+            c = L'?';
+    }
+    return NarrowText(text.data(), text.size());
 }
 
 // Tab goes through the controls in the order they are read, by rows and then left to right,
@@ -116,7 +127,7 @@ public:
     {
         m_control.Quietly([&] { SetWindowTextA(m_control.Handle(), text.c_str()); });
     }
-    std::string Text() const override { return WindowText(m_control.Handle()); }
+    std::string Text() const override { return TypedText(m_control.Handle()); }
     void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
 
 private:
@@ -381,9 +392,12 @@ bool Win32FormWindow::Visible() const
 
 HWND Win32FormWindow::AddControl(const char* className, DWORD style, DWORD exStyle, std::function<void(UINT)> onNotify)
 {
+    // Unicode windows: an ANSI edit control keeps what is typed or pasted in the code page,
+    // where a character it lacks has become its nearest one already.
+    const std::wstring wideClass(className, className + std::strlen(className));
     HWND control =
-        CreateWindowExA(exStyle, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)), GetModuleHandleA(nullptr), nullptr);
+        CreateWindowExW(exStyle, wideClass.c_str(), L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)), GetModuleHandleW(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     m_controls[control] = std::move(onNotify);
     return control;

@@ -106,6 +106,12 @@ void FakePopupForm::Hide()
     m_toolkit.Log("form.hide");
 }
 
+void FakePopupForm::PressRightButton(Point at)
+{
+    if (visible && m_onRightButtonDown)
+        m_onRightButtonDown(at);
+}
+
 void FakePopupForm::BringToFront()
 {
     m_toolkit.Log("form.front");

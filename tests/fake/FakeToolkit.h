@@ -60,7 +60,14 @@ public:
     bool Visible() const override { return visible; }
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
+    void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override
+    {
+        m_onRightButtonDown = std::move(onRightButtonDown);
+    }
     std::unique_ptr<Label> CreateLabel(const std::string& role) override;
+
+    // A right button press on the shown form, at a point of the screen.
+    void PressRightButton(Point at);
 
     Rect bounds;
     int innerBorder = 0;
@@ -71,6 +78,7 @@ public:
 private:
     FakeToolkit& m_toolkit;
     std::function<void()> m_onActivate;
+    std::function<void(Point)> m_onRightButtonDown;
 };
 
 class FakeTimer : public Timer {

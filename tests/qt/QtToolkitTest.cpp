@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QScreen>
@@ -169,6 +170,38 @@ TEST_F(QtLabelTest, BoundsAreInsideTheInnerBorder)
     // Off the screen, exactly as asked: nothing moves the pop-up back.
     form.SetBounds({-70, 545, 150, 145});
     EXPECT_EQ(form.geometry(), QRect(-70, 545, 150, 145));
+}
+
+// The pop-up comes to lie over the tray icon as it slides there: a right press on it or on its
+// labels reaches the program, and a left click on a label is still the label's.
+TEST_F(QtLabelTest, ARightPressOnThePopupOrItsLabelsReachesTheProgram)
+{
+    QtPopupForm form;
+    form.SetInnerBorder(2);
+    std::unique_ptr<Label> rates = form.CreateLabel("rates");
+    rates->SetBounds({0, 0, 100, 40});
+    int clicks = 0;
+    rates->SetOnClick([&] { ++clicks; });
+    std::vector<QPoint> presses;
+    form.SetOnRightButtonDown([&](Point at) { presses.emplace_back(at.x, at.y); });
+    form.SetBounds({300, 200, 104, 44});
+    form.Show();
+    const auto click = [](QWidget& widget, QPoint at, Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&widget, &release);
+        QApplication::processEvents();
+    };
+    auto& label = dynamic_cast<QtLabel&>(*rates);
+    click(label, {10, 10}, Qt::RightButton);
+    click(form, {1, 43}, Qt::RightButton);
+    EXPECT_EQ(presses, (std::vector<QPoint>{QPoint(312, 212), QPoint(301, 243)}));
+    EXPECT_EQ(clicks, 0);
+    click(label, {10, 10}, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(presses.size(), 2u);
 }
 
 using QtOptionsDialogTest = QtWidgetTest;

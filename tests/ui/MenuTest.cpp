@@ -1,6 +1,7 @@
 // The tray menu's commands: Refresh, Options (OK and Cancel), About.
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "ui/AboutTexts.h"
 #include "ui/DialogFit.h"
@@ -163,22 +164,63 @@ TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
     EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
 }
 
-TEST_F(MenuTest, RefreshAskedForDuringAFetchFollowsIt)
+TEST_F(MenuTest, RefreshAskedForDuringAFetchIsAnsweredByIt)
 {
+    struct Case {
+        const char* name;
+        bool automaticFirst;  // the left click of a new day starts the fetch, else a Refresh of today's
+        int status;
+        const char* answer;
+        const char* tip;  // after the fetch; nullptr: the tip never changed
+    } cases[] = {
+        {"the automatic fetch", true, 200, "Successfully refreshed!", "Pelivar"},
+        {"the automatic fetch, failing", true, 503, "Error! Tray again to refresh!\nHTTP 503", "Refresh error"},
+        {"another Refresh", false, 200, "Successfully refreshed!", nullptr},
+    };
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
-    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
     Start();
     AfterRefreshTime();
-    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});  // starts the due fetch
-    Choose("&Refresh");
-    Choose("&Refresh");
-    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);  // never two at a time
-    EXPECT_TRUE(toolkit.messages.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(RatesFile(),
+                   RatesDocument(c.automaticFirst ? YesterdayText : TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+        Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"), c.status);
+        fakes.http.requested.clear();
+        toolkit.messages.clear();
+        toolkit.log.clear();
+        if (c.automaticFirst)
+            toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+        else
+            Choose("&Refresh");
+        Choose("&Refresh");
+        Choose("&Refresh");
+        EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);  // never two at a time
+        EXPECT_TRUE(toolkit.messages.empty());
 
-    EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the automatic one, then the one asked for
-    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
-    EXPECT_EQ(fakes.http.requested.size(), 2u);
+        // One download, one answer to the Refreshes asked for while it ran.
+        EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+        EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
+        EXPECT_EQ(toolkit.messages, std::vector<std::string>{c.answer});
+        if (c.tip)
+            EXPECT_EQ(toolkit.Tray().tip, c.tip);
+        else
+            EXPECT_FALSE(Logged("tray.tip"));
+    }
+}
+
+TEST_F(MenuTest, RefreshWhoseWorkerBreaksOffSaysItFailed)
+{
+    CreateProgramFolder();
+    const std::string stored = RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>");
+    WriteBytes(RatesFile(), stored);
+    Start();
+    Engine().MakeWorkerPlatform = []() -> Platform { throw std::runtime_error("no services on this thread"); };
+    Choose("&Refresh");
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_EQ(toolkit.messages,
+              std::vector<std::string>{"Error! Tray again to refresh!\na broken answer from rates.test"});
+    EXPECT_EQ(toolkit.messageKinds, std::vector<MessageKind>{MessageKind::Error});
+    EXPECT_EQ(ReadBytes(RatesFile()), stored);
 }
 
 TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)

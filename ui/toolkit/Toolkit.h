@@ -112,6 +112,9 @@ public:
     virtual void BringToFront() = 0;
     // Runs when the window becomes the active window.
     virtual void SetOnActivate(std::function<void()> onActivate) = 0;
+    // Runs at a right button press on the window or its labels, with the pointer's position on
+    // the screen.
+    virtual void SetOnRightButtonDown(std::function<void(Point at)> onRightButtonDown) = 0;
     // A label on this form, hidden until the form is shown; it must not outlive the form. The
     // role says what it is for ("rates"); a back end may ignore it, a test finds the label by it.
     virtual std::unique_ptr<Label> CreateLabel(const std::string& role) = 0;
