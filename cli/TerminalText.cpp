@@ -1,9 +1,5 @@
 #include "cli/TerminalText.h"
 
-#ifdef _WIN32
-#include "platform/win32/Win32Text.h"
-#endif
-
 namespace pelivar {
 
 namespace {
@@ -15,21 +11,6 @@ bool IsControl(unsigned long c, unsigned long next)
 }
 
 }  // namespace
-
-#ifdef _WIN32
-
-std::string TerminalText(const std::string& text)
-{
-    // Back to characters: in a code page a control's byte may be a real character's elsewhere.
-    std::wstring wide = WidenText(text);
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        if (IsControl(wide[i], i + 1 < wide.size() ? wide[i + 1] : 0))
-            wide[i] = L'?';
-    }
-    return NarrowText(wide.data(), wide.size());
-}
-
-#else
 
 std::string TerminalText(const std::string& text)
 {
@@ -50,7 +31,5 @@ std::string TerminalText(const std::string& text)
     }
     return safe;
 }
-
-#endif
 
 }  // namespace pelivar

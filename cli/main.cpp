@@ -17,6 +17,7 @@
 #include "cli/InvoiceRateCommand.h"
 #include "cli/PassedOverText.h"
 #include "engine/RatesHistory.h"
+#include "cli/TerminalOutput.h"
 #include "cli/TerminalText.h"
 
 namespace {
@@ -30,11 +31,7 @@ constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
 constexpr long MaxHistoryDays = 36525;
 
-// stdio rather than iostreams: they would make the Windows program four times its size.
-void Print(std::FILE* stream, const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
+using pelivar::Print;
 
 // Every line within 79 columns, so that an 80-column terminal never wraps one.
 void PrintHelp()
@@ -144,6 +141,9 @@ void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& pla
     if (stored) {
         Print(stderr, pelivar::TerminalText("The stored document could not be read (" + why +
                                             "): fetch it again with --refresh.\n"));
+    } else if (const std::string noFolder = engine.ProgramFolderProblem();
+               engine.RatesFile.empty() && !noFolder.empty()) {
+        Print(stderr, pelivar::ErrorReportText(noFolder) + "\n");
     } else if (lookup == pelivar::RatesEngine::DateLookup::Unreadable) {
         Print(stderr, "No rates stored yet: they are fetched from " +
                           platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime)) +

@@ -78,8 +78,10 @@ FetchResult DownloadChecked(Platform& platform, const std::string& url, const st
         result.detail = std::move(detail);
         return result;
     };
-    if (fileName.empty())
-        return failed(FetchFailure::WriteFailed, "no folder for the rates");
+    if (fileName.empty()) {
+        const std::string why = platform.folders->AppDataProblem();
+        return failed(FetchFailure::WriteFailed, why.empty() ? "no folder for the rates" : why);
+    }
     // The answer goes to a file beside the stored document; the stored document is replaced only
     // by a complete, usable rates document, so an error page or a broken transfer costs nothing.
     errno = 0;

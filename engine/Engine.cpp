@@ -29,6 +29,11 @@ std::string RatesEngine::SettingsPath() const
     return folder.empty() ? folder : folder + m_platform.folders->PathSeparator() + "exval.ini";
 }
 
+std::string RatesEngine::ProgramFolderProblem() const
+{
+    return m_platform.folders->AppDataProblem();
+}
+
 bool RatesEngine::PrepareProgramFolder() const
 {
     // Without an installer nobody else creates it, and without it nothing can be saved.

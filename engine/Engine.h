@@ -51,6 +51,8 @@ public:
     // state from the settings file in it. False, with the state's defaults kept and no folder
     // made, when the application-data folder is unknown.
     bool LoadStartupSettings();
+    // Why there is no program folder, in words, when the system can say; "" otherwise.
+    std::string ProgramFolderProblem() const;
     // Fills the state from the settings file; never fails on bad or missing input.
     void LoadSettings(const std::string& iniPath);
     // Writes "currency" and "refreshtime"; throws WriteError naming iniPath when a write fails.

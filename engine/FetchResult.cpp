@@ -49,7 +49,10 @@ std::string FetchFailureText(const FetchResult& result)
         return "the rates document has an impossible or future date" +
                (result.detail.empty() ? std::string() : " (" + result.detail + ")");
     case FetchFailure::WriteFailed:
-        return WithDetail("could not write " + result.file, result.detail);
+        // Without a file the detail says why there is none.
+        return result.file.empty() && !result.detail.empty()
+                   ? result.detail
+                   : WithDetail("could not write " + result.file, result.detail);
     }
     return {};
 }

@@ -29,8 +29,12 @@ public:
 class Folders {
 public:
     virtual ~Folders() = default;
-    // The user's application-data folder without a trailing separator; "" when it is unknown.
+    // The user's application-data folder without a trailing separator; "" when it is unknown or
+    // cannot hold the program's files (never another folder instead).
     virtual std::string AppDataFolder() const = 0;
+    // Why AppDataFolder() gives "", in words ("the folder name cannot be used: ..."); "" when it
+    // gives a folder, or cannot tell.
+    virtual std::string AppDataProblem() const { return {}; }
     // File name of the running executable with its extension, without folder ("pelivar", "Pelivar.exe").
     virtual std::string ExecutableName() const = 0;
     // Creates the folder (and missing parents), private to the user; true when it exists afterwards.
@@ -87,7 +91,7 @@ using XmlNode = const void*;
 
 // A read-only DOM: synchronous, no DTD processing, no external entities, no validation,
 // white-space-only text dropped; comments, processing instructions, CDATA and other text kept as nodes.
-// Text comes out in the system's 8-bit code page (UTF-8 on POSIX).
+// Text comes out in UTF-8.
 class XmlDocument {
 public:
     virtual ~XmlDocument() = default;

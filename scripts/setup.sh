@@ -26,8 +26,8 @@ windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix icoutils wine64)
 packaging=(dpkg-dev file lintian imagemagick)
 packaging_norec=(msitools wixl)
 cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))
-# Locales the time-of-day tests read and write under.
-test_locales=(en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8 el_GR.UTF-8 zh_TW.UTF-8)
+# Locales the time-of-day tests read and write under; ro_RO gives Wine code page 1250.
+test_locales=(en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8 el_GR.UTF-8 zh_TW.UTF-8 ro_RO.UTF-8)
 
 want_tests=0
 want_packages=0

@@ -141,6 +141,9 @@ linux_companion=build/test/bin/pelivar-rates
 [ -x "$linux_companion" ] || linux_companion=
 tests/e2e/wine_e2e.sh build/win64-test/bin/Pelivar.exe build/win64-test/bin/pelivar-rates.exe \
     "$linux_companion" build/win64-test/artefacts/wine-e2e || status=1
+# The program folder under Romanian user names, in code pages 1252 and 1250.
+tests/e2e/wine_names_e2e.sh build/win64-test/bin/pelivar-rates.exe build/win64-test/bin/Pelivar.exe \
+    build/win64-test/artefacts/wine-names || status=1
 finished=$(date +%s)
 
 echo "== Windows: build $((built - started)) s, prefix $((prepared - built)) s, tests $((tested - prepared)) s," \

@@ -142,7 +142,9 @@ void TrayProgram::Start()
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
         m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
-    UpdateMenuRows(RatesCaption());  // the chosen currencies are known now
+    else if (const std::string why = m_engine.ProgramFolderProblem(); !why.empty())
+        m_toolkit.ShowMessage(ErrorReportText(why), MessageKind::Error);  // nothing can be stored
+    UpdateMenuRows(RatesCaption());                                       // the chosen currencies are known now
 }
 
 void TrayProgram::Shutdown()

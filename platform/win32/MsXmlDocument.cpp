@@ -85,8 +85,8 @@ bool ReadFileBytes(const std::string& fileName, Variant& bytes, std::string& why
 {
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '/', '\\');
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WidenText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         why = SystemErrorText(GetLastError());
         return false;

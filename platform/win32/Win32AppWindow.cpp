@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 namespace {
@@ -92,7 +94,7 @@ void Win32AppWindow::PostCall(std::function<void()> callback) const
 
 void Win32AppWindow::ShowErrorReport(const std::string& text) const
 {
-    MessageBoxA(m_window, text.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(m_window, WidenText(text).c_str(), WidenText(Title()).c_str(), MB_OK | MB_ICONERROR);
 }
 
 bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)

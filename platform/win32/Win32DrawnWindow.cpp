@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 namespace {
@@ -54,7 +56,8 @@ public:
     {
         HGDIOBJ old = SelectObject(m_dc, m_window.FontFor(font));
         SetTextColor(m_dc, ToColorRef(color));
-        TextOutA(m_dc, topLeft.x, topLeft.y, text.c_str(), static_cast<int>(text.size()));
+        const std::wstring wide = WidenText(text);
+        TextOutW(m_dc, topLeft.x, topLeft.y, wide.c_str(), static_cast<int>(wide.size()));
         SelectObject(m_dc, old);
     }
 
@@ -152,7 +155,8 @@ Size Win32DrawnWindow::TextSize(const std::string& text, const Font& font) const
     HDC dc = GetDC(m_window);
     HGDIOBJ old = SelectObject(dc, FontFor(font));
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const std::wstring wide = WidenText(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, old);

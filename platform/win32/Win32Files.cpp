@@ -2,9 +2,43 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 namespace {
+
+// The engine words a failed file call from errno, as the C library would have set it.
+void SetErrnoFromLastError()
+{
+    switch (GetLastError()) {
+    case ERROR_FILENAME_EXCED_RANGE:
+        errno = ENAMETOOLONG;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        errno = ENOENT;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_WRITE_PROTECT:
+        errno = EROFS;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+}
 
 class Win32ReplacementFile : public ReplacementFile {
 public:
@@ -18,7 +52,7 @@ public:
         if (m_file != INVALID_HANDLE_VALUE)
             CloseHandle(m_file);
         if (!m_committed)
-            DeleteFileA(m_tempPath.c_str());
+            DeleteFileW(WidenText(m_tempPath).c_str());
     }
 
     bool Write(const char* data, std::size_t size) override
@@ -26,8 +60,10 @@ public:
         while (size > 0 && m_file != INVALID_HANDLE_VALUE) {
             DWORD piece = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
             DWORD written = 0;
-            if (!WriteFile(m_file, data, piece, &written, nullptr) || written == 0)
+            if (!WriteFile(m_file, data, piece, &written, nullptr) || written == 0) {
+                SetErrnoFromLastError();
                 return false;
+            }
             data += written;
             size -= written;
         }
@@ -39,6 +75,8 @@ public:
         if (m_file == INVALID_HANDLE_VALUE)
             return false;
         bool ok = FlushFileBuffers(m_file) != 0;
+        if (!ok)
+            SetErrnoFromLastError();
         ok = CloseHandle(m_file) != 0 && ok;
         m_file = INVALID_HANDLE_VALUE;
         m_finished = ok;
@@ -52,8 +90,11 @@ public:
         if (!m_finished || m_committed)
             return false;
         // Write-through: the call returns only once the new name is on the disk.
-        if (!MoveFileExA(m_tempPath.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW(WidenText(m_tempPath).c_str(), WidenText(m_target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            SetErrnoFromLastError();
             return false;
+        }
         m_committed = true;
         return true;
     }
@@ -71,20 +112,20 @@ private:
 constexpr ULONGLONG LeftoverAgeSeconds = 5 * 60;
 
 // Whether name is base followed by the suffix StartReplacing gives: ".", ten hex digits, ".tmp".
-bool IsTemporaryName(const char* name, const std::string& base)
+bool IsTemporaryName(const wchar_t* name, const std::wstring& base)
 {
-    const std::size_t length = lstrlenA(name);
+    const std::size_t length = lstrlenW(name);
     if (length != base.size() + 15 ||
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, static_cast<int>(base.size()), base.c_str(),
+        CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, static_cast<int>(base.size()), base.c_str(),
                        static_cast<int>(base.size())) != CSTR_EQUAL)
         return false;
-    const char* suffix = name + base.size();
+    const wchar_t* suffix = name + base.size();
     for (std::size_t i = 1; i <= 10; ++i) {
-        const char c = suffix[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+        const wchar_t c = suffix[i];
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f')))
             return false;
     }
-    return suffix[0] == '.' && lstrcmpiA(suffix + 11, ".tmp") == 0;
+    return suffix[0] == L'.' && lstrcmpiW(suffix + 11, L".tmp") == 0;
 }
 
 ULONGLONG AsNumber(const FILETIME& time)
@@ -94,13 +135,13 @@ ULONGLONG AsNumber(const FILETIME& time)
 
 // Removes the files named like the temporary files of target that have not been written to for
 // LeftoverAgeSeconds.
-void RemoveLeftovers(const std::string& target)
+void RemoveLeftovers(const std::wstring& target)
 {
-    const std::string::size_type slash = target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((target + ".*.tmp").c_str(), &found);
+    const std::wstring::size_type slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME now;
@@ -109,8 +150,8 @@ void RemoveLeftovers(const std::string& target)
     do {
         if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsTemporaryName(found.cFileName, base) && AsNumber(found.ftLastWriteTime) < oldest)
-            DeleteFileA((folder + found.cFileName).c_str());
-    } while (FindNextFileA(search, &found));
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
@@ -120,8 +161,8 @@ bool IsNonDiskFile(const std::string& path)
 {
     // No access asked and every sharing allowed: the open itself never waits for, nor disturbs,
     // another program's.
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WidenText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     const bool disk = GetFileType(file) == FILE_TYPE_DISK;
@@ -133,7 +174,7 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
 {
     if (target.empty() || target.back() == '\\' || target.back() == '/')
         return nullptr;
-    RemoveLeftovers(target);
+    RemoveLeftovers(WidenText(target));
     // A name beside the target, so that the final move stays on one volume.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         // wsprintfA rather than snprintf: the C library's formatter adds some 25 KB to the program.
@@ -141,12 +182,21 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
         wsprintfA(suffix, ".%08lx%02x.tmp", static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
                   attempt);
         std::string tempPath = target + suffix;
+        const std::wstring wideTemp = WidenText(tempPath);
+        // Past MAX_PATH Windows refuses the name, Wine takes it, and neither the profile nor the
+        // XML calls could open it afterwards: the cause is the length either way.
+        if (wideTemp.size() >= MAX_PATH) {
+            errno = ENAMETOOLONG;
+            return nullptr;
+        }
         HANDLE file =
-            CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return std::make_unique<Win32ReplacementFile>(target, tempPath, file);
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            SetErrnoFromLastError();
             return nullptr;
+        }
     }
     return nullptr;
 }
@@ -154,7 +204,7 @@ std::unique_ptr<ReplacementFile> Win32Files::StartReplacing(const std::string& t
 std::optional<double> Win32Files::ModifiedUtc(const std::string& path) const
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    if (path.empty() || !GetFileAttributesExW(WidenText(path).c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
     // FILETIME counts 100 ns from 1601-01-01, 109,205 days before 1899-12-30.
     constexpr double DaysFrom1601 = 109205;

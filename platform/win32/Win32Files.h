@@ -5,7 +5,8 @@
 
 namespace pelivar {
 
-// Replacement files as new files beside the target, swapped in with MoveFileExA.
+// Replacement files as new files beside the target, swapped in with MoveFileExW. A failed call
+// leaves errno set as the C library's file calls would (ENAMETOOLONG for a path past MAX_PATH).
 class Win32Files : public Files {
 public:
     std::unique_ptr<ReplacementFile> StartReplacing(const std::string& target) override;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "engine/InstanceLock.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
@@ -28,8 +29,8 @@ private:
 
 std::unique_ptr<InstanceLock> ClaimInstanceLock(const std::string& programFolder)
 {
-    const std::string name = "Local\\" + InstanceLockName(programFolder);
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    const std::wstring name = L"Local\\" + WidenText(InstanceLockName(programFolder));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (mutex == nullptr)
         return std::make_unique<MutexLock>(nullptr);  // cannot tell: start all the same
     if (GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -56,7 +56,7 @@ void Win32PopupMenu::Build()
         case MenuItemKind::Command: {
             UINT_PTR id = m_app.AddHandler(std::move(item.onClick));
             m_ids.push_back(id);
-            AppendMenuA(m_menu, MF_STRING, id, item.caption.c_str());
+            AppendMenuW(m_menu, MF_STRING, id, WidenText(item.caption).c_str());
             break;
         }
         case MenuItemKind::Text: {
@@ -67,11 +67,11 @@ void Win32PopupMenu::Build()
                 id = m_app.AddHandler(std::move(item.onClick));
                 m_ids.push_back(id);
             }
-            AppendMenuA(m_menu, MF_STRING, id, PlainCaption(SystemCodePageMarks(item.caption)).c_str());
+            AppendMenuW(m_menu, MF_STRING, id, WidenText(PlainCaption(item.caption)).c_str());
             break;
         }
         case MenuItemKind::Separator:
-            AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
             break;
         }
     }

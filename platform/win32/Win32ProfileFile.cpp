@@ -5,16 +5,18 @@
 #include <algorithm>
 
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
 namespace {
 
 // The profile functions look a name without a backslash up in the Windows folder.
-std::string NativePath(std::string path)
+std::wstring NativePath(const std::string& path)
 {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
+    std::wstring wide = WidenText(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
 }
 
 // Holds the lock that writers of one profile take turns on: each copies the file, changes a line
@@ -24,23 +26,29 @@ std::string NativePath(std::string path)
 // for longer than a few seconds is not waited for, and the write goes ahead unlocked, atomic still.
 class ProfileWriteLock {
 public:
-    explicit ProfileWriteLock(const std::string& path)
+    explicit ProfileWriteLock(const std::wstring& path)
     {
-        char full[MAX_PATH * 2];
-        DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-        if (length == 0 || length >= sizeof full)
-            length = static_cast<DWORD>(lstrlenA(lstrcpynA(full, path.c_str(), sizeof full)));
-        // The path as the file system compares it, without case, hashed by FNV-1a.
-        CharUpperBuffA(full, length);
+        wchar_t full[MAX_PATH * 2];
+        DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+        if (length == 0 || length >= MAX_PATH * 2)
+            length = static_cast<DWORD>(lstrlenW(lstrcpynW(full, path.c_str(), MAX_PATH * 2)));
+        // The path as the file system compares it, without case, hashed by FNV-1a over its UTF-16
+        // units (an ASCII path hashes as it did in 8-bit text).
+        CharUpperBuffW(full, length);
         unsigned long long hash = 14695981039346656037ull;
         for (DWORD i = 0; i < length; ++i) {
-            hash ^= static_cast<unsigned char>(full[i]);
+            const wchar_t unit = full[i];
+            if (unit > 0xFF) {
+                hash ^= static_cast<unsigned char>(unit >> 8);
+                hash *= 1099511628211ull;
+            }
+            hash ^= static_cast<unsigned char>(unit & 0xFF);
             hash *= 1099511628211ull;
         }
         char mutexName[64];
         wsprintfA(mutexName, "Local\\Pelivar.profile.%08lx%08lx", static_cast<unsigned long>(hash >> 32),
                   static_cast<unsigned long>(hash & 0xFFFFFFFFu));
-        m_mutex = CreateMutexA(nullptr, FALSE, mutexName);
+        m_mutex = CreateMutexA(nullptr, FALSE, mutexName);  // an ASCII name
         const DWORD waited = m_mutex ? WaitForSingleObject(m_mutex, WaitMilliseconds) : WAIT_FAILED;
         m_owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
@@ -65,41 +73,54 @@ private:
 std::string Win32ProfileFile::ReadString(const std::string& file, const std::string& section, const std::string& key,
                                          const std::string& def) const
 {
-    const std::string path = NativePath(file);
+    const std::wstring path = NativePath(file);
     // The profile functions read the whole file: from a pipe or a device they would wait.
-    if (IsNonDiskFile(path))
+    if (IsNonDiskFile(file))
         return def;
-    char buffer[2048];
-    DWORD length =
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer, sizeof buffer, path.c_str());
-    return std::string(buffer, length);
+    // The W calls read a file without a byte-order mark in the system code page, as the A calls
+    // did, so a file an older version wrote reads the same; the value comes back as UTF-8.
+    wchar_t buffer[2048];
+    const DWORD length = GetPrivateProfileStringW(WidenText(section).c_str(), WidenText(key).c_str(),
+                                                  WidenText(def).c_str(), buffer, 2048, path.c_str());
+    std::string value = NarrowText(buffer, length);
+    // Cut to 2047 bytes as the 8-bit calls did, never inside a character.
+    if (value.size() > 2047) {
+        std::size_t end = 2047;
+        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
+            --end;
+        value.resize(end);
+    }
+    return value;
 }
 
 bool Win32ProfileFile::WriteString(const std::string& file, const std::string& section, const std::string& key,
                                    const std::string& value)
 {
-    std::string target = NativePath(file);
+    const std::wstring target = NativePath(file);
     const ProfileWriteLock lock(target);
-    DWORD attributes = GetFileAttributesA(target.c_str());
+    DWORD attributes = GetFileAttributesW(target.c_str());
     // The API refuses a read-only file too; a directory cannot be a profile.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return false;
-    if (IsNonDiskFile(target))
+    if (IsNonDiskFile(file))
         return false;
 
-    // The API edits a copy; the copy then replaces the file in one move.
+    // The API edits a copy; the copy then replaces the file in one move. It writes a new file,
+    // and one without a byte-order mark, in the system code page, so the file keeps the form
+    // older versions gave it; a character the code page lacks is written as '?'.
     Win32Files files;
-    std::unique_ptr<ReplacementFile> copy = files.StartReplacing(target);
+    std::unique_ptr<ReplacementFile> copy = files.StartReplacing(NarrowText(target));
     if (!copy || !copy->Finish())
         return false;
-    const std::string& tempPath = copy->TempPath();
-    if (attributes != INVALID_FILE_ATTRIBUTES && !CopyFileA(target.c_str(), tempPath.c_str(), FALSE))
+    const std::wstring tempPath = WidenText(copy->TempPath());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !CopyFileW(target.c_str(), tempPath.c_str(), FALSE))
         return false;
-    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), tempPath.c_str()))
+    if (!WritePrivateProfileStringW(WidenText(section).c_str(), WidenText(key).c_str(), WidenText(value).c_str(),
+                                    tempPath.c_str()))
         return false;
     // Flushes the system's cached copy of the profile, then the file's own buffers.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, tempPath.c_str());
-    HANDLE written = CreateFileA(tempPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, tempPath.c_str());
+    HANDLE written = CreateFileW(tempPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (written == INVALID_HANDLE_VALUE)
         return false;

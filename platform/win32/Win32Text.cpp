@@ -8,37 +8,77 @@ std::string NarrowText(const wchar_t* text, std::size_t length)
 {
     if (!text || length == 0)
         return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    // WC_ERR_INVALID_CHARS: a name with a lone surrogate must not turn into another name.
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0,
+                                         nullptr, nullptr);
     std::string result(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), result.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), result.data(), size, nullptr,
+                            nullptr);
     return result;
+}
+
+std::string NarrowText(const std::wstring& text)
+{
+    return NarrowText(text.data(), text.size());
+}
+
+bool ValidUtf16(const std::wstring& text)
+{
+    return text.empty() || !NarrowText(text).empty();
 }
 
 std::wstring WidenText(const std::string& text)
 {
     if (text.empty())
         return {};
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring result(size > 0 ? static_cast<std::size_t>(size) : 0, L'\0');
     if (size > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
     return result;
 }
 
-std::string SystemCodePageMarks(std::string text)
+std::string SystemCodePageMarks(const std::string& text)
 {
-    static const std::string utf8Ellipsis = "\xe2\x80\xa6";
-    static const std::string ellipsis = [] {
-        const wchar_t wide[] = {0x2026, 0};
-        BOOL missing = FALSE;
-        char narrow[8] = {};
-        const int size = WideCharToMultiByte(CP_ACP, 0, wide, 1, narrow, sizeof narrow, nullptr, &missing);
-        return size > 0 && !missing ? std::string(narrow, static_cast<std::size_t>(size)) : std::string("...");
-    }();
-    for (std::size_t at = text.find(utf8Ellipsis); at != std::string::npos; at = text.find(utf8Ellipsis, at))
-        text.replace(at, utf8Ellipsis.size(), ellipsis);
-    return text;
+    std::wstring wide = WidenText(text);
+    std::string result;
+    for (std::size_t start = 0; start <= wide.size();) {
+        std::size_t end = wide.find(L'\x2026', start);
+        if (end == std::wstring::npos)
+            end = wide.size();
+        if (end > start) {
+            const int length = static_cast<int>(end - start);
+            const int size = WideCharToMultiByte(CP_ACP, 0, wide.data() + start, length, nullptr, 0, nullptr, nullptr);
+            std::string piece(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+            if (size > 0)
+                WideCharToMultiByte(CP_ACP, 0, wide.data() + start, length, piece.data(), size, nullptr, nullptr);
+            result += piece;
+        }
+        if (end == wide.size())
+            break;
+        static const std::string ellipsis = [] {
+            const wchar_t mark[] = {0x2026, 0};
+            BOOL missing = FALSE;
+            char narrow[8] = {};
+            const int size = WideCharToMultiByte(CP_ACP, 0, mark, 1, narrow, sizeof narrow, nullptr, &missing);
+            return size > 0 && !missing ? std::string(narrow, static_cast<std::size_t>(size)) : std::string("...");
+        }();
+        result += ellipsis;
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string FromSystemCodePage(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 0, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return NarrowText(wide);
 }
 
 std::string SystemErrorText(unsigned long error, const char* module)
@@ -47,9 +87,9 @@ std::string SystemErrorText(unsigned long error, const char* module)
     HMODULE from = module ? GetModuleHandleA(module) : nullptr;
     if (from)
         flags |= FORMAT_MESSAGE_FROM_HMODULE;
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(flags, from, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(flags, from, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = length ? NarrowText(text, length) : "error " + std::to_string(error);
     LocalFree(text);
     while (!words.empty() &&
            (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))

@@ -8,6 +8,7 @@
 #include "platform/win32/Win32FormWindow.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32PopupMenu.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Timer.h"
 #include "platform/win32/Win32TrayIcon.h"
 
@@ -121,7 +122,7 @@ Size Win32Toolkit::MeasureControl(DialogControl control, const std::string& text
 
 void Win32Toolkit::OpenAddress(const std::string& address)
 {
-    ShellExecuteA(m_app.Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(m_app.Handle(), L"open", WidenText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::unique_ptr<PopupForm> Win32Toolkit::CreatePopupForm()
@@ -179,7 +180,7 @@ void Win32Toolkit::RunInBackground(std::function<void()> work, std::function<voi
 
 void Win32Toolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
-    MessageBoxA(m_app.Handle(), text.c_str(), m_app.Title().c_str(),
+    MessageBoxW(m_app.Handle(), WidenText(text).c_str(), WidenText(m_app.Title()).c_str(),
                 MB_OK | (kind == MessageKind::Error ? MB_ICONERROR : 0u));
 }
 

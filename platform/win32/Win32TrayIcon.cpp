@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
@@ -67,7 +69,8 @@ void Win32TrayIcon::ModifyIcon()
 
 void Win32TrayIcon::Add(const std::string& tip)
 {
-    CopyTip(tip);
+    // The record keeps its first, 8-bit form; a character the code page lacks shows as '?'.
+    CopyTip(SystemCodePageMarks(tip));
     // Without a tray yet, the icon comes with TaskbarCreated.
     m_inTray = Shell_NotifyIconA(NIM_ADD, &m_iconData) != FALSE;
     m_added = true;
@@ -75,7 +78,7 @@ void Win32TrayIcon::Add(const std::string& tip)
 
 void Win32TrayIcon::SetTip(const std::string& tip)
 {
-    CopyTip(tip);
+    CopyTip(SystemCodePageMarks(tip));
     Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
 }
 

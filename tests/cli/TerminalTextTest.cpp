@@ -1,13 +1,9 @@
 // The terminal filter on its own: controls become '?', real characters stay, whatever bytes
-// carry them in the program's 8-bit text.
+// carry them in the program's UTF-8 (on Windows too).
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include "cli/TerminalText.h"
 
@@ -42,27 +38,6 @@ TEST(TerminalText, ControlsBecomeQuestionMarksAndLineEndsStay)
     });
 }
 
-#ifdef _WIN32
-TEST(TerminalText, CodePageCharactersAreJudgedAsCharacters)
-{
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "the cases are written for code page 1252";
-    Check({
-        // U+0081 and U+009D keep their own bytes in code page 1252.
-        {"C1 controls",
-         "a\x81"
-         "b\x9d"
-         "c",
-         "a?b?c"},
-        {"A circumflex and the euro sign", "\xc2\x80", "\xc2\x80"},
-        {"letters of the upper half",
-         "Bucure\xba"
-         "ti \xe9",
-         "Bucure\xba"
-         "ti \xe9"},
-    });
-}
-#else
 TEST(TerminalText, Utf8CharactersAreJudgedAsCharacters)
 {
     Check({
@@ -75,7 +50,6 @@ TEST(TerminalText, Utf8CharactersAreJudgedAsCharacters)
         {"s comma below", "Bucure\xc8\x99ti", "Bucure\xc8\x99ti"},
     });
 }
-#endif
 
 }  // namespace
 }  // namespace pelivar

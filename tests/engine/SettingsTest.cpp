@@ -90,6 +90,35 @@ TEST_F(Settings, StartupWithoutAnApplicationDataFolderKeepsTheStartValues)
     EXPECT_EQ(home.Listing(), "Pelivar");
 }
 
+// Without a folder nothing is stored, and a fetch says why: in the system's words when it gave
+// any, never a look-alike folder instead.
+TEST_F(Settings, AFetchWithoutAProgramFolderSaysWhy)
+{
+    fakes.folders.appData.clear();
+    struct Case {
+        std::string problem;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", "no folder for the rates"},
+        {"the folder name cannot be used: C:\\users\\x is 300 characters long",
+         "the folder name cannot be used: C:\\users\\x is 300 characters long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        fakes.folders.problem = c.problem;
+        RatesEngine started(platform);
+        EXPECT_FALSE(started.LoadStartupSettings());
+        EXPECT_EQ(started.ProgramFolderProblem(), c.problem);
+        fakes.http.answers[started.Url] = {200,
+                                           test::RatesDocument(test::TodayText, "<Rate currency=\"EUR\">5.0</Rate>")};
+        const FetchResult result = started.DownloadFile(started.Url, started.RatesFile);
+        EXPECT_EQ(result.failure, FetchFailure::WriteFailed);
+        EXPECT_EQ(FetchFailureText(result), c.text);
+        EXPECT_EQ(home.Listing(), "Pelivar");
+    }
+}
+
 TEST_F(Settings, KeysReadAsTheProfileRulesSay)
 {
     struct Case {

@@ -30,7 +30,9 @@ public:
     explicit FakeFolders(const std::string& appData);
     std::string appData;
     std::string executable = "pelivar";
+    std::string problem;  // why there is no folder, when the test says
     std::string AppDataFolder() const override { return appData; }
+    std::string AppDataProblem() const override { return problem; }
     std::string ExecutableName() const override { return executable; }
     bool CreateFolder(const std::string& path) const override;
     char PathSeparator() const override;

@@ -84,6 +84,20 @@ TEST_F(TrayTest, WithoutApplicationDataFolderNothingIsReadOrSaved)
     EXPECT_FALSE(RefreshTimer().Enabled());
     form.reset();
     EXPECT_TRUE(toolkit.errorReports.empty());
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(home.Listing(), "");
+}
+
+TEST_F(TrayTest, AFolderThatCannotBeUsedIsNamedAtTheStart)
+{
+    fakes.folders.appData.clear();
+    fakes.folders.problem = "the folder name cannot be used: C:\\users\\x is 300 characters long";
+    Start();
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0], fakes.folders.problem + ".");
+    EXPECT_EQ(toolkit.messageKinds[0], MessageKind::Error);
+    EXPECT_TRUE(Engine().RatesFile.empty());
+    form.reset();
     EXPECT_EQ(home.Listing(), "");
 }
 

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <io.h>
 #include <windows.h>
 
 #include <ctime>
 #include <string>
 
+#include "cli/TerminalOutput.h"
+#include "engine/ScopeExit.h"
+#include "platform/win32/Win32Text.h"
 #include "tests/support/LoopbackServer.h"
 #include "engine/Platform.h"
 #include "tests/support/TestSupport.h"
@@ -116,6 +120,46 @@ CompanionRun RunCompanion(const std::string& arguments)
     CloseHandle(nul);
     run.err = test::ReadBytes(errFile);
     return run;
+}
+
+// The companion's text on a console is its characters, whatever the console's code page; in a
+// file or a pipe it is UTF-8.
+TEST(Win32Companion, TextReachesAConsoleAsCharactersAndAFileAsUtf8)
+{
+    const std::string text = "could not write C:\\users\\\xC8\x98tefan Ionu\xC8\x9B\\exrate.xml\n";
+    const std::wstring shown = L"could not write C:\\users\\\u0218tefan Ionu\u021b\\exrate.xml";
+
+    test::TempFolder folder;
+    const std::string file = folder.Path() + "\\out.txt";
+    std::FILE* stream = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    Print(stream, text);
+    std::fclose(stream);
+    EXPECT_EQ(test::ReadBytes(file), text);
+
+    // A console of this test's own, its screen read back.
+    FreeConsole();
+    if (!AllocConsole())
+        GTEST_SKIP() << "no console can be made here";
+    const ScopeExit leave([] { FreeConsole(); });
+    SetConsoleOutputCP(437);  // a code page with neither letter
+    // Readable too, so that the screen can be read back through it.
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    std::FILE* console = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(screen), 0), "w");
+    ASSERT_NE(console, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &before));
+    Print(console, text);
+    std::fflush(console);
+    std::wstring row(shown.size(), L'\0');
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()),
+                                            {0, before.dwCursorPosition.Y}, &read));
+    row.resize(read);
+    std::fclose(console);
+    EXPECT_TRUE(row == shown) << NarrowText(row);
 }
 
 TEST(Win32Companion, StoredDocumentsTheParserRefusesAreNamed)

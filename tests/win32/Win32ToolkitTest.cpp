@@ -15,6 +15,7 @@
 
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32DrawnWindow.h"
+#include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32LaterStarts.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32Text.h"
@@ -229,20 +230,55 @@ TEST(Win32Label, NaturalSizeIsTheWidestLineTimesAllLines)
 TEST(Win32Label, TheFrontEndsEllipsisIsDrawnAsTheSystemsOwn)
 {
     const std::string fetching = "Fetching the rates from curs.bnr.ro\xe2\x80\xa6";
-    const std::wstring shown = WidenText(SystemCodePageMarks(fetching));
+    const std::string marks = SystemCodePageMarks(fetching);
+    std::wstring shown(marks.size(), L'\0');
+    shown.resize(MultiByteToWideChar(CP_ACP, 0, marks.data(), static_cast<int>(marks.size()), shown.data(),
+                                     static_cast<int>(shown.size())));
     EXPECT_TRUE(shown == L"Fetching the rates from curs.bnr.ro\u2026" ||
                 shown == L"Fetching the rates from curs.bnr.ro...")
-        << NarrowText(shown.c_str(), shown.size());
+        << NarrowText(shown);
     EXPECT_EQ(SystemCodePageMarks("   1 EUR= 5.0960"), "   1 EUR= 5.0960");
 
-    // The label measures what it draws: the system's one mark, not three bytes of UTF-8.
+    // The label measures what it draws: the system's one mark, not three bytes of UTF-8 drawn
+    // as three characters of the code page.
     Win32AppWindow app;
     Win32PopupForm form(app);
     std::unique_ptr<Label> label = form.CreateLabel("label");
     label->SetCaption(fetching);
     const int width = label->NaturalSize().width;
-    label->SetCaption(SystemCodePageMarks(fetching));
-    EXPECT_EQ(label->NaturalSize().width, width);
+    label->SetCaption("Fetching the rates from curs.bnr.ro\xc3\xa2\xe2\x82\xac\xc2\xa6");
+    EXPECT_LT(width, label->NaturalSize().width);
+}
+
+TEST(Win32Text, TheProgramsTextIsUtf8AndEveryCharacterComesBack)
+{
+    struct Case {
+        const char* utf8;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"C:\\users\\\xc8\x98tefan", L"C:\\users\\\u0218tefan"},                    // S with comma below
+        {"Ionu\xc8\x9b", L"Ionu\u021b"},                                            // t with comma below
+        {"\xc5\x9etefan", L"\u015etefan"},                                          // S with cedilla
+        {"\xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x92\xb6", L"\u6771\u4eac \U0001F4B6"},  // CJK, a pair
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WidenText(c.utf8), c.wide) << c.utf8;
+        EXPECT_EQ(NarrowText(c.wide), c.utf8);
+        EXPECT_TRUE(ValidUtf16(c.wide));
+    }
+    // A lone surrogate has no UTF-8 form: such a name is refused, never made into another one.
+    const std::wstring lone = L"Ionu\xd800";
+    EXPECT_EQ(NarrowText(lone), "");
+    EXPECT_FALSE(ValidUtf16(lone));
+    // A character the code page lacks becomes '?', never a look-alike letter.
+    const UINT page = GetACP();
+    if (page == 1252) {
+        EXPECT_EQ(SystemCodePageMarks("\xc8\x98tefan \xc3\xa9"), "?tefan \xe9");
+    } else if (page == 1250) {
+        EXPECT_EQ(SystemCodePageMarks("\xc8\x98tefan \xc5\x9e"), "?tefan \xaa");
+    }
 }
 
 TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
@@ -267,6 +303,17 @@ TEST(Win32DrawnWindow, AnOrdinaryWindowThatPaintsItsWholeClientArea)
     EXPECT_GT(one.width, 0);
     EXPECT_GT(two.width, one.width);
     EXPECT_GE(one.height, 13);
+    // Measured as characters: a user name's letters each count once, whatever the code page.
+    {
+        HDC dc = GetDC(window.Handle());
+        const GdiFont gdiFont = CreateGdiFont(font);
+        HGDIOBJ old = SelectObject(dc, gdiFont.Get());
+        SIZE wide{};
+        GetTextExtentPoint32W(dc, L"\u0218tefan Ionu\u021b", 12, &wide);
+        SelectObject(dc, old);
+        ReleaseDC(window.Handle(), dc);
+        EXPECT_EQ(window.TextSize("\xC8\x98tefan Ionu\xC8\x9B", font).width, wide.cx);
+    }
 
     Size painted;
     window.SetOnPaint([&](Canvas& canvas, Size size) {
