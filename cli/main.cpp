@@ -59,7 +59,7 @@ void PrintHelp()
                       "               are due, unless --offline\n"
                       "  --decimal-comma\n"
                       "               with --for: write the rates as 5,0960\n"
-                      "  --help       show this help\n"
+                      "  -h, --help   show this help\n"
                       "  --version    show the version\n\n"
                       "Status lines and errors go to standard error. Exit status: 0 on success,\n"
                       "1 when a fetch failed, the stored document has a bad date or the rates\n"
