@@ -274,8 +274,12 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
 
     const std::vector<TableColumn> columns = TableColumns(history);
     std::string table = "date";
+    // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (const TableColumn& column : columns)
         table += "\t" + CellText(column.header);
+#pragma GCC diagnostic pop
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
         table += pelivar::IsoDateText(history.dates[row]);
