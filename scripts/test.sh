@@ -12,6 +12,9 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy
 
 # The test build's settings (loopback address, fetch limit) are the preset's: CMakePresets.json.
 cmake --preset test >/dev/null
+# Beside the formatter, the static checks .clang-tidy names, on the configured build's compile
+# commands (about a minute and a half on 2 cores; scripts/check-tidy.sh runs them alone).
+scripts/check-tidy.sh build/test
 cmake --build --preset test
 
 # The Windows programs and the release build the packages need are built while the Linux tests
