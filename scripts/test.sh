@@ -41,6 +41,8 @@ fi
 grep -v '^\[' build/background-builds.log || true
 [ "$status" = 0 ] || exit "$status"
 
+# The static checks on platform/win32, the folder only the Windows build compiles (half a minute).
+scripts/check-tidy.sh build/win64-test
 scripts/test-windows.sh
 
 # The Debian package, the Windows installer and the zip.
