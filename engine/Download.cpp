@@ -49,6 +49,9 @@ FetchResult FromAnswer(const HttpAnswer& answer, bool tooLarge, bool writeFailed
     // A 4xx or 5xx page is the server's answer, whether or not its body came whole.
     if (answer.opened && (answer.status < 200 || answer.status > 299) && result.failure == FetchFailure::Broken)
         result.failure = FetchFailure::Status;
+    // Only a proxy answers 407, and only after the client's own logon (where it has one) failed.
+    if (answer.opened && answer.status == 407 && result.failure != FetchFailure::Cancelled)
+        result.failure = FetchFailure::ProxyAuth;
     result.status = answer.status;
     result.detail = answer.detail;
     return result;

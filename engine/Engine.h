@@ -34,7 +34,8 @@ public:
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;
-    // Told what the refresh check does: Refreshing as a fetch starts, then Refreshed or Failed.
+    // Told what an automatic fetch does (CheckRefresh, or its steps below): Refreshing as it
+    // starts, then Refreshed or Failed.
     std::function<void(RefreshOutcome)> OnRefresh;
 
     // The user's application-data folder without a trailing separator, "" when unknown.
@@ -75,6 +76,11 @@ public:
     // Keeps what an automatic fetch brought, for the next RefreshDue here and in the other
     // front end; storedBefore is the stored document's day before the fetch.
     void RecordAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore);
+    // The automatic fetch's steps around its download, for CheckRefresh and a front end that
+    // downloads on a worker thread. Begin reports Refreshing through OnRefresh and returns the
+    // stored day; End records what the download brought and reports Refreshed or Failed.
+    std::optional<long> BeginAutomaticFetch();
+    void EndAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore);
     // The stored document's day, when it has a real one.
     std::optional<long> StoredDay();
     // Fetches the document when RefreshDue says so, on this thread; reports through OnRefresh

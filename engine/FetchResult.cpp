@@ -30,6 +30,8 @@ std::string FetchFailureText(const FetchResult& result)
         return {};
     case FetchFailure::Status:
         return "HTTP " + std::to_string(result.status);
+    case FetchFailure::ProxyAuth:
+        return "the proxy asks for a password";
     case FetchFailure::Connect:
         return WithDetail("could not connect to " + result.host, result.detail);
     case FetchFailure::Timeout:

@@ -8,6 +8,7 @@ namespace pelivar {
 enum class FetchFailure {
     None,              // a usable document replaced the stored one
     Status,            // the server answered with a status other than 2xx
+    ProxyAuth,         // a proxy on the way wants credentials the program does not have (407)
     Connect,           // no connection to the server
     Timeout,           // a connect, a stall or the whole fetch ran out of time
     Cancelled,         // the program ended it (Exit, Ctrl+C)

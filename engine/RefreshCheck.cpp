@@ -65,17 +65,28 @@ void RatesEngine::RecordAutomaticFetch(const FetchResult& result, std::optional<
         WriteLastAttempt(*m_platform.profile, AttemptsPath(), attempt);
 }
 
+std::optional<long> RatesEngine::BeginAutomaticFetch()
+{
+    const std::optional<long> before = StoredDay();
+    if (OnRefresh)
+        OnRefresh(RefreshOutcome::Refreshing);
+    return before;
+}
+
+void RatesEngine::EndAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore)
+{
+    RecordAutomaticFetch(result, storedBefore);
+    if (OnRefresh)
+        OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+}
+
 std::optional<FetchResult> RatesEngine::CheckRefresh()
 {
     if (!RefreshDue())
         return std::nullopt;
-    const std::optional<long> before = StoredDay();
-    if (OnRefresh)
-        OnRefresh(RefreshOutcome::Refreshing);
+    const std::optional<long> before = BeginAutomaticFetch();
     const FetchResult result = DownloadFile(Url, RatesFile);
-    RecordAutomaticFetch(result, before);
-    if (OnRefresh)
-        OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+    EndAutomaticFetch(result, before);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/TimeOfDayReading.h"
 
+#include <cstdio>
+
 #include "engine/AsciiText.h"
 
 namespace pelivar {
@@ -99,6 +101,20 @@ std::optional<int> ReadPlainTimeOfDay(std::string_view text, const LocaleTimeWor
     if (h > 23)
         return std::nullopt;
     return (h * 60 + *minute) * 60 + *second;
+}
+
+std::string PlainTimeOfDayText(int secondOfDay)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", secondOfDay / 3600 % 24, secondOfDay / 60 % 60, secondOfDay % 60);
+    return text;
+}
+
+std::string PortableTimeOfDayText(const std::string& localeText, int secondOfDay)
+{
+    if (ReadPlainTimeOfDay(localeText) == secondOfDay)
+        return localeText;
+    return PlainTimeOfDayText(secondOfDay);
 }
 
 }  // namespace pelivar

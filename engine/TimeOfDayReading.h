@@ -21,4 +21,11 @@ struct LocaleTimeWords {
 // optional), makes the hour run 1 to 12. The second of the day, or nothing for any other text.
 std::optional<int> ReadPlainTimeOfDay(std::string_view text, const LocaleTimeWords& locale = {});
 
+// The second of the day as "H:MM:SS", which every system reads whatever its locale.
+std::string PlainTimeOfDayText(int secondOfDay);
+// What is written for the second of the day: the locale's text of it when the plain reader, with
+// no locale's words, reads it back as that second; "H:MM:SS" otherwise ("15.45.07" in Finnish,
+// "3:45:07 μ.μ." in Greek), so that a stored time survives a change of region format.
+std::string PortableTimeOfDayText(const std::string& localeText, int secondOfDay);
+
 }  // namespace pelivar

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files() { git ls-files -z '*.cpp' '*.h' '*.c'; }
 else
-    files() { find bench cli engine platform tests ui -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0; }
+    files() { find bench cli engine packaging platform tests ui -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0; }
 fi
 if [ "${1:-}" = --fix ]; then
     files | xargs -0 clang-format -i

@@ -27,7 +27,7 @@ packaging=(dpkg-dev file lintian imagemagick)
 packaging_norec=(msitools wixl)
 cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))
 # Locales the time-of-day tests read and write under.
-test_locales=(en_US.UTF-8 de_DE.UTF-8)
+test_locales=(en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8 el_GR.UTF-8 zh_TW.UTF-8)
 
 want_tests=0
 want_packages=0

@@ -49,9 +49,11 @@ built=$(date +%s)
 
 echo "== Windows: preparing the Wine prefix"
 server_pid=
+proxy_pid=
 xvfb_pid=
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     # Ends this prefix's wineserver and every Wine process in it, nothing else.
     "$wineserver" -k 2>/dev/null || true
@@ -99,6 +101,14 @@ for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 export PELIVAR_LOOPBACK_PORT=$(head -n1 "$portfile")
 rm -f "$portfile"
 [ -n "$PELIVAR_LOOPBACK_PORT" ] || { echo "test-windows: the loopback server did not start" >&2; exit 1; }
+# The test proxy, set in the prefix's Internet settings by the proxy tests themselves.
+portfile=$(mktemp)
+python3 tests/support/loopback_proxy.py --port 0 >"$portfile" &
+proxy_pid=$!
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+export PELIVAR_PROXY_PORT=$(head -n1 "$portfile")
+rm -f "$portfile"
+[ -n "$PELIVAR_PROXY_PORT" ] || { echo "test-windows: the test proxy did not start" >&2; exit 1; }
 
 echo "== Windows: tests under wine64"
 # Cases whose expectations hold only on POSIX, each with its reason, in one list.
@@ -116,7 +126,7 @@ for dpi in 96 144; do
     mkdir -p "$shots/$dpi"
     PELIVAR_EXPECT_DPI=$dpi PELIVAR_SCREENSHOTS=$("$wine" winepath -w "$root/$shots/$dpi" 2>/dev/null) \
         "$wine" build/win64-test/bin/win32_tests.exe \
-        --gtest_filter='Win32Toolkit.ScreenAt*:Win32Dialogs.DialogsShowTheirWholeText*:Win32HistoryWindow.*:Win32FormText.*' </dev/null || status=1
+        --gtest_filter='Win32Toolkit.ScreenAt*:Win32Dialogs.DialogsShowTheirWholeText*:Win32HistoryWindow.*:Win32FormLabel.*' </dev/null || status=1
     for bmp in "$shots/$dpi"/*.bmp; do [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"; done
 done
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true

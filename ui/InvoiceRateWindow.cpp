@@ -69,11 +69,11 @@ std::string RateLabel(const std::string& currency, int multiplier)
 }  // namespace
 
 InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, const Clock& clock)
-    : m_toolkit(toolkit), m_source(source), m_clock(clock), m_alive(std::make_shared<InvoiceRateWindow*>(this))
+    : m_toolkit(toolkit), m_source(source), m_clock(clock)
 {
     m_window = m_toolkit.CreateFormWindow();
-    m_dateLabel = m_window->CreateText();
-    m_dateLabel->SetText("Invoice date:");
+    m_dateLabel = m_window->CreateLabel();
+    m_dateLabel->SetCaption("Invoice date:");
     m_date = m_window->CreateDateField();
     m_date->SetOnChange([this] { Handle([this] { ChooseDay(DayOf(m_date->Date())); }); });
     m_today = m_window->CreateButton();
@@ -82,19 +82,19 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_tomorrow = m_window->CreateButton();
     m_tomorrow->SetText("Tomorrow");
     m_tomorrow->SetOnClick([this] { Handle([this] { ChooseDay(BankToday() + 1); }); });
-    m_fixing = m_window->CreateText();
-    m_amountLabel = m_window->CreateText();
-    m_amountLabel->SetText("Amount:");
+    m_fixing = m_window->CreateLabel();
+    m_amountLabel = m_window->CreateLabel();
+    m_amountLabel->SetCaption("Amount:");
     m_amount = m_window->CreateEdit();
     m_amount->SetText(DefaultAmount);
     m_amount->SetOnEdit([this] { Handle([this] { Convert(); }); });
     m_currency = m_window->CreateChoice();
     m_currency->SetOnChange([this] { Handle([this] { Convert(); }); });
-    m_amountHint = m_window->CreateText();
-    m_amountHint->SetText(AmountHint);
-    m_toRon = m_window->CreateText();
-    m_fromRon = m_window->CreateText();
-    m_statusText = m_window->CreateText();
+    m_amountHint = m_window->CreateLabel();
+    m_amountHint->SetCaption(AmountHint);
+    m_toRon = m_window->CreateLabel();
+    m_fromRon = m_window->CreateLabel();
+    m_statusText = m_window->CreateLabel();
     m_copied = m_toolkit.CreateTimer("copied");
     m_copied->SetInterval(CopiedMilliseconds);
     m_copied->SetOnTick([this] {
@@ -170,7 +170,7 @@ void InvoiceRateWindow::Load()
         m_fixingText = "No stored fixing before " + DateText(m_day) + FirstYearlyNote(m_day);
         break;
     }
-    m_fixing->SetText(m_fixingText);
+    m_fixing->SetCaption(m_fixingText);
     ShowRates(history);
 
     // The converter keeps its currency while the new day has it, else takes the first.
@@ -226,16 +226,16 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
     m_rows.clear();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         RateRow row;
-        row.label = m_window->CreateText();
+        row.label = m_window->CreateLabel();
         if (shown[i].missing.empty()) {
-            row.label->SetText(shown[i].label);
-            row.value = m_window->CreateText();
-            row.value->SetText(shown[i].value);
+            row.label->SetCaption(shown[i].label);
+            row.value = m_window->CreateLabel();
+            row.value->SetCaption(shown[i].value);
             row.copy = m_window->CreateButton();
             row.copy->SetText(CopyText);
             row.copy->SetOnClick([this, i] { Handle([this, i] { Copy(i); }); });
         } else {
-            row.label->SetText(shown[i].missing);
+            row.label->SetCaption(shown[i].missing);
         }
         m_rows.push_back(std::move(row));
     }
@@ -327,8 +327,8 @@ void InvoiceRateWindow::Convert()
         m_toRonText = ron ? shownAmount + " " + rate->currency + " = " + *ron + " RON" : "";
         m_fromRonText = back ? shownAmount + " RON = " + *back + " " + rate->currency : "";
     }
-    m_toRon->SetText(m_toRonText);
-    m_fromRon->SetText(m_fromRonText);
+    m_toRon->SetCaption(m_toRonText);
+    m_fromRon->SetCaption(m_fromRonText);
     Layout();
 }
 
@@ -415,53 +415,34 @@ Size InvoiceRateWindow::Measure(DialogControl control, const std::string& text) 
 void InvoiceRateWindow::StartFetch()
 {
     // One fetch at a time; a day chosen meanwhile is fetched when it is back.
-    if (m_fetching) {
-        m_fetchAgain = true;
-        return;
-    }
+    m_fetch.StartOrRepeat([this] { return BeginFetch(); });
+}
+
+std::optional<BackgroundFetch<HistoryFetch>::Job> InvoiceRateWindow::BeginFetch()
+{
     // Nothing older than the bank's first yearly document is ever fetched.
     const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
     const long first = std::max(m_day - FixingDaysReadBefore, firstYearly);
     const long last = std::min(m_day + FixingDaysReadAfter, BankToday());
     if (first > last) {
         m_status.clear();  // what a fetch for another day came to
-        m_statusText->SetText(m_status);
+        m_statusText->SetCaption(m_status);
         Layout();
-        return;
+        return std::nullopt;
     }
-    m_fetching = true;
-    m_fetchAgain = false;
     m_status = FetchingNewestRatesText;
-    m_statusText->SetText(m_status);
+    m_statusText->SetCaption(m_status);
     Layout();
-
-    auto job = m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
-    auto ok = std::make_shared<bool>(false);
-    std::weak_ptr<InvoiceRateWindow*> alive = m_alive;
-    m_toolkit.RunInBackground(
-        [job = std::move(job), ok] {
-            try {
-                *ok = job().failed.empty();
-            } catch (...) {
-                *ok = false;
-            }
-        },
-        [alive, ok] {
-            if (const std::shared_ptr<InvoiceRateWindow*> window = alive.lock())
-                (*window)->Handle([&] { (*window)->FetchDone(*ok); });
-        });
+    return m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
 }
 
 void InvoiceRateWindow::FetchDone(bool ok)
 {
-    m_fetching = false;
     m_fixingsInYear.clear();
     Load();
     m_status = ok ? "" : FailureText();
-    m_statusText->SetText(m_status);
+    m_statusText->SetCaption(m_status);
     Layout();
-    if (m_fetchAgain)
-        StartFetch();
 }
 
 std::string InvoiceRateWindow::FailureText() const

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ApplicableFixing.h"
+#include "ui/BackgroundFetch.h"
 #include "ui/history/HistorySource.h"
 #include "engine/Platform.h"
 #include "ui/toolkit/Toolkit.h"
@@ -49,8 +50,8 @@ public:
 private:
     // A rate's label, value and Copy button; a currency the fixing lacks has its line alone.
     struct RateRow {
-        std::unique_ptr<FormText> label;
-        std::unique_ptr<FormText> value;
+        std::unique_ptr<Label> label;
+        std::unique_ptr<Label> value;
         std::unique_ptr<FormButton> copy;
     };
     struct Rate {
@@ -68,6 +69,7 @@ private:
     void Copy(std::size_t row);
     std::string FailureText() const;
     void StartFetch();
+    std::optional<BackgroundFetch<HistoryFetch>::Job> BeginFetch();
     void FetchDone(bool ok);
     void Convert();
     void Layout();
@@ -80,19 +82,19 @@ private:
     HistorySource& m_source;
     const Clock& m_clock;
     std::unique_ptr<FormWindow> m_window;
-    std::unique_ptr<FormText> m_dateLabel;
+    std::unique_ptr<Label> m_dateLabel;
     std::unique_ptr<FormDateField> m_date;
     std::unique_ptr<FormButton> m_today;
     std::unique_ptr<FormButton> m_tomorrow;
-    std::unique_ptr<FormText> m_fixing;
+    std::unique_ptr<Label> m_fixing;
     std::vector<RateRow> m_rows;
-    std::unique_ptr<FormText> m_amountLabel;
+    std::unique_ptr<Label> m_amountLabel;
     std::unique_ptr<FormEdit> m_amount;
-    std::unique_ptr<FormText> m_amountHint;
+    std::unique_ptr<Label> m_amountHint;
     std::unique_ptr<FormChoice> m_currency;
-    std::unique_ptr<FormText> m_toRon;
-    std::unique_ptr<FormText> m_fromRon;
-    std::unique_ptr<FormText> m_statusText;
+    std::unique_ptr<Label> m_toRon;
+    std::unique_ptr<Label> m_fromRon;
+    std::unique_ptr<Label> m_statusText;
     std::unique_ptr<Timer> m_copied;  // how long a Copy button says "Copied"
 
     long m_day = 0;
@@ -110,10 +112,9 @@ private:
     // The window keeps the size of its largest answer, so that nothing moves under the pointer.
     std::size_t m_reservedRows = 0;
     Size m_reserved;
-    bool m_fetching = false;
-    bool m_fetchAgain = false;
-    // Lives as long as the window; a fetch that ends after it is gone changes nothing.
-    std::shared_ptr<InvoiceRateWindow*> m_alive;
+    // Its end after the window is gone changes nothing.
+    BackgroundFetch<HistoryFetch> m_fetch{
+        m_toolkit, [this](const std::optional<HistoryFetch>& fetch) { FetchDone(fetch && fetch->failed.empty()); }};
 };
 
 }  // namespace pelivar

@@ -40,8 +40,8 @@ NoTrayWindow::NoTrayWindow(Toolkit& toolkit, std::vector<Command> commands, bool
       m_commands(std::move(commands))
 {
     for (const std::string& line : m_noticeLines) {
-        m_notice.push_back(m_window->CreateText());
-        m_notice.back()->SetText(line);
+        m_notice.push_back(m_window->CreateLabel());
+        m_notice.back()->SetCaption(line);
     }
     for (const Command& command : m_commands) {
         m_buttons.push_back(m_window->CreateButton());
@@ -71,8 +71,8 @@ void NoTrayWindow::ShowRates(const std::string& caption)
     // One text per line: the dialogs' texts are measured a line at a time.
     m_rates.clear();
     for (const std::string& line : m_rateLines) {
-        m_rates.push_back(m_window->CreateText());
-        m_rates.back()->SetText(line);
+        m_rates.push_back(m_window->CreateLabel());
+        m_rates.back()->SetCaption(line);
     }
     Layout();
 }

@@ -39,9 +39,9 @@ private:
 
     Toolkit& m_toolkit;
     std::unique_ptr<FormWindow> m_window;
-    std::vector<std::unique_ptr<FormText>> m_rates;
+    std::vector<std::unique_ptr<Label>> m_rates;
     std::vector<std::string> m_rateLines;
-    std::vector<std::unique_ptr<FormText>> m_notice;
+    std::vector<std::unique_ptr<Label>> m_notice;
     std::vector<std::string> m_noticeLines;
     std::vector<std::unique_ptr<FormButton>> m_buttons;
     std::vector<Command> m_commands;

@@ -1,6 +1,7 @@
 #pragma once
 // OptionsDialog: the options dialog, editing the currency list and the daily refresh time.
 
+#include <memory>
 #include <string>
 
 #include "ui/ModalResult.h"
@@ -8,13 +9,10 @@
 
 namespace pelivar {
 
-// The dialog's caption, written size, controls and their bounds, starting with these values
-// (FitOptionsDialog grows it to its texts).
-OptionsDialogArgs OptionsDialogLayout(const std::string& currencies, double timeOfDay);
-
 class OptionsDialog {
 public:
     explicit OptionsDialog(Toolkit& toolkit);
+    ~OptionsDialog();
 
     // What the dialog shows when opened; after OK, what the user left in it.
     std::string currencies;
@@ -22,14 +20,18 @@ public:
 
     // Gives the picker a new time of day; the picker keeps its own date part.
     void SetTime(double dateTime);
-    // Shows the dialog modally; Ok or Cancel (also for Esc and the close box).
+    // Shows the dialog modally, centred on the screen; Ok or Cancel (also for Esc and the close
+    // box). Tray clicks still run while it is open and may ask for it again: the open one then
+    // comes to the front and this returns Cancel at once.
     ModalResult ShowModal();
-    // True while the dialog is open (tray clicks still run then, and may ask for it again).
-    bool Showing() const { return m_showing; }
 
 private:
+    struct Controls;
+    void Layout(Controls& controls) const;
+
     Toolkit& m_toolkit;
-    bool m_showing = false;
+    // The window while it is open: each opening makes it afresh, from the values in force.
+    std::unique_ptr<FormWindow> m_window;
 };
 
 }  // namespace pelivar

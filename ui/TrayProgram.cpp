@@ -1,8 +1,10 @@
 #include "ui/TrayProgram.h"
 
+#include <utility>
+
 #include "ui/AboutBox.h"
 #include "ui/AboutTexts.h"
-#include "ui/DialogFit.h"
+#include "ui/DpiScale.h"
 #include "ui/history/EngineHistorySource.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/InvoiceRateWindow.h"
@@ -12,6 +14,7 @@
 #include "ui/ReportErrors.h"
 #include "engine/AsciiText.h"
 #include "engine/ScopeExit.h"
+#include "engine/WorkerEngine.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -65,6 +68,9 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);
     m_form->SetOnActivate([this] { Handle([this] { PopupActivated(); }); });
+    // Sliding to the icon, the pop-up comes to lie over it and takes the presses meant for it.
+    m_form->SetOnRightButtonDown(
+        [this](Point at) { Handle([&] { TrayIconMessage(TrayMouse::RightButtonDown, at); }); });
 
     m_ratesLabel = m_form->CreateLabel("rates");
     m_ratesLabel->SetColors(White, Maroon);
@@ -146,7 +152,7 @@ void TrayProgram::Shutdown()
     m_destroyed = true;
     m_toolkit.SetOnSystemEnd({});
     m_cancelFetches->store(true);
-    *m_alive = false;
+    m_fetch.Abandon();
     // The icon goes whatever the save does.
     const ScopeExit removeIcon([this] { m_trayIcon->Remove(); });
     if (!m_engine.GetAppDataFolder().empty())
@@ -197,7 +203,7 @@ void TrayProgram::ShowPopup(std::optional<Point> at)
     // report; the fetch itself never holds up the pop-up.
     const bool due = m_engine.RefreshDue();
     m_popupClick = click;
-    m_fetchAhead = due && !m_fetching;
+    m_fetchAhead = due && !m_fetch.Running();
     LayoutPopup(click);
     m_form->Show();
     PopupShown();
@@ -211,7 +217,7 @@ std::string TrayProgram::RatesCaption()
     std::string caption = m_engine.RatesCaption();
     if (caption.find(NoDataText) == std::string::npos)
         return caption;
-    if (m_fetching || m_fetchAhead)
+    if (m_fetch.Running() || m_fetchAhead)
         caption += FetchingText(m_engine.Url) + "\r\n";
     else if (m_lastFailure)
         caption += *m_lastFailure + "\r\n";
@@ -260,63 +266,53 @@ void TrayProgram::LayoutPopup(Point click)
 
 void TrayProgram::StartDueFetch()
 {
-    if (!m_fetching && m_engine.RefreshDue())
+    if (!m_fetch.Running() && m_engine.RefreshDue())
         StartFetch(false);
 }
 
 void TrayProgram::StartFetch(bool manual)
 {
-    if (m_fetching) {
-        m_manualFetchWaiting = m_manualFetchWaiting || manual;
-        return;
-    }
-    m_fetching = true;
-    const std::optional<long> storedBefore = m_engine.StoredDay();
-    if (!manual && m_engine.OnRefresh)
-        m_engine.OnRefresh(RefreshOutcome::Refreshing);
-    if (!storedBefore && !m_fetchAhead)
-        ShowRatesChange();  // the no-data caption says that it fetches
-
-    // The worker gets copies and services of its own; only the result comes back.
-    auto result = std::make_shared<FetchResult>();
-    auto work = [result, url = m_engine.Url, file = m_engine.RatesFile, makePlatform = m_engine.MakeWorkerPlatform,
-                 cancel = m_cancelFetches] {
-        Platform platform = makePlatform();
-        platform.http->ShareCancelFlag(cancel);
-        RatesEngine worker(platform);
-        *result = worker.DownloadFile(url, file);
-    };
-    auto done = [this, alive = std::weak_ptr<bool>(m_alive), result, manual, storedBefore] {
-        if (const std::shared_ptr<bool> living = alive.lock(); living && *living)
-            Handle([&] { FetchDone(manual, *result, storedBefore); });
-    };
-    m_toolkit.RunInBackground(std::move(work), std::move(done));
+    // One download at a time: a fetch asked for while one runs is that one, and a Refresh among
+    // them is answered when it ends.
+    m_answerUser = m_answerUser || manual;
+    m_fetch.StartOrJoin([this, manual] { return BeginFetch(manual); });
 }
 
-void TrayProgram::FetchDone(bool manual, const FetchResult& result, std::optional<long> storedBefore)
+std::optional<BackgroundFetch<FetchResult>::Job> TrayProgram::BeginFetch(bool manual)
 {
-    m_fetching = false;
-    if (!manual) {
-        m_engine.RecordAutomaticFetch(result, storedBefore);
-        if (m_engine.OnRefresh)
-            m_engine.OnRefresh(result.Ok() ? RefreshOutcome::Refreshed : RefreshOutcome::Failed);
+    m_automaticFetch = !manual;
+    m_storedBefore = manual ? m_engine.StoredDay() : m_engine.BeginAutomaticFetch();
+    if (!m_storedBefore && !m_fetchAhead)
+        ShowRatesChange();  // the no-data caption says that it fetches
+    return [settings = SettingsForWorker(m_engine, m_cancelFetches)] {
+        WorkerEngine worker(settings);
+        return worker.engine.DownloadFile(settings.url, settings.ratesFile);
+    };
+}
+
+void TrayProgram::FetchDone(const std::optional<FetchResult>& fetched)
+{
+    FetchResult result = fetched.value_or(FetchResult());
+    if (!fetched) {
+        // A fetch that threw broke off with no cause of its own.
+        result.failure = FetchFailure::Broken;
+        result.host = HostOfUrl(m_engine.Url);
     }
+    const bool answerUser = std::exchange(m_answerUser, false);
+    if (m_automaticFetch)
+        m_engine.EndAutomaticFetch(result, m_storedBefore);
     m_lastFailure.reset();
     if (!result.Ok())
         m_lastFailure = FetchFailureText(result);
     // New rates, or what the no-data caption says now, reach a pop-up that is up and the
     // menu's rows, which a host may be showing.
     ShowRatesChange();
-    if (m_manualFetchWaiting) {
-        m_manualFetchWaiting = false;
-        StartFetch(true);
-    }
     if (m_noTrayWindow)
         m_noTrayWindow->ShowRates(RatesCaption());
     // The written words first; the cause below them in the companion's wording.
-    if (manual && result.Ok())
+    if (answerUser && result.Ok())
         m_toolkit.ShowMessage(ManualRefreshText(true));
-    else if (manual)
+    else if (answerUser)
         m_toolkit.ShowMessage(std::string(ManualRefreshText(false)) + "\n" + FetchFailureText(result),
                               MessageKind::Error);
 }
@@ -409,9 +405,8 @@ void TrayProgram::InvoiceRateClick()
 
 void TrayProgram::OptionsClick()
 {
-    // The menu still opens while the dialog is up; a second copy of it would overwrite what
-    // the user is typing in the first.
-    if (!m_optionsDialog || m_optionsDialog->Showing())
+    // The menu still opens while the dialog is up: the open one comes to the front.
+    if (!m_optionsDialog)
         return;
     m_optionsDialog->currencies = m_engine.Currencies;
     m_optionsDialog->SetTime(m_engine.RefreshTime);
@@ -425,7 +420,7 @@ void TrayProgram::OptionsClick()
 
 void TrayProgram::AboutClick()
 {
-    if (m_aboutBox && !m_aboutBox->Showing())
+    if (m_aboutBox)
         m_aboutBox->ShowModal();
 }
 

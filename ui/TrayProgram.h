@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "ui/BackgroundFetch.h"
 #include "ui/Command.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -79,7 +80,7 @@ public:
     std::vector<Command> Commands();
 
     // True while a fetch of the daily document runs on a worker thread.
-    bool Fetching() const { return m_fetching; }
+    bool Fetching() const { return m_fetch.Running(); }
 
 private:
     void ShowPopup(std::optional<Point> at);
@@ -92,10 +93,11 @@ private:
     void ShowRatesChange();
     // Starts the automatic fetch when one is due and none runs; DateError goes to the caller.
     void StartDueFetch();
-    // Fetches the daily document on a worker thread; a manual fetch asked for while one runs
-    // follows it.
+    // Fetches the daily document on a worker thread; a fetch asked for while one runs is
+    // answered by it.
     void StartFetch(bool manual);
-    void FetchDone(bool manual, const FetchResult& result, std::optional<long> storedBefore);
+    std::optional<BackgroundFetch<FetchResult>::Job> BeginFetch(bool manual);
+    void FetchDone(const std::optional<FetchResult>& fetched);
     void OpenMenu(std::optional<Point> at);
     // The click's position, or the tray's corner of the screen under the pointer.
     Point ClickPoint(std::optional<Point> at) const;
@@ -133,16 +135,19 @@ private:
 
     // Where the shown pop-up was placed from, so that new rates can re-place it there.
     Point m_popupClick;
-    bool m_fetching = false;
     // Set while the pop-up is laid out just before the fetch it starts: its caption says so at once.
     bool m_fetchAhead = false;
     // Why the last fetch failed (FetchFailureText), until one succeeds.
     std::optional<std::string> m_lastFailure;
-    bool m_manualFetchWaiting = false;
     // Set at Exit: ends the fetches the workers are running (daily and yearly documents).
     std::shared_ptr<std::atomic<bool>> m_cancelFetches = std::make_shared<std::atomic<bool>>(false);
-    // Cleared when the program is destroyed: a fetch's end that comes later finds nobody.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The daily document's fetch; the running one is automatic (recorded, its steps in the tip)
+    // or the user's, and answers the user when a Refresh asked for it.
+    BackgroundFetch<FetchResult> m_fetch{m_toolkit,
+                                         [this](const std::optional<FetchResult>& fetched) { FetchDone(fetched); }};
+    bool m_automaticFetch = false;
+    std::optional<long> m_storedBefore;
+    bool m_answerUser = false;
 
     // The History window, made at its first opening.
     std::unique_ptr<EngineHistorySource> m_historySource;

@@ -170,6 +170,11 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
 
     long status = 0;
     lib.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    // A proxy that wants credentials for the tunnel to an https server answers the CONNECT only.
+    long tunnelStatus = 0;
+    if (status == 0 && lib.easyGetinfo(handle, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus) == CURLE_OK &&
+        tunnelStatus == 407)
+        status = tunnelStatus;
     answer.opened = status != 0;
     answer.status = static_cast<int>(status);
     answer.complete = result == CURLE_OK && !transfer.refused && answer.opened;

@@ -42,16 +42,10 @@ std::optional<int> ReadPlainForm(const std::string& text)
 
 std::string PosixTimeOfDayText::Format(double timeOfDay) const
 {
-    int second = SecondOfDay(timeOfDay);
+    const int second = SecondOfDay(timeOfDay);
     const char* format = nl_langinfo(T_FMT);
-    if (format && *format) {
-        std::string text = FormatWith(format, second);
-        // A locale form that drops the seconds or cannot be read back would change the
-        // stored time; such a locale gets the plain 24-hour form instead.
-        if (ParseLocaleForm(text) == second || ReadPlainForm(text) == second)
-            return text;
-    }
-    return FormatWith("%H:%M:%S", second);
+    // A form only this locale reads back would be lost with a change of region format.
+    return format && *format ? PortableTimeOfDayText(FormatWith(format, second), second) : PlainTimeOfDayText(second);
 }
 
 std::optional<double> PosixTimeOfDayText::Parse(const std::string& text) const

@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <QTimeEdit>
 #include <QWidget>
@@ -24,17 +22,6 @@ void PrepareModalWindow(QWidget& window)
 {
     // Window-modal without a parent blocks no other window; exec() still waits for the answer.
     window.setWindowModality(Qt::WindowModal);
-}
-
-void CentreOnScreen(QWidget& window)
-{
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.left() + (area.width() - window.width()) / 2, area.top() + (area.height() - window.height()) / 2);
 }
 
 // Without its time-zone part, which a time of day does not have.

@@ -1,5 +1,5 @@
 #pragma once
-// What the program's modal windows share.
+// What the form windows and the message boxes share.
 
 #include <QString>
 
@@ -12,9 +12,7 @@ namespace pelivar {
 // Modal for the window itself only: tray clicks, the pop-up and timers keep working while
 // it is open, as they do under the other toolkits.
 void PrepareModalWindow(QWidget& window);
-// Centres a window on the screen that holds the pointer.
-void CentreOnScreen(QWidget& window);
-// The user's long time format as the options dialog's time picker shows it.
+// The user's long time format as a form's time field shows it.
 QString PickerTimeFormat();
 // Toolkit::MeasureControl on Qt's widgets and style.
 Size MeasureDialogControl(DialogControl control, const std::string& text, const Font* font);

@@ -1,280 +1,19 @@
 #include "platform/qt/QtFormWindow.h"
 
-#include <QClipboard>
-#include <QComboBox>
 #include <QCursor>
-#include <QDateEdit>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QLocale>
-#include <QSignalBlocker>
 
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtFormControls.h"
+#include "platform/qt/QtLabel.h"
 #include "ui/toolkit/ReadingOrder.h"
-#include "ui/toolkit/TypedDate.h"
 
 namespace pelivar {
-
-namespace {
-
-// Owns its widget while the window lives: the window deletes its children when it goes first.
-template <typename Widget>
-class Owned {
-public:
-    explicit Owned(QWidget* parent) : m_widget(new Widget(parent)) { m_widget->show(); }
-    ~Owned() { delete m_widget.data(); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    Widget* get() const { return m_widget.data(); }
-    void Place(const Rect& bounds) const
-    {
-        if (m_widget)
-            m_widget->setGeometry(ToQRect(bounds));
-    }
-
-private:
-    QPointer<Widget> m_widget;
-};
-
-class QtFormText : public FormText {
-public:
-    explicit QtFormText(QWidget* parent) : m_label(parent) { m_label.get()->setTextFormat(Qt::PlainText); }
-    void SetBounds(const Rect& bounds) override { m_label.Place(bounds); }
-    void SetText(const std::string& text) override { m_label.get()->setText(ToQString(text)); }
-
-private:
-    Owned<QLabel> m_label;
-};
-
-class QtFormEdit : public FormEdit {
-public:
-    explicit QtFormEdit(QWidget* parent) : m_edit(parent)
-    {
-        QObject::connect(m_edit.get(), &QLineEdit::textEdited, [this] {
-            if (m_onEdit)
-                m_onEdit();
-        });
-    }
-    void SetBounds(const Rect& bounds) override { m_edit.Place(bounds); }
-    void SetText(const std::string& text) override { m_edit.get()->setText(ToQString(text)); }
-    std::string Text() const override { return ToStdString(m_edit.get()->text()); }
-    void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
-
-private:
-    Owned<QLineEdit> m_edit;
-    std::function<void()> m_onEdit;
-};
-
-class QtFormButton : public FormButton {
-public:
-    explicit QtFormButton(QWidget* parent) : m_button(parent)
-    {
-        QObject::connect(m_button.get(), &QPushButton::clicked, [this] {
-            if (m_onClick)
-                m_onClick();
-        });
-    }
-    void SetBounds(const Rect& bounds) override { m_button.Place(bounds); }
-    void SetText(const std::string& text) override { m_button.get()->setText(ToQString(text)); }
-    void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
-
-private:
-    Owned<QPushButton> m_button;
-    std::function<void()> m_onClick;
-};
-
-// A date field that takes a whole date as people type or paste it: typed over from any place
-// (after Home, "2021-01-04" or "20210104" writes over the date shown, the separators stepped
-// over), typed over the selected text, or pasted; in yyyy-mm-dd, yyyymmdd or the user's short
-// date form. Qt's own field edits one part at a time and takes neither. A whole date is taken
-// as its last digit is typed; what is left unfinished is read when the field is left or Enter
-// is pressed. The arrow keys, the wheel and the calendar work as in any date field.
-class TypedDateEdit : public QDateEdit {
-public:
-    explicit TypedDateEdit(QWidget* parent) : QDateEdit(parent)
-    {
-        setCalendarPopup(true);
-        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-        // Only a whole date is taken: no date half typed over is chosen on the way.
-        setKeyboardTracking(false);
-    }
-
-protected:
-    QValidator::State validate(QString& input, int& position) const override
-    {
-        (void)position;
-        if (Read(input))
-            return QValidator::Acceptable;
-        for (const QChar c : input) {
-            if (!c.isDigit() && !IsSeparator(c) && c != u' ')
-                return QValidator::Invalid;
-        }
-        return input.size() <= 12 ? QValidator::Intermediate : QValidator::Invalid;
-    }
-    void fixup(QString& input) const override
-    {
-        // An unfinished date goes back to the one chosen.
-        if (!Read(input))
-            input = textFromDateTime(dateTime());
-    }
-    QDateTime dateTimeFromText(const QString& text) const override
-    {
-        if (const std::optional<QDate> date = Read(text))
-            return QDateTime(*date, QTime(0, 0));
-        return dateTime();
-    }
-    QString textFromDateTime(const QDateTime& value) const override
-    {
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->matches(QKeySequence::Paste)) {
-            if (const std::optional<QDate> date = Read(QGuiApplication::clipboard()->text()))
-                Take(*date);
-            return;
-        }
-        const QString typed = event->text();
-        const bool control = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (control || typed.size() != 1 || !(typed[0].isDigit() || IsSeparator(typed[0]))) {
-            QDateEdit::keyPressEvent(event);
-            return;
-        }
-        TypeOver(typed[0]);
-    }
-
-private:
-    static bool IsSeparator(QChar c) { return c == u'-' || c == u'.' || c == u'/'; }
-
-    std::optional<QDate> Read(const QString& text) const
-    {
-        const std::optional<CalendarDay> day =
-            ReadTypedDate(ToStdString(text.trimmed()), ToStdString(locale().dateFormat(QLocale::ShortFormat)));
-        if (!day)
-            return std::nullopt;
-        const QDate date(day->year, day->month, day->day);
-        if (date < minimumDate() || date > maximumDate())
-            return std::nullopt;
-        return date;
-    }
-
-    void Take(const QDate& date)
-    {
-        setDate(date);
-        // setDate leaves the text alone while the old date is the same.
-        lineEdit()->setText(textFromDateTime(QDateTime(date, QTime(0, 0))));
-        lineEdit()->selectAll();
-    }
-
-    // A digit writes over the one under the cursor or at the start of the selected part
-    // (stepping over a separator), a separator steps over one; over the whole text selected
-    // either starts it afresh. A whole date typed up to its end is taken.
-    void TypeOver(QChar c)
-    {
-        QLineEdit* edit = lineEdit();
-        QString text = edit->text();
-        int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        if (edit->selectedText().size() == text.size() && !text.isEmpty()) {
-            // All of it selected: typed afresh.
-            text = c;
-            at = 1;
-        } else if (c.isDigit()) {
-            // A part selected (the field selects the year as it takes the focus) is written over
-            // like the rest.
-            if (at < text.size() && IsSeparator(text[at]))
-                ++at;
-            if (at < text.size())
-                text[at] = c;
-            else if (text.size() < 10)
-                text.append(c);
-            else
-                return;
-            ++at;
-        } else if (at < text.size() && IsSeparator(text[at])) {
-            ++at;
-        } else if (text.size() < 10) {
-            text.insert(at++, c);
-        } else {
-            return;
-        }
-        {
-            // Qt's field would take the text at once as the cursor moves on to another part.
-            const QSignalBlocker quiet(edit);
-            edit->setText(text);
-            edit->setCursorPosition(at);
-        }
-        if (at == text.size()) {
-            if (const std::optional<QDate> date = Read(text))
-                Take(*date);
-        }
-    }
-};
-
-class QtFormDateField : public FormDateField {
-public:
-    explicit QtFormDateField(QWidget* parent) : m_picker(parent)
-    {
-        QObject::connect(m_picker.get(), &QDateEdit::dateChanged, [this] {
-            if (m_onChange)
-                m_onChange();
-        });
-    }
-    void SetBounds(const Rect& bounds) override { m_picker.Place(bounds); }
-    void SetDate(CalendarDay date) override
-    {
-        const QSignalBlocker quiet(m_picker.get());
-        m_picker.get()->setDate(QDate(date.year, date.month, date.day));
-    }
-    CalendarDay Date() const override
-    {
-        const QDate date = m_picker.get()->date();
-        return {date.year(), date.month(), date.day()};
-    }
-    void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
-
-private:
-    Owned<TypedDateEdit> m_picker;
-    std::function<void()> m_onChange;
-};
-
-class QtFormChoice : public FormChoice {
-public:
-    explicit QtFormChoice(QWidget* parent) : m_choice(parent)
-    {
-        QObject::connect(m_choice.get(), &QComboBox::activated, [this] {
-            if (m_onChange)
-                m_onChange();
-        });
-    }
-    void SetBounds(const Rect& bounds) override { m_choice.Place(bounds); }
-    void SetItems(const std::vector<std::string>& items) override
-    {
-        const QSignalBlocker quiet(m_choice.get());
-        m_choice.get()->clear();
-        for (const std::string& item : items)
-            m_choice.get()->addItem(ToQString(item));
-        m_choice.get()->setCurrentIndex(items.empty() ? -1 : 0);
-    }
-    void Choose(int index) override
-    {
-        const QSignalBlocker quiet(m_choice.get());
-        m_choice.get()->setCurrentIndex(index);
-    }
-    int Chosen() const override { return m_choice.get()->currentIndex(); }
-    void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
-
-private:
-    Owned<QComboBox> m_choice;
-    std::function<void()> m_onChange;
-};
-
-}  // namespace
 
 QtFormWindow::QtFormWindow()
 {
@@ -305,16 +44,76 @@ void QtFormWindow::Show()
                  area.top() + std::max(0, (area.height() - height()) / 2));
         }
     }
+    // The first control in reading order has the focus when the window first comes up.
+    const QList<QWidget*> controls = ControlsInReadingOrder();
+    if (!focusWidget() && !controls.isEmpty()) {
+        controls.front()->setFocus();
+        // An edit box taking the focus has its text selected, as in a dialog.
+        if (auto* edit = qobject_cast<QLineEdit*>(controls.front()))
+            edit->selectAll();
+    }
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
 }
 
-bool QtFormWindow::focusNextPrevChild(bool next)
+void QtFormWindow::ShowModal()
 {
-    // Tab goes through the controls in the order they are read, by rows and then left to right,
-    // whatever order they were made in (a new date makes its rows anew).
+    // A dialog: no minimise box, and no task-bar entry where the window manager keeps dialogs off it.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Show();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    // Also left when the application quits, which ends every event loop.
+    loop.exec();
+    m_modalLoop = nullptr;
+}
+
+void QtFormWindow::Hide()
+{
+    hide();
+}
+
+void QtFormWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void QtFormWindow::SetDefaultButton(FormButton& button)
+{
+    m_default = static_cast<QtFormButton&>(button).Button();
+    m_default->setDefault(true);
+}
+
+void QtFormWindow::SetCancelButton(FormButton& button)
+{
+    m_cancel = static_cast<QtFormButton&>(button).Button();
+}
+
+void QtFormWindow::keyPressEvent(QKeyEvent* event)
+{
+    // What the focused control leaves of Enter and Esc, as a dialog takes them.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->modifiers() == Qt::NoModifier || (enter && event->modifiers() == Qt::KeypadModifier)) {
+        if (enter && m_default && m_default->isEnabled()) {
+            m_default->click();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && m_cancel && m_cancel->isEnabled()) {
+            m_cancel->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QList<QWidget*> QtFormWindow::ControlsInReadingOrder()
+{
+    // By rows and then left to right, whatever order they were made in (a new date makes its
+    // rows anew).
     QList<QWidget*> controls;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisibleTo(this) && (child->focusPolicy() & Qt::TabFocus))
@@ -325,6 +124,12 @@ bool QtFormWindow::focusNextPrevChild(bool next)
         [](QWidget* control) { return control->x(); });
     for (qsizetype i = 1; i < controls.size(); ++i)
         setTabOrder(controls[i - 1], controls[i]);
+    return controls;
+}
+
+bool QtFormWindow::focusNextPrevChild(bool next)
+{
+    ControlsInReadingOrder();
     return QWidget::focusNextPrevChild(next);
 }
 
@@ -333,14 +138,24 @@ bool QtFormWindow::Visible() const
     return isVisible();
 }
 
-std::unique_ptr<FormText> QtFormWindow::CreateText()
+std::unique_ptr<Label> QtFormWindow::CreateLabel()
 {
-    return std::make_unique<QtFormText>(this);
+    auto label = std::make_unique<QtLabel>(this, nullptr);
+    label->show();
+    return label;
+}
+
+std::unique_ptr<Label> QtFormWindow::CreateLink()
+{
+    auto link = std::make_unique<QtLabel>(this, nullptr);
+    link->MakeLink();
+    link->show();
+    return link;
 }
 
 std::unique_ptr<FormEdit> QtFormWindow::CreateEdit()
 {
-    return std::make_unique<QtFormEdit>(this);
+    return CreateQtFormEdit(this);
 }
 
 std::unique_ptr<FormButton> QtFormWindow::CreateButton()
@@ -350,12 +165,22 @@ std::unique_ptr<FormButton> QtFormWindow::CreateButton()
 
 std::unique_ptr<FormDateField> QtFormWindow::CreateDateField()
 {
-    return std::make_unique<QtFormDateField>(this);
+    return CreateQtFormDateField(this);
 }
 
 std::unique_ptr<FormChoice> QtFormWindow::CreateChoice()
 {
-    return std::make_unique<QtFormChoice>(this);
+    return CreateQtFormChoice(this);
+}
+
+std::unique_ptr<FormTimeField> QtFormWindow::CreateTimeField()
+{
+    return CreateQtFormTimeField(this);
+}
+
+std::unique_ptr<FormFrame> QtFormWindow::CreateFrame(FrameStyle style)
+{
+    return CreateQtFormFrame(this, style);
 }
 
 }  // namespace pelivar

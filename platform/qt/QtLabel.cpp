@@ -58,7 +58,21 @@ void QtLabel::SetColors(Color text, Color background)
 
 void QtLabel::SetFont(const Font& font)
 {
-    setFont(ToQFont(font));
+    QFont shown = ToQFont(font);
+    shown.setUnderline(shown.underline() || m_link);
+    setFont(shown);
+}
+
+void QtLabel::MakeLink()
+{
+    m_link = true;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, colors.color(QPalette::Link));
+    setPalette(colors);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    SetHandCursor(true);
 }
 
 void QtLabel::SetAlignment(Alignment alignment)

@@ -1,5 +1,5 @@
 #pragma once
-// A plain-text label on a pop-up form or a dialog.
+// A plain-text label on a pop-up form or a form window.
 
 #include <QLabel>
 #include <QStringList>
@@ -25,6 +25,8 @@ public:
     void SetHandCursor(bool hand) override;
     void SetHint(const std::string& hint) override;
     void SetOnClick(std::function<void()> onClick) override;
+    // Drawn as a link from now on: the palette's link colour, underlined, the hand cursor.
+    void MakeLink();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -35,6 +37,7 @@ private:
     // The caption's lines, as shown (joined by "\n").
     QStringList m_lines{QString()};
     bool m_pressed = false;
+    bool m_link = false;
     std::function<void()> m_onClick;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPopupForm.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtLabel.h"
@@ -57,6 +58,28 @@ void QtPopupForm::BringToFront() {}
 void QtPopupForm::SetOnActivate(std::function<void()> onActivate)
 {
     m_onActivate = std::move(onActivate);
+}
+
+void QtPopupForm::SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown)
+{
+    m_onRightButtonDown = std::move(onRightButtonDown);
+}
+
+void QtPopupForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || !m_onRightButtonDown) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint at = event->globalPosition().toPoint();
+    // Once the press is delivered: the handler hides this window, which is taking it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, at] {
+            m_onRightButtonDown(Point{at.x(), at.y()});
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<Label> QtPopupForm::CreateLabel(const std::string& /*role*/)

@@ -20,14 +20,18 @@ public:
     bool Visible() const override;
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override;
+    void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override;
     std::unique_ptr<Label> CreateLabel(const std::string& role) override;
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The labels pass the presses they do not take on to here.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     int m_innerBorder = 0;
     std::function<void()> m_onActivate;
+    std::function<void(Point)> m_onRightButtonDown;
 };
 
 }  // namespace pelivar

@@ -9,13 +9,11 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "platform/qt/QtAboutBox.h"
 #include "platform/qt/QtAppIcon.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDialogSupport.h"
 #include "platform/qt/QtDrawnWindow.h"
 #include "platform/qt/QtFormWindow.h"
-#include "platform/qt/QtOptionsDialog.h"
 #include "platform/qt/QtPopupForm.h"
 #include "platform/qt/QtPopupMenu.h"
 #include "platform/qt/QtTimer.h"
@@ -151,18 +149,6 @@ bool QtToolkit::AskRunningProgram(const std::string& name)
 void QtToolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
 {
     m_workers.Start(std::move(work), std::move(done));
-}
-
-OptionsDialogResult QtToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
-{
-    QtOptionsDialog dialog(args);
-    return dialog.Run();
-}
-
-void QtToolkit::ShowAboutBox(const AboutBoxArgs& args)
-{
-    QtAboutBox box(args);
-    box.Run();
 }
 
 void QtToolkit::ShowMessage(const std::string& text, MessageKind kind)

@@ -38,8 +38,6 @@ public:
     bool AskRunningProgram(const std::string& name) override;
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
-    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
-    void ShowAboutBox(const AboutBoxArgs& args) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
 

@@ -1,5 +1,5 @@
 # The Win32 back end of ui/toolkit, and the program's resources (icon, version record, the
-# two dialogs, the common-controls manifest). Included by CMakeLists.txt when the tray
+# common-controls manifest). Included by CMakeLists.txt when the tray
 # program is built.
 add_library(pelivar_toolkit STATIC
     Win32Toolkit.cpp
@@ -10,11 +10,11 @@ add_library(pelivar_toolkit STATIC
     Win32TrayIcon.cpp
     Win32WorkerThreads.cpp
     Win32PopupMenu.cpp
-    Win32OptionsDialog.cpp
-    Win32AboutBox.cpp
-    Win32DialogLayout.cpp
+    Win32ControlMeasure.cpp
     Win32DrawnWindow.cpp
     Win32FormWindow.cpp
+    Win32FormControls.cpp
+    Win32FormLabel.cpp
     Win32LaterStarts.cpp
     Win32Font.cpp)
 target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
@@ -30,7 +30,7 @@ set(icon ${icon_folder}/pelivar.ico)
 set(svg ${CMAKE_SOURCE_DIR}/resources/pelivar.svg)
 set(icon_images)
 set(render_commands)
-# 16 and 32 for the tray and the dialogs, 24 and 48 for the shell's other views. Each kept
+# 16 and 32 for the tray and the windows, 24 and 48 for the shell's other views. Each kept
 # as PNG in the .ico (Windows Vista and later read it): half the size of bitmaps.
 foreach(size 16 24 32 48)
     list(APPEND icon_images --raw=${icon_folder}/pelivar-${size}.png)
@@ -56,6 +56,6 @@ add_library(pelivar_resources OBJECT ${rc} Win32TerminateHandler.cpp)
 target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_CURRENT_BINARY_DIR}/version
     ${CMAKE_SOURCE_DIR}/resources)
 set_source_files_properties(${rc} PROPERTIES
-    OBJECT_DEPENDS "${icon};${version_header};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest;${CMAKE_CURRENT_SOURCE_DIR}/Win32ResourceIds.h")
+    OBJECT_DEPENDS "${icon};${version_header};${CMAKE_SOURCE_DIR}/resources/Pelivar.manifest")
 target_sources(pelivar_toolkit INTERFACE $<TARGET_OBJECTS:pelivar_resources>)
 add_dependencies(pelivar_toolkit pelivar_resources)

@@ -85,6 +85,17 @@ LRESULT CALLBACK Win32PopupForm::WindowProc(HWND window, UINT message, WPARAM wP
         if (self && LOWORD(wParam) != WA_INACTIVE && self->m_onActivate)
             self->m_app.Call(self->m_onActivate);
         break;
+    case WM_PARENTNOTIFY:  // a press on a label
+    case WM_RBUTTONDOWN:   // or on the frame around them
+        if (self && self->m_onRightButtonDown && (message == WM_RBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN)) {
+            const DWORD at = GetMessagePos();
+            const Point point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+            // A copy: the handler may hide this window and open the menu, whose loop runs here.
+            const std::function<void(Point)> handler = self->m_onRightButtonDown;
+            self->m_app.Call([&] { handler(point); });
+            return 0;
+        }
+        break;
     default:
         break;
     }

@@ -22,6 +22,10 @@ public:
     bool Visible() const override;
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
+    void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override
+    {
+        m_onRightButtonDown = std::move(onRightButtonDown);
+    }
     std::unique_ptr<Label> CreateLabel(const std::string& role) override;
 
     HWND Handle() const { return m_window; }
@@ -35,6 +39,7 @@ private:
     HWND m_window = nullptr;
     int m_innerBorder = 0;
     std::function<void()> m_onActivate;
+    std::function<void(Point)> m_onRightButtonDown;
 };
 
 }  // namespace pelivar

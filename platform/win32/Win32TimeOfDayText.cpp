@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/AsciiText.h"
 #include "engine/DateTime.h"
 #include "engine/TimeOfDayReading.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
@@ -19,16 +21,13 @@ struct TimeFields {
     int dayHalf = 0;  // 0 none, 1 before noon, 2 after noon
 };
 
-std::string LocaleText(LCTYPE item, const char* fallback)
+// The program's text with the no-break spaces some locales write (U+00A0, U+202F) as blanks,
+// whatever the code of the 8-bit text.
+std::string WithPlainSpaces(std::wstring text)
 {
-    char buffer[80] = {};
-    int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer);
-    return length > 1 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : fallback;
-}
-
-bool IsBlank(char c)
-{
-    return IsAsciiBlank(c) || c == '\xa0';
+    std::replace_if(
+        text.begin(), text.end(), [](wchar_t c) { return c == 0xa0 || c == 0x202f; }, L' ');
+    return NarrowText(text.data(), text.size());
 }
 
 // Reads the text left to right.
@@ -39,7 +38,7 @@ public:
     bool AtEnd() const { return m_position == m_text.size(); }
     void SkipBlanks()
     {
-        while (!AtEnd() && IsBlank(m_text[m_position]))
+        while (!AtEnd() && IsAsciiBlank(m_text[m_position]))
             ++m_position;
     }
     // One or two digits; two when the picture asks for a leading zero ("mm").
@@ -64,10 +63,8 @@ public:
         return true;
     }
     // The morning or afternoon marker: the locale's, else the English one.
-    bool DayHalf(int& half, bool firstLetterOnly)
+    bool DayHalf(int& half, bool firstLetterOnly, const std::string& am, const std::string& pm)
     {
-        const std::string am = LocaleText(LOCALE_S1159, "AM");
-        const std::string pm = LocaleText(LOCALE_S2359, "PM");
         for (const auto& [marker, value] :
              {std::pair{am, 1}, std::pair{pm, 2}, std::pair{std::string("AM"), 1}, std::pair{std::string("PM"), 2}}) {
             if (Literal(firstLetterOnly ? marker.substr(0, 1) : marker)) {
@@ -84,7 +81,8 @@ private:
 };
 
 // The text read by the locale's time picture ("h:mm:ss tt", "HH:mm:ss", "H' h 'mm", ...).
-bool ReadByPicture(const std::string& picture, const std::string& text, TimeFields& fields)
+bool ReadByPicture(const std::string& picture, const std::string& text, TimeFields& fields, const std::string& am,
+                   const std::string& pm)
 {
     Cursor cursor(text);
     cursor.SkipBlanks();
@@ -103,7 +101,7 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
             ok = cursor.Number(fields.second, run > 1 ? 2 : 1);
         } else if (c == 't') {
             int half = 0;
-            ok = cursor.DayHalf(half, run == 1);
+            ok = cursor.DayHalf(half, run == 1, am, pm);
             fields.dayHalf = half;
         } else if (c == '\'') {
             std::size_t close = picture.find('\'', i + 1);
@@ -112,7 +110,7 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
             ok = literal.find_first_not_of(' ') == std::string::npos || cursor.Literal(literal) ||
                  cursor.Literal(literal.substr(literal.find_first_not_of(' ')));
             run = close == std::string::npos ? picture.size() - i : close - i + 1;
-        } else if (IsBlank(c)) {
+        } else if (IsAsciiBlank(c)) {
             cursor.SkipBlanks();
         } else {
             ok = cursor.Literal(std::string(1, c));
@@ -120,7 +118,7 @@ bool ReadByPicture(const std::string& picture, const std::string& text, TimeFiel
         if (!ok)
             return false;
         i += run;
-        if (IsBlank(c) || c == '\'')
+        if (IsAsciiBlank(c) || c == '\'')
             cursor.SkipBlanks();
     }
     cursor.SkipBlanks();
@@ -143,33 +141,42 @@ std::optional<double> ToTimeOfDay(TimeFields fields)
 
 }  // namespace
 
+std::string Win32TimeOfDayText::LocaleText(unsigned long item, const char* fallback) const
+{
+    wchar_t buffer[80] = {};
+    const int length = GetLocaleInfoEx(m_localeName.empty() ? LOCALE_NAME_USER_DEFAULT : m_localeName.c_str(), item,
+                                       buffer, static_cast<int>(std::size(buffer)));
+    return length > 1 ? WithPlainSpaces(std::wstring(buffer, static_cast<std::size_t>(length - 1))) : fallback;
+}
+
 std::string Win32TimeOfDayText::Format(double timeOfDay) const
 {
-    const int seconds = SecondOfDay(timeOfDay);
+    const int second = SecondOfDay(timeOfDay);
     SYSTEMTIME time{};
     time.wYear = 2000;
     time.wMonth = 1;
     time.wDay = 1;
-    time.wHour = static_cast<WORD>(seconds / 3600);
-    time.wMinute = static_cast<WORD>(seconds / 60 % 60);
-    time.wSecond = static_cast<WORD>(seconds % 60);
-    char buffer[128];
-    int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, sizeof buffer);
-    if (length > 1)
-        return std::string(buffer, static_cast<std::size_t>(length - 1));
-    wsprintfA(buffer, "%d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
-    return buffer;
+    time.wHour = static_cast<WORD>(second / 3600);
+    time.wMinute = static_cast<WORD>(second / 60 % 60);
+    time.wSecond = static_cast<WORD>(second % 60);
+    wchar_t buffer[128];
+    const int length = GetTimeFormatEx(m_localeName.empty() ? LOCALE_NAME_USER_DEFAULT : m_localeName.c_str(), 0, &time,
+                                       nullptr, buffer, static_cast<int>(std::size(buffer)));
+    if (length <= 1)
+        return PlainTimeOfDayText(second);
+    // A form only this locale reads back would be lost with a change of region format.
+    return PortableTimeOfDayText(NarrowText(buffer, static_cast<std::size_t>(length - 1)), second);
 }
 
 std::optional<double> Win32TimeOfDayText::Parse(const std::string& text) const
 {
+    const std::string plain = WithPlainSpaces(WidenText(text));
+    const std::string am = LocaleText(LOCALE_S1159, "AM");
+    const std::string pm = LocaleText(LOCALE_S2359, "PM");
     TimeFields fields;
-    if (ReadByPicture(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss"), text, fields))
+    if (ReadByPicture(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss"), plain, fields, am, pm))
         if (auto time = ToTimeOfDay(fields))
             return time;
-    // The code page's no-break space, which some locales write, reads as a blank.
-    std::string plain = text;
-    std::replace(plain.begin(), plain.end(), '\xa0', ' ');
     const LocaleTimeWords words{LocaleText(LOCALE_S1159, ""), LocaleText(LOCALE_S2359, ""),
                                 LocaleText(LOCALE_STIME, "")};
     if (const std::optional<int> second = ReadPlainTimeOfDay(plain, words))

@@ -3,11 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "platform/win32/Win32AboutBox.h"
-#include "platform/win32/Win32DialogLayout.h"
+#include "platform/win32/Win32ControlMeasure.h"
 #include "platform/win32/Win32DrawnWindow.h"
 #include "platform/win32/Win32FormWindow.h"
-#include "platform/win32/Win32OptionsDialog.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32PopupMenu.h"
 #include "platform/win32/Win32Timer.h"
@@ -177,16 +175,6 @@ void Win32Toolkit::CopyText(const std::string& text)
 void Win32Toolkit::RunInBackground(std::function<void()> work, std::function<void()> done)
 {
     m_workers.Start(std::move(work), std::move(done));
-}
-
-OptionsDialogResult Win32Toolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
-{
-    return Win32OptionsDialog(m_app, args).ShowModal();
-}
-
-void Win32Toolkit::ShowAboutBox(const AboutBoxArgs& args)
-{
-    Win32AboutBox(m_app, args).ShowModal();
 }
 
 void Win32Toolkit::ShowMessage(const std::string& text, MessageKind kind)

@@ -42,8 +42,6 @@ public:
     bool AskRunningProgram(const std::string& name) override { return Win32LaterStarts::Ask(name); }
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
-    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
-    void ShowAboutBox(const AboutBoxArgs& args) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override { m_app.ShowErrorReport(text); }
 

@@ -10,6 +10,7 @@
 #include "engine/ScopeExit.h"
 #include "engine/UniqueHandle.h"
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/WinHttpProxy.h"
 #include "platform/win32/WinHttpRedirect.h"
 
 namespace pelivar {
@@ -134,51 +135,25 @@ void Broken(HttpAnswer& answer, const char* detail)
     answer.detail = detail;
 }
 
-// The proxy of the user's Internet settings where the system cannot follow them by itself.
-struct ProxySettings {
-    ProxySettings() = default;
-    ProxySettings(const ProxySettings&) = delete;
-    ProxySettings& operator=(const ProxySettings&) = delete;
-    ~ProxySettings()
-    {
-        for (wchar_t* text : {ie.lpszProxy, ie.lpszProxyBypass, ie.lpszAutoConfigUrl})
-            GlobalFree(text);
-    }
-    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
-};
-
-HINTERNET OpenSession(const wchar_t* agent, ProxySettings& proxy)
+// A proxy that asks for credentials is answered with the user's logon where it takes one
+// (Negotiate or NTLM); false where it does not, or the logon could not be offered.
+bool OfferLogonToProxy(HINTERNET request)
 {
-    // Windows 8.1 and later follow every system proxy setting (fixed, script, discovery) themselves.
-    if (HINTERNET session =
-            WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0))
-        return session;
-    // Older ones: the user's Internet settings, read here.
-    const bool named = WinHttpGetIEProxyConfigForCurrentUser(&proxy.ie) && proxy.ie.lpszProxy;
-    return WinHttpOpen(agent, named ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
-                       named ? proxy.ie.lpszProxy : WINHTTP_NO_PROXY_NAME,
-                       named && proxy.ie.lpszProxyBypass ? proxy.ie.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
-}
-
-// A proxy script or discovery chooses the proxy per address.
-void ChooseProxy(HINTERNET session, HINTERNET request, const wchar_t* url, const ProxySettings& proxy)
-{
-    if (!proxy.ie.fAutoDetect && !proxy.ie.lpszAutoConfigUrl)
-        return;
-    WINHTTP_AUTOPROXY_OPTIONS options{};
-    options.fAutoLogonIfChallenged = TRUE;
-    if (proxy.ie.lpszAutoConfigUrl) {
-        options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-        options.lpszAutoConfigUrl = proxy.ie.lpszAutoConfigUrl;
-    } else {
-        options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-        options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    }
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(session, url, &options, &info))
-        WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
-    GlobalFree(info.lpszProxy);
-    GlobalFree(info.lpszProxyBypass);
+    DWORD supported = 0;
+    DWORD first = 0;
+    DWORD target = 0;
+    if (!WinHttpQueryAuthSchemes(request, &supported, &first, &target) || target != WINHTTP_AUTH_TARGET_PROXY)
+        return false;
+    const DWORD scheme = (supported & WINHTTP_AUTH_SCHEME_NEGOTIATE) ? WINHTTP_AUTH_SCHEME_NEGOTIATE
+                         : (supported & WINHTTP_AUTH_SCHEME_NTLM)    ? WINHTTP_AUTH_SCHEME_NTLM
+                                                                     : 0;
+    if (scheme == 0)
+        return false;
+    // The default policy gives the logon to hosts on the bypass list only; this request is
+    // allowed it, and only for the proxy that asked (the bank never gets it).
+    DWORD policy = WINHTTP_AUTOLOGON_SECURITY_LEVEL_LOW;
+    WinHttpSetOption(request, WINHTTP_OPTION_AUTOLOGON_POLICY, &policy, sizeof policy);
+    return WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, scheme, nullptr, nullptr, nullptr);
 }
 
 // Where WinHTTP ignores the cap on the headers (Wine does), they are measured once received.
@@ -233,13 +208,8 @@ void ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer& answer)
 
 void Fetch(Transfer& transfer, HttpAnswer& answer)
 {
-    ProxySettings proxy;
-    Handle session(OpenSession(transfer.agent, proxy));
-    if (!session.Get())
-        return Failed(answer, GetLastError(), transfer.timeoutMs);
+    UserProxySettings proxy;
     const int timeout = static_cast<int>(transfer.timeoutMs);
-    WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout);
-
     wchar_t current[UrlChars];
     wchar_t host[256];
     wchar_t location[UrlChars];
@@ -259,6 +229,12 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         lstrcpynW(host, parts.lpszHostName, static_cast<int>(parts.dwHostNameLength) + 1);
         // The path runs to the end of the address, with its query.
         const wchar_t* path = parts.dwUrlPathLength + parts.dwExtraInfoLength > 0 ? parts.lpszUrlPath : L"/";
+        // A session a step: a redirect may lead where the settings choose another route.
+        const ProxyChoice route = proxy.For(current, secure ? L"https" : L"http", host, parts.nPort);
+        Handle session(OpenSession(transfer.agent, route));
+        if (!session.Get())
+            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout);
         Handle connection(WinHttpConnect(session.Get(), host, parts.nPort, 0));
         if (!connection.Get())
             return Failed(answer, GetLastError(), transfer.timeoutMs);
@@ -280,17 +256,23 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
         DWORD headerBytes = MaxHeaderBytes;
         WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof headerBytes);
-        ChooseProxy(session.Get(), request, current, proxy);
-        if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-            !WinHttpReceiveResponse(request, nullptr))
-            return Failed(answer, GetLastError(), transfer.timeoutMs);
-        if (HeadersTooLarge(request))
-            return Broken(answer, "the answer's headers are too large");
         DWORD status = 0;
-        DWORD size = sizeof status;
-        if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-            return Failed(answer, GetLastError(), transfer.timeoutMs);
+        // Sent again once at most, with the user's logon for a proxy that asks for credentials.
+        for (bool logonOffered = false;;) {
+            if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+                !WinHttpReceiveResponse(request, nullptr))
+                return Failed(answer, GetLastError(), transfer.timeoutMs);
+            if (HeadersTooLarge(request))
+                return Broken(answer, "the answer's headers are too large");
+            DWORD size = sizeof status;
+            if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                     WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+                return Failed(answer, GetLastError(), transfer.timeoutMs);
+            if (status != HTTP_STATUS_PROXY_AUTH_REQ || logonOffered || Abandoned(transfer) ||
+                !OfferLogonToProxy(request))
+                break;
+            logonOffered = true;
+        }
         answer.opened = true;
         answer.status = static_cast<int>(status);
         {

@@ -448,6 +448,34 @@ def left_click_shows_popup(desktop, program, icon, artefacts, scale=1):
     return above
 
 
+def right_click_during_slide(desktop, program, icon, artefacts=None):
+    """Sliding to the icon, the pop-up comes to lie over it: a right click there opens the menu
+    as on the bare icon, and the pop-up goes."""
+    window, icon_info = icon
+    x = icon_info["left"] + icon_info["width"] // 2
+    y = icon_info["top"] + icon_info["height"] // 2
+    desktop.move_pointer(x, y)
+    desktop.click(1)
+    popup, _ = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
+
+    def over_click():
+        current = desktop.info(popup)
+        return current and current["viewable"] and current["top"] < y < current["top"] + current["height"]
+
+    wait_for("the pop-up to slide over the icon", over_click, timeout=30, interval=0.005)
+    desktop.click(3)
+    menu, _ = wait_for("the menu after a right click over the sliding pop-up",
+                       lambda: desktop.new_windows(program.pid, {window, popup}))[0]
+    check(not (desktop.info(popup) or {}).get("viewable"), "the pop-up stayed up with the menu opened")
+    if artefacts:
+        desktop.screenshot(os.path.join(artefacts, "menu-during-slide.png"))
+    desktop.key("Escape")
+    wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
+    # A right click within a moment of this menu's Escape is lost on Xvfb and trayer, as one
+    # after a row chosen by the keyboard is; a person's next click comes later.
+    time.sleep(0.5)
+
+
 def open_menu(desktop, program, icon, known=()):
     """Opens the tray menu with a right click on the icon; known are windows already open."""
     window, icon_info = icon
@@ -490,6 +518,8 @@ def case_clicks(args, home, edge="bottom", scale=1):
         shots = os.path.join(args.artefacts, "tray-%s-%d00-percent" % (edge, scale))
         above = left_click_shows_popup(desktop, program, icon, shots, scale)
         check(above == (edge == "bottom"), "the pop-up is on the wrong side of the click for a tray at the " + edge)
+        if scale == 1:
+            right_click_during_slide(desktop, program, icon, shots)
         exit_through_menu(desktop, program, icon, folder)
 
 
@@ -617,7 +647,8 @@ def case_exit_error(args, home):
 
 def case_fetch(args, home):
     """A left click on a new day shows the stored rates and fetches beside them; the menu's
-    Refresh fetches again."""
+    Refresh fetches again. A Refresh while the left click's fetch still runs is answered by
+    that fetch: one download, one message box."""
     stale = RATES_DOCUMENT.replace("2099-12-31", "2001-01-02")
     folder = prepare_home(home, stale, SETTINGS.replace("23:59:59", "00:00:00"))
     with RatesServer(args.rates_url) as server, Desktop(home) as desktop:
@@ -643,6 +674,23 @@ def case_fetch(args, home):
         wait_for("the menu to close", lambda: not (desktop.info(menu) or {}).get("viewable"))
         close_report(desktop, program, {window}, program_title(args.program), "the message box")
         check(server.requests() == 2, "requests after Refresh: %d" % server.requests())
+
+        # A new day again, and a bank 4 s late: the Refresh chosen meanwhile waits for the
+        # running fetch, whose end brings the one box.
+        with open(os.path.join(folder, "exrate.xml"), "w") as f:
+            f.write(stale)
+        server.serve_body(RATES_DOCUMENT.replace("2099-12-31", today), after=4)
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2,
+                             icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        popup = wait_for("the pop-up again", lambda: desktop.new_windows(program.pid, {window}))[0][0]
+        wait_for("the fetch under way", lambda: server.requests() == 3)
+        open_menu_item(desktop, program, icon, "r", {popup})
+        os.makedirs(args.artefacts, exist_ok=True)
+        close_report(desktop, program, {window, popup}, program_title(args.program), "the joined Refresh's box",
+                     shot=os.path.join(args.artefacts, "refresh-during-fetch.png"))
+        check(server.requests() == 3, "requests after a Refresh during a fetch: %d" % server.requests())
+        check(stored_date(folder) == today, "the stored date after the joined Refresh: %r" % stored_date(folder))
         exit_through_menu(desktop, program, icon, folder, refreshtime="00:00:00")
 
 

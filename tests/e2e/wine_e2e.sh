@@ -5,7 +5,7 @@
 #    and it slides down to the click's height and goes,
 #  - the menu's History ("h") opens the history window with a chart per currency, drawn from
 #    the stored yearly documents;
-#  - a right click opens the menu; Exit ("e") ends the program, the icon goes and exval.ini
+#  - a right click opens the menu, also with the pop-up sliding over the icon; Exit ("e") ends the program, the icon goes and exval.ini
 #    holds "currency" and "refreshtime";
 #  - against a bank that takes the connection and says nothing (when the program's address is
 #    on 127.0.0.1), a click with a fetch due shows the stored rates at once, the menu opens, and
@@ -189,6 +189,30 @@ menu_windows() {
 }
 has_menu() { [ -n "$(menu_windows)" ]; }
 
+# Sliding down to the icon, the pop-up comes to lie over it: a right click there then opens the
+# menu as on the bare icon.
+over_click() {
+    local top height
+    top=$(popup_value "Absolute upper-left Y") && height=$(popup_value Height) &&
+        [ "$top" -lt "$click_y" ] && [ $((top + height)) -gt "$click_y" ] && popup_shown
+}
+point_at_icon
+xdotool click 1
+if wait_for 20 popup_shown && wait_for 20 over_click; then
+    xdotool click 3
+    if wait_for 5 has_menu; then
+        import -window root "$artefacts/menu-during-slide.png"
+        popup_hidden || fail "the pop-up stayed up with the menu opened during its slide"
+        xdotool key Escape
+        menu_gone() { ! has_menu; }
+        wait_for 10 menu_gone || fail "the menu opened during the slide stayed after Escape"
+    else
+        fail "no menu after a right click on the icon with the pop-up sliding over it"
+    fi
+else
+    fail "the pop-up did not come to lie over the icon as it slid"
+fi
+
 # History: the window with one chart per currency; it stays open until the program ends.
 history_id() { xwininfo -root -tree | grep '"Pelivar - History": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
 history_shown() { [ -n "$(history_id)" ] && xwininfo -id "$(history_id)" | grep -q IsViewable; }
@@ -259,6 +283,24 @@ bank() {
     python3 -c 'import sys, urllib.request as r
 print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1], timeout=10).read().decode().strip())' \
         "http://127.0.0.1:$rates_port/control/$1"
+}
+proxy_control() {
+    python3 -c 'import sys, urllib.request as r
+print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1], timeout=10).read().decode().strip())' \
+        "http://127.0.0.1:$PELIVAR_PROXY_PORT/control/$1"
+}
+# The user's Internet settings with a fixed proxy, in the connection's record that WinHTTP reads;
+# none when the proxy is "".
+proxy_settings() {
+    local key='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
+    if [ -z "$1" ]; then
+        "$wine" reg delete "$key" /v DefaultConnectionSettings /f >/dev/null 2>&1 || true
+        return
+    fi
+    local record
+    record=$(python3 -c 'import struct, sys; p = sys.argv[1].encode()
+print((struct.pack("<IIII", 0x46, 1, 3, len(p)) + p + bytes(40)).hex())' "$1")
+    "$wine" reg add "$key" /v DefaultConnectionSettings /t REG_BINARY /d "$record" /f >/dev/null 2>&1
 }
 # Starts the loopback bank on that port; another test run on this machine may hold it a while.
 start_bank() {
@@ -425,10 +467,16 @@ r.build_opener(r.ProxyHandler({})).open(r.Request(sys.argv[1], data=open(sys.arg
         box_id() { xwininfo -root -tree | grep '"Pelivar": ("pelivar.exe"' | grep -v ' 1x1+' | awk '{print $1}' |
             while read -r id; do xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
         has_box() { [ -n "$(box_id)" ]; }
-        for answer in status refused; do
+        # Between them, through a proxy of the Internet settings that asks for a password.
+        for answer in status proxy refused; do
             if [ "$answer" = status ]; then
                 bank 'mode?name=status&code=503' >/dev/null
+            elif [ "$answer" = proxy ]; then
+                [ -n "${PELIVAR_PROXY_PORT:-}" ] || continue
+                proxy_settings "127.0.0.1:$PELIVAR_PROXY_PORT"
+                proxy_control 'mode?name=auth&schemes=Basic' >/dev/null
             else
+                proxy_settings ""
                 kill "$bank_pid" 2>/dev/null || true
             fi
             point_at_icon

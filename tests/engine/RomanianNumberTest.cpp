@@ -94,6 +94,33 @@ TEST(RomanianNumber, AmountsAsRomanianAccountantsWriteThem)
     }
 }
 
+// Only ASCII digits make an amount, in UTF-8 as in a code page: no other script's digits, nor
+// digits raised, lowered or circled, are read as their ASCII ones.
+TEST(RomanianNumber, OnlyAsciiDigitsMakeAnAmount)
+{
+    const char* const others[] = {
+        "\xef\xbc\x92\xef\xbc\x90",  // full-width "20"
+        "2\xef\xbc\x90",             // one of them full-width
+        "\xef\xbc\x92.\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90",
+        "2,\xef\xbc\x95",            // a full-width decimal
+        "\xd9\xa2\xd9\xa0",          // Arabic-Indic
+        "\xdb\xb2\xdb\xb0",          // Persian
+        "\xe0\xa5\xa8\xe0\xa5\xa6",  // Devanagari
+        "\xc2\xb2",                  // superscript two, UTF-8
+        "\xb2",                      // and in code page 1252
+        "\xe2\x82\x82\xe2\x82\x80",  // subscripts
+        "\xe2\x91\xa1",              // circled two
+        "\xf0\x9d\x9f\x90",          // mathematical bold two
+        "1\xc2\xa0"
+        "000",  // a no-break space between the thousands
+        "?0",   // a character the code page lacks
+    };
+    for (const char* typed : others) {
+        EXPECT_EQ(AmountText(typed), Refused) << '"' << typed << '"';
+        EXPECT_FALSE(WithDecimalComma(typed).has_value()) << '"' << typed << '"';
+    }
+}
+
 TEST(RomanianNumber, AnAmountRoundedToTheBanIsTheOneShown)
 {
     struct Case {

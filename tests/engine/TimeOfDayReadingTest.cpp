@@ -82,5 +82,41 @@ TEST(TimeOfDayReading, AddsTheLocalesMarkersAndSeparator)
     ExpectTable(std::begin(cases), std::end(cases), words);
 }
 
+// A locale's text is written only where the plain reader, whatever the locale, reads it back.
+TEST(TimeOfDayReading, WritesTheLocalesTextOnlyWhereEverySystemReadsItBack)
+{
+    struct Written {
+        const char* localeText;
+        int second;
+        const char* written;
+    };
+    const Written cases[] = {
+        {"13:30:02", Seconds(13, 30, 2), "13:30:02"},
+        {"1:30:02 PM", Seconds(13, 30, 2), "1:30:02 PM"},
+        {"01:30:02 PM", Seconds(13, 30, 2), "01:30:02 PM"},
+        {"07:05:09", Seconds(7, 5, 9), "07:05:09"},
+        {"15.45.07", Seconds(15, 45, 7), "15:45:07"},                           // Finnish
+        {"3:45:07 \xce\xbc.\xce\xbc.", Seconds(15, 45, 7), "15:45:07"},         // Greek
+        {"\xe4\xb8\x8b\xe5\x8d\x88 03:45:07", Seconds(15, 45, 7), "15:45:07"},  // Taiwanese
+        {"15\xe6\x99\x82"
+         "45\xe5\x88\x86"
+         "07\xe7\xa7\x92",
+         Seconds(15, 45, 7), "15:45:07"},
+        {"9:05:07\xc2\xa0"
+         "AM",
+         Seconds(9, 5, 7), "9:05:07"},                 // a no-break space is no ASCII blank
+        {"13:30", Seconds(13, 30, 2), "13:30:02"},     // the seconds dropped
+        {"1:30:02 PM", Seconds(1, 30, 2), "1:30:02"},  // read as another time
+        {"0:00:00", 0, "0:00:00"},
+        {"", Seconds(23, 59, 59), "23:59:59"},
+    };
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.localeText);
+        EXPECT_EQ(PortableTimeOfDayText(c.localeText, c.second), c.written);
+        EXPECT_EQ(ReadPlainTimeOfDay(PortableTimeOfDayText(c.localeText, c.second)), c.second);
+    }
+    EXPECT_EQ(PlainTimeOfDayText(Seconds(7, 5, 9)), "7:05:09");
+}
+
 }  // namespace
 }  // namespace pelivar

@@ -50,6 +50,8 @@ std::string ToString(const Rect& rect)
 FakeLabel::~FakeLabel()
 {
     Forget(m_toolkit.labels, this);
+    if (forget)
+        forget();
 }
 
 Size FakeLabel::NaturalSize() const
@@ -104,6 +106,12 @@ void FakePopupForm::Hide()
 {
     visible = false;
     m_toolkit.Log("form.hide");
+}
+
+void FakePopupForm::PressRightButton(Point at)
+{
+    if (visible && m_onRightButtonDown)
+        m_onRightButtonDown(at);
 }
 
 void FakePopupForm::BringToFront()
@@ -469,10 +477,86 @@ void FakeFormWindow::Show()
     m_toolkit.Log("formwindow.show " + title);
 }
 
+void FakeFormWindow::ShowModal()
+{
+    visible = true;
+    modal = true;
+    ++shows;
+    m_toolkit.Log("formwindow.modal " + title);
+    m_toolkit.modalShown.push_back(Shown());
+    if (!m_toolkit.modalAnswers.empty()) {
+        auto answer = std::move(m_toolkit.modalAnswers.front());
+        m_toolkit.modalAnswers.pop_front();
+        answer(*this);
+    }
+    if (visible)
+        Close();
+}
+
+void FakeFormWindow::Hide()
+{
+    visible = false;
+    m_toolkit.Log("formwindow.hide " + title);
+}
+
 void FakeFormWindow::Close()
 {
     visible = false;
     m_toolkit.Log("formwindow.close " + title);
+}
+
+bool FakeFormWindow::PressEnter()
+{
+    auto* button = dynamic_cast<FakeFormButton*>(defaultButton);
+    if (!button)
+        return false;
+    button->Click();
+    return true;
+}
+
+bool FakeFormWindow::PressEscape()
+{
+    auto* button = dynamic_cast<FakeFormButton*>(cancelButton);
+    if (!button)
+        return false;
+    button->Click();
+    return true;
+}
+
+ShownForm FakeFormWindow::Shown() const
+{
+    ShownForm shown;
+    shown.title = title;
+    shown.clientSize = clientSize;
+    for (const FakeLabel* label : labels) {
+        shown.labels.push_back({label->caption, label->bounds, label->font});
+        if (label->link)
+            shown.linkHint = label->hint;
+    }
+    for (const FakeFormEdit* edit : edits)
+        shown.edits.push_back({edit->text, edit->bounds, {}});
+    for (const FakeFormButton* button : buttons)
+        shown.buttons.push_back({button->text, button->bounds, button->font});
+    for (const FakeFormTimeField* field : timeFields) {
+        shown.times.push_back(field->time);
+        shown.timeBounds.push_back(field->bounds);
+    }
+    for (const FakeFormFrame* frame : frames)
+        shown.frames.push_back(frame->bounds);
+    if (const auto* button = dynamic_cast<const FakeFormButton*>(defaultButton))
+        shown.defaultButton = button->text;
+    if (const auto* button = dynamic_cast<const FakeFormButton*>(cancelButton))
+        shown.cancelButton = button->text;
+    return shown;
+}
+
+FakeFormButton* FakeFormWindow::ButtonFor(const std::string& text) const
+{
+    for (FakeFormButton* button : buttons) {
+        if (button->text == text)
+            return button;
+    }
+    return nullptr;
 }
 
 template <typename Control>
@@ -489,9 +573,29 @@ std::unique_ptr<Control> FakeFormWindow::Made(std::vector<Control*>& list, const
     return control;
 }
 
-std::unique_ptr<FormText> FakeFormWindow::CreateText()
+std::unique_ptr<Label> FakeFormWindow::MadeLabel(bool link)
 {
-    return Made(texts, "text");
+    auto label = std::make_unique<FakeLabel>(m_toolkit, "");
+    FakeLabel* made = label.get();
+    made->link = link;
+    made->handCursor = link;
+    labels.push_back(made);
+    placed.emplace_back(link ? "link" : "label", &made->bounds);
+    made->forget = [this, made] {
+        Forget(labels, made);
+        std::erase_if(placed, [made](const auto& entry) { return entry.second == &made->bounds; });
+    };
+    return label;
+}
+
+std::unique_ptr<Label> FakeFormWindow::CreateLabel()
+{
+    return MadeLabel(false);
+}
+
+std::unique_ptr<Label> FakeFormWindow::CreateLink()
+{
+    return MadeLabel(true);
 }
 
 std::unique_ptr<FormEdit> FakeFormWindow::CreateEdit()
@@ -512,6 +616,20 @@ std::unique_ptr<FormDateField> FakeFormWindow::CreateDateField()
 std::unique_ptr<FormChoice> FakeFormWindow::CreateChoice()
 {
     return Made(choices, "choice");
+}
+
+std::unique_ptr<FormTimeField> FakeFormWindow::CreateTimeField()
+{
+    return Made(timeFields, "time field");
+}
+
+std::unique_ptr<FormFrame> FakeFormWindow::CreateFrame(FrameStyle style)
+{
+    auto frame = std::make_unique<FakeFormFrame>(style);
+    FakeFormFrame* made = frame.get();
+    frames.push_back(made);
+    made->forget = [this, made] { Forget(frames, made); };
+    return frame;
 }
 
 std::unique_ptr<FormWindow> FakeToolkit::CreateFormWindow()
@@ -569,33 +687,6 @@ int FakeToolkit::RunBackgroundWork()
         ++count;
     }
     return count;
-}
-
-OptionsDialogResult FakeToolkit::ShowOptionsDialog(const OptionsDialogArgs& args)
-{
-    optionsShown.push_back(args);
-    Log("options");
-    if (optionsAnswers.empty())
-        return {};
-    auto answer = std::move(optionsAnswers.front());
-    optionsAnswers.pop_front();
-    return answer(args);
-}
-
-void FakeToolkit::AnswerOptions(OptionsDialogResult result)
-{
-    optionsAnswers.push_back([result](const OptionsDialogArgs&) { return result; });
-}
-
-void FakeToolkit::ShowAboutBox(const AboutBoxArgs& args)
-{
-    aboutShown.push_back(args);
-    Log("about");
-    if (aboutAnswers.empty())
-        return;
-    auto answer = std::move(aboutAnswers.front());
-    aboutAnswers.pop_front();
-    answer(args);
 }
 
 void FakeToolkit::ShowMessage(const std::string& text, MessageKind kind)

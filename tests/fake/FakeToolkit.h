@@ -20,6 +20,7 @@ class FakeLabel : public Label {
 public:
     FakeLabel(FakeToolkit& toolkit, std::string role) : role(std::move(role)), m_toolkit(toolkit) {}
     ~FakeLabel() override;
+    std::function<void()> forget;  // set by a form window
 
     void SetCaption(const std::string& caption) override { this->caption = caption; }
     Size NaturalSize() const override;
@@ -42,6 +43,7 @@ public:
     Alignment alignment = Alignment::Left;
     bool handCursor = false;
     std::string hint;
+    bool link = false;  // made as a form window's link text
 
 private:
     FakeToolkit& m_toolkit;
@@ -60,7 +62,14 @@ public:
     bool Visible() const override { return visible; }
     void BringToFront() override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
+    void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override
+    {
+        m_onRightButtonDown = std::move(onRightButtonDown);
+    }
     std::unique_ptr<Label> CreateLabel(const std::string& role) override;
+
+    // A right button press on the shown form, at a point of the screen.
+    void PressRightButton(Point at);
 
     Rect bounds;
     int innerBorder = 0;
@@ -71,6 +80,7 @@ public:
 private:
     FakeToolkit& m_toolkit;
     std::function<void()> m_onActivate;
+    std::function<void(Point)> m_onRightButtonDown;
 };
 
 class FakeTimer : public Timer {
@@ -222,21 +232,8 @@ private:
     std::function<void(int)> m_onWheel;
 };
 
-// The controls of a fake form window: what the form set, and what a user does to them.
-class FakeFormText : public FormText {
-public:
-    ~FakeFormText() override
-    {
-        if (forget)
-            forget();
-    }
-    std::function<void()> forget;  // set by the window
-    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
-    void SetText(const std::string& text) override { this->text = text; }
-    Rect bounds;
-    std::string text;
-};
-
+// The controls of a fake form window: what the form set, and what a user does to them; a form
+// window's static texts are FakeLabels.
 class FakeFormEdit : public FormEdit {
 public:
     ~FakeFormEdit() override
@@ -268,10 +265,12 @@ public:
     std::function<void()> forget;  // set by the window
     void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
     void SetText(const std::string& text) override { this->text = text; }
+    void SetFont(const Font& font) override { this->font = font; }
     void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
     void Click();
     Rect bounds;
     std::string text;
+    Font font;  // empty name: the dialogs' font
 
 private:
     std::function<void()> m_onClick;
@@ -321,6 +320,55 @@ private:
     std::function<void()> m_onChange;
 };
 
+class FakeFormTimeField : public FormTimeField {
+public:
+    ~FakeFormTimeField() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    void SetTime(double timeOfDay) override { time = timeOfDay; }
+    double Time() const override { return time; }
+    Rect bounds;
+    double time = 0;
+};
+
+class FakeFormFrame : public FormFrame {
+public:
+    explicit FakeFormFrame(FrameStyle style) : style(style) {}
+    ~FakeFormFrame() override
+    {
+        if (forget)
+            forget();
+    }
+    std::function<void()> forget;  // set by the window
+    void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
+    const FrameStyle style;
+    Rect bounds;
+};
+
+// What a form window showed as it was shown modally, kept after the window has gone.
+struct ShownForm {
+    struct Text {
+        std::string text;
+        Rect bounds;
+        Font font;
+    };
+    std::string title;
+    Size clientSize;
+    std::vector<Text> labels;
+    std::vector<Text> edits;
+    std::vector<Text> buttons;
+    std::vector<double> times;
+    std::vector<Rect> timeBounds;
+    std::vector<Rect> frames;
+    std::string defaultButton;
+    std::string cancelButton;
+    std::string linkHint;  // of its link text
+};
+
 class FakeFormWindow : public FormWindow {
 public:
     explicit FakeFormWindow(FakeToolkit& toolkit) : m_toolkit(toolkit) {}
@@ -329,33 +377,56 @@ public:
     void SetTitle(const std::string& title) override { this->title = title; }
     void SetClientSize(Size size) override { clientSize = size; }
     void Show() override;
+    // Runs the next of the toolkit's modal answers, if any, on this window; a window the answer
+    // leaves open is closed with its close box.
+    void ShowModal() override;
+    void Hide() override;
     bool Visible() const override { return visible; }
+    void SetDefaultButton(FormButton& button) override { defaultButton = &button; }
+    void SetCancelButton(FormButton& button) override { cancelButton = &button; }
     // The user closes the window with its close box.
     void Close();
-    std::unique_ptr<FormText> CreateText() override;
+    // The user presses Enter, or Esc (false when no button answers the key).
+    bool PressEnter();
+    bool PressEscape();
+    std::unique_ptr<Label> CreateLabel() override;
+    std::unique_ptr<Label> CreateLink() override;
     std::unique_ptr<FormEdit> CreateEdit() override;
     std::unique_ptr<FormButton> CreateButton() override;
     std::unique_ptr<FormDateField> CreateDateField() override;
     std::unique_ptr<FormChoice> CreateChoice() override;
+    std::unique_ptr<FormTimeField> CreateTimeField() override;
+    std::unique_ptr<FormFrame> CreateFrame(FrameStyle style) override;
+    // What the window shows now.
+    ShownForm Shown() const;
+    // The first button with this text; nullptr when there is none.
+    FakeFormButton* ButtonFor(const std::string& text) const;
 
     // The controls the form made, in creation order; a test must not use one the form has
     // destroyed.
-    std::vector<FakeFormText*> texts;
+    std::vector<FakeLabel*> labels;
     std::vector<FakeFormEdit*> edits;
     std::vector<FakeFormButton*> buttons;
     std::vector<FakeFormDateField*> dateFields;
     std::vector<FakeFormChoice*> choices;
-    // Every control's bounds, for checking that none overlaps another or leaves the client area.
+    std::vector<FakeFormTimeField*> timeFields;
+    std::vector<FakeFormFrame*> frames;
+    FormButton* defaultButton = nullptr;
+    FormButton* cancelButton = nullptr;
+    // Every control's bounds (the frames' not: they hold controls), for checking that none overlaps another or leaves
+    // the client area.
     std::vector<std::pair<std::string, const Rect*>> placed;
 
     std::string title;
     Size clientSize;
     bool visible = false;
+    bool modal = false;
     int shows = 0;
 
 private:
     template <typename Control>
     std::unique_ptr<Control> Made(std::vector<Control*>& list, const char* kind);
+    std::unique_ptr<Label> MadeLabel(bool link);
     FakeToolkit& m_toolkit;
 };
 
@@ -386,8 +457,6 @@ public:
     bool AskRunningProgram(const std::string& name) override;
     // Keeps the work for RunBackgroundWork: the tests decide when the worker has finished.
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
-    OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) override;
-    void ShowAboutBox(const AboutBoxArgs& args) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
 
@@ -404,11 +473,13 @@ public:
     int RunBackgroundWork();
     std::size_t BackgroundWaiting() const { return m_background.size(); }
     long Now() const { return m_now; }
-    // Answers of the next modal dialogs, in order; an options dialog without a queued
-    // answer is cancelled. An answer may click on things before it returns.
-    std::deque<std::function<OptionsDialogResult(const OptionsDialogArgs&)>> optionsAnswers;
-    void AnswerOptions(OptionsDialogResult result);
-    std::deque<std::function<void(const AboutBoxArgs&)>> aboutAnswers;
+    // What the user does in the next form windows shown modally, in order (a modal window shown
+    // while another is open takes the next answer); a window without a queued answer, or one
+    // its answer leaves open, is closed with its close box. An answer may click on other things
+    // before it returns.
+    std::deque<std::function<void(FakeFormWindow&)>> modalAnswers;
+    // The forms shown modally, in order, as they opened.
+    std::vector<ShownForm> modalShown;
     // Runs inside Run() in place of an event loop.
     std::function<void()> onRun;
     int exitCode = 0;
@@ -439,8 +510,6 @@ public:
     std::vector<MessageKind> messageKinds;  // of each of messages
     std::vector<std::string> errorReports;
     std::vector<std::string> openedAddresses;
-    std::vector<OptionsDialogArgs> optionsShown;
-    std::vector<AboutBoxArgs> aboutShown;
     int applicationWindowHides = 0;
     bool terminated = false;
 

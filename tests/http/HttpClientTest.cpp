@@ -118,6 +118,32 @@ TEST_F(HttpClientTest, GoesThroughTheProxyNamedByTheEnvironment)
     EXPECT_TRUE(received.body == server.Fetch("/mode/doc?date=2026-12-15"));
 }
 
+TEST_F(HttpClientTest, AProxyThatAsksForCredentialsIsSeenAsSuch)
+{
+    LoopbackProxy proxy;
+    if (!proxy.Running())
+        GTEST_SKIP() << "no test proxy (python3) here";
+    proxy.AskForCredentials("Basic");
+    struct Case {
+        const char* variable;
+        std::string url;
+    } cases[] = {
+        {"http_proxy", server.Url("/mode/doc")},
+        // The tunnel to an https server is what the proxy refuses.
+        {"https_proxy", "https://127.0.0.1:" + std::to_string(server.Port()) + "/mode/doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScopedEnv setting(c.variable, "http://" + proxy.Address());
+        proxy.Reset();
+        proxy.AskForCredentials("Basic");
+        const Received received = Get(*platform.http, c.url);
+        EXPECT_TRUE(received.answer.opened);
+        EXPECT_EQ(received.answer.status, 407);
+        EXPECT_EQ(proxy.RequestCount(), 1);
+    }
+}
+
 // With the test server's certificate trusted, TLS works, and a verified fetch never lets
 // itself be redirected to plain http.
 class TrustedTlsTest : public HttpClientTest {

@@ -148,6 +148,7 @@ TEST_F(RefreshCheckTest, AFailedFetchSaysWhy)
         const char* text;
     } cases[] = {
         {"status?code=503", FetchFailure::Status, "HTTP 503"},
+        {"status?code=407", FetchFailure::ProxyAuth, "the proxy asks for a password"},
         {"html", FetchFailure::NotRatesDocument, "the answer is not a rates document"},
         {"doc?date=2026-02-30", FetchFailure::BadDate,
          "the rates document has an impossible or future date (2026-02-30)"},

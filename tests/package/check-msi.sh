@@ -5,6 +5,10 @@
 # older version is replaced, the same version built again replaces the installed one, a
 # downgrade is refused, and the uninstall leaves nothing behind but the user's own files.
 # The installed programs are never started (the tray program would fetch from the bank).
+# The package's own actions, which end a running program and start the new one, are 32-bit code
+# that this machine cannot run (Wine's installer then waits for them for ever): they are checked
+# in the package's tables here, and the copies installed here are the same packages without them
+# in the sequence. check-msi-running.sh runs them, built for x86_64.
 #   tests/package/check-msi.sh dist/Pelivar-<version>-x86.msi <version> <win32 build folder>
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,15 +18,11 @@ build=${3:?usage: check-msi.sh MSI VERSION WIN32_BUILD}
 failed=0
 fail() { echo "check-msi: $*" >&2; failed=1; }
 
-source tests/support/find-tool.sh
-wine=$(find_tool wine64) || { echo "check-msi: wine64 is missing (scripts/setup.sh --tests)" >&2; exit 1; }
-wineserver=$(find_tool wineserver64 wineserver) || { echo "check-msi: wineserver is missing" >&2; exit 1; }
-
 work=$PWD/build/msi-test
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+source tests/package/msi-support.sh
 # Silent installs need no display; none is used, so no window can land on a user's screen.
 unset DISPLAY WAYLAND_DISPLAY
-seconds_since() { echo "$(date +%s.%N) $1" | awk '{printf "%.1f", $1 - $2}'; }
 cleanup() { "$wineserver" -k 2>/dev/null || true; }
 trap cleanup EXIT
 "$wineserver" -k 2>/dev/null || true
@@ -30,9 +30,43 @@ trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$work"
 
+# The installer's actions: the 32-bit DLL built, and in the sequence around the weighing up of
+# the files (InstallValidate) and the removal of an older version, the start last, never in an
+# uninstall.
+actions=$(msiinfo export "$msi" CustomAction | tr -d '\r')
+for entry in EndRunningPelivar StartPelivar; do
+    # Type 65: a DLL's entry from the Binary table, run at once as the installing user, its
+    # failure ignored.
+    grep -qxP "$entry\t65\tInstallerActions\t$entry\t" <<<"$actions" || fail "the action $entry is not as built: $actions"
+done
+msiinfo extract "$msi" Binary.InstallerActions | cmp -s - "$build/bin/InstallerActions.dll" ||
+    fail "the package's InstallerActions is not the built DLL"
+i686-w64-mingw32-objdump -f "$build/bin/InstallerActions.dll" | grep -q 'file format pei-i386' ||
+    fail "InstallerActions.dll is not 32-bit x86 code"
+# Extracted alone into a temporary folder: no MinGW runtime DLL beside it.
+imports=$(i686-w64-mingw32-objdump -p "$build/bin/InstallerActions.dll" | awk '/DLL Name:/ {print tolower($3)}' | sort | tr '\n' ' ')
+[ "$imports" = "advapi32.dll kernel32.dll msi.dll msvcrt.dll user32.dll " ] || fail "InstallerActions.dll imports $imports"
+sequence() { msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | awk -F'\t' -v action="$1" '$1 == action {print $3}'; }
+condition() { msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | awk -F'\t' -v action="$1" '$1 == action {print $2}'; }
+[ "$(sequence CostFinalize)" -lt "$(sequence EndRunningPelivar)" ] && [ "$(sequence EndRunningPelivar)" -lt "$(sequence InstallValidate)" ] &&
+    [ "$(sequence InstallValidate)" -lt "$(sequence RemoveExistingProducts)" ] &&
+    [ "$(sequence RemoveExistingProducts)" -lt "$(sequence InstallFiles)" ] &&
+    [ "$(sequence InstallFinalize)" -lt "$(sequence StartPelivar)" ] ||
+    fail "the sequence: $(msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | sort -t$'\t' -k3 -n | awk -F'\t' 'NR > 3 {printf "%s %s, ", $1, $3}')"
+[ -z "$(condition EndRunningPelivar)" ] || fail "EndRunningPelivar runs only if $(condition EndRunningPelivar)"
+[ "$(condition StartPelivar)" = 'PelivarWasRunning AND NOT (REMOVE~="ALL")' ] || fail "StartPelivar runs if $(condition StartPelivar)"
+without_actions() {
+    local action
+    for action in EndRunningPelivar StartPelivar; do
+        msibuild "$1" -q "DELETE FROM \`InstallExecuteSequence\` WHERE \`Action\` = '$action'"
+    done
+}
+
 # The same .wxs at an older version, and at this version again (a new product code).
 packaging/windows/build-msi.sh 1.0.0 "$build" "$work/Pelivar-1.0.0-x86.msi"
 packaging/windows/build-msi.sh "$version" "$build" "$work/Pelivar-$version-rebuilt.msi"
+cp "$msi" "$work/Pelivar-$version-x86.msi"
+for package in "$work"/*.msi; do without_actions "$package"; done
 
 started=$(date +%s.%N)
 "$wine" wineboot --init >/dev/null 2>&1
@@ -42,9 +76,6 @@ prefix_time=$(seconds_since "$started")
 drive=$WINEPREFIX/drive_c
 folder="$drive/Program Files (x86)/Pelivar"
 appdata=$drive/users/$(id -un)/AppData/Roaming
-uninstall_keys=('HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
-                'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall')
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 
 # Runs msiexec and waits for every process of the prefix; prints its exit code, which Wine
 # cuts to 8 bits (1603 arrives as 67).
@@ -54,17 +85,6 @@ msiexec() {
     "$wineserver" -w
     echo "$status"
 }
-reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
-# One line per installed Pelivar: its uninstall key and version.
-installed() {
-    local key
-    for key in "${uninstall_keys[@]}"; do
-        reg_query "$key" /s | awk '/^HKEY_/ {key = $0}
-            $1 == "DisplayName" && $3 == "Pelivar" {name[key] = 1}
-            $1 == "DisplayVersion" {shown[key] = $3}
-            END {for (k in name) print k, shown[k]}'
-    done
-}
 
 started=$(date +%s.%N)
 status=$(msiexec /i "$work/Pelivar-1.0.0-x86.msi")
@@ -73,7 +93,7 @@ fresh_time=$(seconds_since "$started")
 [ "$(installed | awk '{print $2}')" = 1.0.0 ] || fail "after installing 1.0.0: $(installed)"
 
 started=$(date +%s.%N)
-status=$(msiexec /i "$msi")
+status=$(msiexec /i "$work/Pelivar-$version-x86.msi")
 upgrade_time=$(seconds_since "$started")
 [ "$status" = 0 ] || fail "installing $version over 1.0.0 ended with $status"
 

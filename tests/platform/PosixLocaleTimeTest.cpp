@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/Platform.h"
 
@@ -94,6 +95,52 @@ TEST_P(PosixLocaleTimeTest, WritesTheLocaleFormAndReadsEveryForm)
     for (const char* bad : {"", "abc", "25:00", "12:60", "13:30 PM"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(timeText.Parse(bad).has_value());
+    }
+}
+
+// A settings file survives a change of region format: every second written under one locale
+// reads back as the same second under another; where the locale's own form is one the others
+// cannot read, the plain "H:MM:SS" is written instead.
+TEST(PosixLocaleTime, WrittenUnderOneRegionFormatReadsBackUnderAnother)
+{
+    struct Writer {
+        const char* locale;
+        const char* written;  // 15:45:07 as written there
+    };
+    const Writer writers[] = {
+        {"fi_FI.UTF-8", "15:45:07"},    {"el_GR.UTF-8", "15:45:07"}, {"zh_TW.UTF-8", "15:45:07"},
+        {"en_US.UTF-8", "03:45:07 PM"}, {"de_DE.UTF-8", "15:45:07"},
+    };
+    Platform platform = MakePlatform();
+    TimeOfDayText& timeText = *platform.timeText;
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.locale);
+        std::vector<std::string> written;
+        {
+            LocaleScope scope(writer.locale);
+            if (!scope.Ok()) {
+                ADD_FAILURE() << writer.locale << " is not installed (scripts/setup.sh --tests generates it)";
+                continue;
+            }
+            EXPECT_EQ(timeText.Format((15 * 3600 + 45 * 60 + 7) / 86400.0), writer.written);
+            for (long second = 0; second < 86400; ++second)
+                written.push_back(timeText.Format(second / 86400.0));
+        }
+        for (const char* reader : {"en_US.UTF-8", "C"}) {
+            SCOPED_TRACE(reader);
+            LocaleScope scope(reader);
+            ASSERT_TRUE(scope.Ok());
+            long wrong = 0;
+            std::string firstWrong;
+            for (long second = 0; second < 86400; ++second) {
+                const std::optional<double> parsed = timeText.Parse(written[static_cast<std::size_t>(second)]);
+                if (!parsed || std::lround(*parsed * 86400) != second) {
+                    if (wrong++ == 0)
+                        firstWrong = written[static_cast<std::size_t>(second)];
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
+        }
     }
 }
 

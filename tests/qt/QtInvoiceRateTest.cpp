@@ -291,5 +291,51 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
               "date, Today, Tomorrow, Copy, Copy, Copy, amount 1.000, choice EUR, date");
 }
 
+// Only ASCII digits make an amount, as on Windows: digits of other scripts pasted are no amount.
+TEST(QtInvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    InvoiceRateWindow window(toolkit, source, clock);
+    window.Open();
+    window.ChooseDay(Day(2026, 4, 14));
+    QWidget* form = WindowTitled("Pelivar - Invoice rate");
+    ASSERT_NE(form, nullptr);
+    QLineEdit* amount = nullptr;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QDateEdit*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+            amount = edit;
+    }
+    ASSERT_NE(amount, nullptr);
+    const char* const NoAmount = "Type an amount, like 1.000,50.";
+    struct Case {
+        const char16_t* pasted;
+        const char* line;
+    };
+    const Case cases[] = {
+        {u"2.000", "2.000,00 EUR = 10.192,00 RON"},
+        {u"\xff12.\xff10\xff10\xff10", NoAmount},  // full-width
+        {u"2\xff10", NoAmount},
+        {u"\x0662\x0660", NoAmount},  // Arabic-Indic
+        {u"\x00b2", NoAmount},        // superscript two
+        {u"\xd835\xdfd0", NoAmount},  // mathematical bold two
+        {u"1.000,50", "1.000,50 EUR = 5.098,55 RON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        amount->clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf16(c.pasted));
+        amount->paste();
+        EXPECT_EQ(amount->text(), QString::fromUtf16(c.pasted)) << "the field shows what was pasted";
+        EXPECT_EQ(window.ToRonText(), c.line);
+    }
+}
+
 }  // namespace
 }  // namespace pelivar

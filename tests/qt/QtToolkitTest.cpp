@@ -1,10 +1,12 @@
 // The Qt back end's rules that the fake toolkit cannot show: the choice of display, the
-// labels' plain text and natural size, the options dialog's round trip of its values, and the
-// History window's painting and worker.
+// labels' plain text and natural size, the options dialog's round trip of its values and its
+// keys, and the History window's painting and worker.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -30,17 +33,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/DateTime.h"
 #include "ui/AboutBox.h"
-#include "ui/DialogFit.h"
 #include "ui/history/HistoryWindow.h"
-#include "platform/qt/QtAboutBox.h"
 #include "platform/qt/QtDisplayCheck.h"
 #include "platform/qt/QtDrawnWindow.h"
 #include "ui/history/ChartStyle.h"
 #include "platform/qt/QtLabel.h"
-#include "platform/qt/QtOptionsDialog.h"
+#include "platform/qt/QtFormWindow.h"
 #include "platform/qt/QtPopupForm.h"
 #include "platform/qt/QtToolkit.h"
+#include "ui/ModalResult.h"
 #include "ui/OptionsDialog.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,7 +106,7 @@ protected:
     }
     static void TearDownTestSuite() { s_toolkit.reset(); }
 
-    static const Toolkit& Measurer() { return *s_toolkit; }
+    static QtToolkit& Kit() { return *s_toolkit; }
 
 private:
     static inline std::unique_ptr<QtToolkit> s_toolkit;
@@ -171,18 +174,69 @@ TEST_F(QtLabelTest, BoundsAreInsideTheInnerBorder)
     EXPECT_EQ(form.geometry(), QRect(-70, 545, 150, 145));
 }
 
-using QtOptionsDialogTest = QtWidgetTest;
-
-OptionsDialogArgs OptionsArgs(const std::string& currencies, double timeOfDay)
+// The pop-up comes to lie over the tray icon as it slides there: a right press on it or on its
+// labels reaches the program, and a left click on a label is still the label's.
+TEST_F(QtLabelTest, ARightPressOnThePopupOrItsLabelsReachesTheProgram)
 {
-    return OptionsDialogLayout(currencies, timeOfDay);
+    QtPopupForm form;
+    form.SetInnerBorder(2);
+    std::unique_ptr<Label> rates = form.CreateLabel("rates");
+    rates->SetBounds({0, 0, 100, 40});
+    int clicks = 0;
+    rates->SetOnClick([&] { ++clicks; });
+    std::vector<QPoint> presses;
+    form.SetOnRightButtonDown([&](Point at) { presses.emplace_back(at.x, at.y); });
+    form.SetBounds({300, 200, 104, 44});
+    form.Show();
+    const auto click = [](QWidget& widget, QPoint at, Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&widget, &release);
+        QApplication::processEvents();
+    };
+    auto& label = dynamic_cast<QtLabel&>(*rates);
+    click(label, {10, 10}, Qt::RightButton);
+    click(form, {1, 43}, Qt::RightButton);
+    EXPECT_EQ(presses, (std::vector<QPoint>{QPoint(312, 212), QPoint(301, 243)}));
+    EXPECT_EQ(clicks, 0);
+    click(label, {10, 10}, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(presses.size(), 2u);
 }
 
-// Answers the dialog from the event loop once it is open.
-OptionsDialogResult Answer(QtOptionsDialog& dialog, bool accept)
+using QtOptionsDialogTest = QtWidgetTest;
+
+// The form window shown with this title, once the event loop runs.
+QtFormWindow* ShownForm(const QString& title)
 {
-    QTimer::singleShot(0, &dialog, [&dialog, accept] { accept ? dialog.accept() : dialog.reject(); });
-    return dialog.Run();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == title)
+            if (auto* form = dynamic_cast<QtFormWindow*>(window))
+                return form;
+    }
+    return nullptr;
+}
+
+// Plays the user once the form with this title is up; a form the user leaves open is closed.
+void WithUser(const QString& title, std::function<void(QtFormWindow&)> user)
+{
+    QTimer::singleShot(0, [title, user = std::move(user)] {
+        QtFormWindow* form = ShownForm(title);
+        ASSERT_NE(form, nullptr) << title.toStdString() << " is not shown";
+        user(*form);
+        if (form->isVisible())
+            form->close();
+    });
+}
+
+QPushButton* ButtonOf(QWidget& form, const QString& text)
+{
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
 }
 
 TEST_F(QtOptionsDialogTest, OkGivesBackWhatItShowsAndCancelNothing)
@@ -200,26 +254,81 @@ TEST_F(QtOptionsDialogTest, OkGivesBackWhatItShowsAndCancelNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currencies);
-        QtOptionsDialog dialog(OptionsArgs(c.currencies, c.timeOfDay));
-        EXPECT_EQ(dialog.size(), QSize(297, 156));
-        EXPECT_EQ(dialog.windowTitle(), QString("Options"));
-        const OptionsDialogResult ok = Answer(dialog, true);
-        EXPECT_TRUE(ok.ok);
-        EXPECT_EQ(ok.currencies, c.currencies);
-        EXPECT_NEAR(ok.timeOfDay, c.expected, 0.001 * second);
+        OptionsDialog dialog(Kit());
+        dialog.currencies = c.currencies;
+        dialog.SetTime(c.timeOfDay);
+        WithUser("Options", [](QtFormWindow& form) {
+            // The written size is the least; the layout gives the window its size.
+            EXPECT_GE(form.width(), 297);
+            EXPECT_GE(form.height(), 156);
+            EXPECT_EQ(form.minimumSize(), form.maximumSize());
+            ASSERT_NE(ButtonOf(form, "OK"), nullptr);
+            ButtonOf(form, "OK")->click();
+        });
+        EXPECT_EQ(dialog.ShowModal(), ModalResult::Ok);
+        EXPECT_EQ(dialog.currencies, c.currencies);
+        EXPECT_NEAR(TimeOfDay(dialog.refreshTime), c.expected, 0.001 * second);
 
-        QtOptionsDialog again(OptionsArgs(c.currencies, c.timeOfDay));
-        EXPECT_FALSE(Answer(again, false).ok);
+        OptionsDialog again(Kit());
+        again.currencies = c.currencies;
+        WithUser("Options", [](QtFormWindow& form) {
+            form.findChild<QLineEdit*>()->setText("CHF");
+            ButtonOf(form, "Cancel")->click();
+        });
+        EXPECT_EQ(again.ShowModal(), ModalResult::Cancel);
+        EXPECT_EQ(again.currencies, c.currencies);
     }
 }
 
 TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
 {
-    QtOptionsDialog dialog(OptionsArgs("EUR", 0.5));
-    auto* picker = dialog.findChild<QTimeEdit*>();
-    ASSERT_NE(picker, nullptr);
-    EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
-    EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+    OptionsDialog dialog(Kit());
+    dialog.currencies = "EUR";
+    dialog.SetTime(0.5);
+    bool seen = false;
+    WithUser("Options", [&](QtFormWindow& form) {
+        seen = true;
+        auto* picker = form.findChild<QTimeEdit*>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
+        EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(seen);
+}
+
+// The edit box has the focus as the dialog comes up; Enter there is OK, Esc is Cancel, and the
+// about box closes on either.
+TEST_F(QtOptionsDialogTest, EnterIsOkAndEscIsCancel)
+{
+    struct Case {
+        const char* name;
+        int key;
+        ModalResult result;
+    } cases[] = {{"Enter", Qt::Key_Return, ModalResult::Ok}, {"Esc", Qt::Key_Escape, ModalResult::Cancel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsDialog dialog(Kit());
+        dialog.currencies = "EUR";
+        WithUser("Options", [&c](QtFormWindow& form) {
+            auto* edit = qobject_cast<QLineEdit*>(form.focusWidget());
+            ASSERT_NE(edit, nullptr) << "the edit box has the focus";
+            edit->setText("huf");
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(edit, &press);
+            EXPECT_FALSE(form.isVisible());
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_EQ(dialog.currencies, c.result == ModalResult::Ok ? "huf" : "EUR");
+
+        AboutBox box(Kit());
+        WithUser("About", [&c](QtFormWindow& form) {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(form.focusWidget() ? form.focusWidget() : &form, &press);
+            EXPECT_FALSE(form.isVisible());
+        });
+        box.ShowModal();
+    }
 }
 
 using QtDrawnWindowTest = QtWidgetTest;
@@ -256,7 +365,7 @@ TEST_F(QtDrawnWindowTest, WheelNotchesAndAPlaceInsideTheScreen)
     grown.hide();
 }
 
-using QtDialogFitTest = QtWidgetTest;
+using QtDialogLayoutTest = QtWidgetTest;
 
 // A control as a person reads it: where it lies in the dialog and whether its whole text shows.
 struct ShownControl {
@@ -325,7 +434,7 @@ void ExpectReadable(QWidget& dialog)
 }
 
 // The system font, and one 1.5 times larger.
-TEST_F(QtDialogFitTest, DialogsShowTheirWholeTextInTheSystemFont)
+TEST_F(QtDialogLayoutTest, DialogsShowTheirWholeTextInTheSystemFont)
 {
     const QFont systemFont = QApplication::font();
     for (double scale : {1.0, 1.5}) {
@@ -334,25 +443,46 @@ TEST_F(QtDialogFitTest, DialogsShowTheirWholeTextInTheSystemFont)
         font.setPointSizeF(systemFont.pointSizeF() * scale);
         QApplication::setFont(font);
 
-        QtOptionsDialog options(FitOptionsDialog(OptionsDialogLayout("EUR,USD,HUF", 0.5), Measurer()));
-        ExpectReadable(options);
-        QtAboutBox about(FitAboutBox(AboutBoxLayout(), Measurer()));
-        ExpectReadable(about);
+        OptionsDialog options(Kit());
+        options.currencies = "EUR,USD,HUF";
+        options.SetTime(0.5);
+        WithUser("Options", [](QtFormWindow& form) { ExpectReadable(form); });
+        options.ShowModal();
+        AboutBox about(Kit());
+        WithUser("About", [](QtFormWindow& form) { ExpectReadable(form); });
+        about.ShowModal();
     }
     QApplication::setFont(systemFont);
 }
 
 // What the written pixel sizes give with this system's fonts: the check above must see it.
-TEST_F(QtDialogFitTest, WrittenSizesCutTheText)
+TEST_F(QtDialogLayoutTest, WrittenSizesCutTheText)
 {
     QFont font = QApplication::font();
     const QFont systemFont = font;
     font.setPointSizeF(font.pointSizeF() * 1.5);
     QApplication::setFont(font);
-    QtOptionsDialog options(OptionsDialogLayout("EUR,USD,HUF", 0.5));
-    options.show();
-    const std::vector<ShownControl> shown = ShownControls(options);
+    std::unique_ptr<FormWindow> form = Kit().CreateFormWindow();
+    form->SetClientSize({297, 156});
+    std::unique_ptr<Label> currenciesLabel = form->CreateLabel();
+    currenciesLabel->SetCaption("Currencies:");
+    currenciesLabel->SetBounds({24, 26, 53, 13});
+    std::unique_ptr<Label> timeLabel = form->CreateLabel();
+    timeLabel->SetCaption("Refresh schedule (daily):");
+    timeLabel->SetBounds({24, 60, 116, 13});
+    std::unique_ptr<FormEdit> edit = form->CreateEdit();
+    edit->SetText("EUR,USD,HUF");
+    edit->SetBounds({144, 22, 129, 21});
+    std::unique_ptr<FormTimeField> time = form->CreateTimeField();
+    time->SetBounds({144, 56, 81, 21});
+    std::unique_ptr<FormButton> ok = form->CreateButton();
+    ok->SetText("OK");
+    ok->SetBounds({36, 118, 75, 25});
+    auto& window = dynamic_cast<QtFormWindow&>(*form);
+    window.show();
+    const std::vector<ShownControl> shown = ShownControls(window);
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const ShownControl& c) { return !c.wholeText; }));
+    window.hide();
     QApplication::setFont(systemFont);
 }
 

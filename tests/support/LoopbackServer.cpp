@@ -108,6 +108,10 @@ int PortFromEnvironment(const char* name)
     return value && *value ? std::atoi(value) : 0;
 }
 
+#ifndef _WIN32
+int SpawnScript(std::vector<std::string> args, long& childPid);
+#endif
+
 }  // namespace
 
 std::vector<BadServerAnswer> BadServerAnswers(const std::string& dayAfterTomorrow)
@@ -192,6 +196,15 @@ LoopbackServer::LoopbackServer(int port, Scheme scheme) : m_scheme(scheme)
 #ifndef _WIN32
 int LoopbackServer::Spawn(std::vector<std::string> args)
 {
+    return SpawnScript(std::move(args), m_pid);
+}
+
+namespace {
+
+// Starts a test server script whose first line of output is its port, once it listens; the port,
+// or 0 when it did not come up.
+int SpawnScript(std::vector<std::string> args, long& childPid)
+{
     std::vector<char*> argv;  // built before fork: the child only calls async-signal-safe functions
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -228,9 +241,11 @@ int LoopbackServer::Spawn(std::vector<std::string> args)
         waitpid(pid, nullptr, 0);
         return 0;
     }
-    m_pid = pid;
+    childPid = pid;
     return port;
 }
+
+}  // namespace
 #endif
 
 LoopbackServer::~LoopbackServer()
@@ -313,6 +328,69 @@ void LoopbackServer::Reset()
 std::string LoopbackServer::Fetch(const std::string& path)
 {
     return Control("GET", path);
+}
+
+LoopbackProxy::LoopbackProxy()
+{
+    if (int running = PortFromEnvironment("PELIVAR_PROXY_PORT")) {
+        m_port = running;
+        Reset();
+        return;
+    }
+#ifndef _WIN32
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    m_port = SpawnScript({python, SourcePath("tests/support/loopback_proxy.py"), "--port", "0"}, m_pid);
+#endif
+}
+
+LoopbackProxy::~LoopbackProxy()
+{
+#ifndef _WIN32
+    if (m_pid > 0) {
+        kill(static_cast<pid_t>(m_pid), SIGTERM);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+    }
+#endif
+}
+
+std::string LoopbackProxy::Address() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string LoopbackProxy::ScriptUrl(bool throughProxy) const
+{
+    return "http://" + Address() + "/proxy.pac?to=" + (throughProxy ? "proxy" : "direct");
+}
+
+std::string LoopbackProxy::Control(const std::string& path)
+{
+    return Exchange(m_port, "GET", path, "");
+}
+
+void LoopbackProxy::Forward(int upstreamPort)
+{
+    Control("/control/mode?name=forward" + (upstreamPort ? "&upstream=" + std::to_string(upstreamPort) : ""));
+}
+
+void LoopbackProxy::AskForCredentials(const std::string& schemes)
+{
+    Control("/control/mode?name=auth&schemes=" + schemes);
+}
+
+int LoopbackProxy::RequestCount()
+{
+    return std::atoi(Control("/control/count").c_str());
+}
+
+std::string LoopbackProxy::CredentialSchemes()
+{
+    return Control("/control/auth");
+}
+
+void LoopbackProxy::Reset()
+{
+    Control("/control/reset");
 }
 
 SilentServer::SilentServer(int port)

@@ -82,6 +82,40 @@ private:
     std::string m_tlsFolder;
 };
 
+// The test proxy (tests/support/loopback_proxy.py) on 127.0.0.1: a plain HTTP forward proxy that
+// counts what it carries and can ask for credentials instead.
+class LoopbackProxy {
+public:
+    // Starts the proxy on any free port, or uses the one the environment names
+    // (PELIVAR_PROXY_PORT) after a reset. Running() tells whether a proxy is there.
+    LoopbackProxy();
+    ~LoopbackProxy();
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+    bool Running() const { return m_port != 0; }
+    // "127.0.0.1:<port>", as a proxy is named in the system's settings.
+    std::string Address() const;
+    // A proxy auto-config script at the proxy that sends every address to it, or every one direct.
+    std::string ScriptUrl(bool throughProxy) const;
+    // Carries every request to the server its address names, or, with upstreamPort, to that port
+    // on 127.0.0.1 whatever the address names.
+    void Forward(int upstreamPort = 0);
+    // Answers every request with 407 and one challenge per scheme ("Basic", "NTLM,Negotiate").
+    void AskForCredentials(const std::string& schemes);
+    // Requests proxied (carried or refused) since the last reset.
+    int RequestCount();
+    // The schemes of the Proxy-Authorization headers received, one a line.
+    std::string CredentialSchemes();
+    void Reset();
+
+private:
+    std::string Control(const std::string& path);
+
+    int m_port = 0;
+    long m_pid = 0;
+};
+
 // A server of the test's own on 127.0.0.1 that accepts every connection and never sends a byte:
 // a bank that stalls before its answer. Needs no Python, so it runs under Wine as well.
 class SilentServer {

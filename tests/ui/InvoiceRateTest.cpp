@@ -123,8 +123,8 @@ protected:
     }
     bool Shows(const std::string& text)
     {
-        for (const FakeFormText* shown : Window().texts) {
-            if (shown->text == text)
+        for (const FakeLabel* shown : Window().labels) {
+            if (shown->caption == text)
                 return true;
         }
         return false;
@@ -271,8 +271,8 @@ TEST_F(InvoiceRateWindowTest, TheUsersCurrenciesInTheUsersOrderAndTheOnesTheFixi
         FakeFormWindow& form = toolkit.FormWindowAt();
         for (const std::string& line : c.lines) {
             if (line.find(':') != std::string::npos)
-                EXPECT_TRUE(std::any_of(form.texts.begin(), form.texts.end(), [&](const FakeFormText* text) {
-                    return text->text == line;
+                EXPECT_TRUE(std::any_of(form.labels.begin(), form.labels.end(), [&](const FakeLabel* text) {
+                    return text->caption == line;
                 })) << line;
         }
         EXPECT_EQ(form.choices[0]->items, c.converter);
@@ -440,8 +440,8 @@ TEST_F(InvoiceRateMenuTest, TheMenuOpensTheWindowOnTodayWithTheStoredFixing)
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(window.title, "Pelivar - Invoice rate");
     const auto shows = [&](const std::string& text) {
-        return std::any_of(window.texts.begin(), window.texts.end(),
-                           [&](const FakeFormText* shown) { return shown->text == text; });
+        return std::any_of(window.labels.begin(), window.labels.end(),
+                           [&](const FakeLabel* shown) { return shown->caption == text; });
     };
     EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
     toolkit.RunBackgroundWork();
@@ -470,8 +470,8 @@ TEST_F(InvoiceRateMenuTest, AYearlyDocumentThatWouldBlockIsPassedOver)
     FakeFormWindow& window = toolkit.FormWindowAt();
     EXPECT_TRUE(window.visible);
     const auto shows = [&](const std::string& text) {
-        return std::any_of(window.texts.begin(), window.texts.end(),
-                           [&](const FakeFormText* shown) { return shown->text == text; });
+        return std::any_of(window.labels.begin(), window.labels.end(),
+                           [&](const FakeLabel* shown) { return shown->caption == text; });
     };
     EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
     toolkit.RunBackgroundWork();

@@ -1,9 +1,9 @@
 // The tray menu's commands: Refresh, Options (OK and Cancel), About.
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "ui/AboutTexts.h"
-#include "ui/DialogFit.h"
 #include "tests/ui/FormsFixture.h"
 
 namespace pelivar::test {
@@ -16,9 +16,29 @@ protected:
         toolkit.ClickTray(TrayMouse::RightButtonDown, {500, 700});
         ASSERT_TRUE(toolkit.Menu().Choose(caption)) << caption;
     }
-    static OptionsDialogResult Ok(const std::string& currencies, double timeOfDay)
+    // The user types currencies, sets the time and presses the button.
+    static std::function<void(FakeFormWindow&)> Answer(const std::string& button, const std::string& currencies,
+                                                       double timeOfDay)
     {
-        return {true, currencies, timeOfDay};
+        return [=](FakeFormWindow& dialog) {
+            ASSERT_EQ(dialog.title, "Options");
+            dialog.edits.at(0)->Type(currencies);
+            dialog.timeFields.at(0)->time = timeOfDay;
+            ASSERT_NE(dialog.ButtonFor(button), nullptr) << button;
+            dialog.ButtonFor(button)->Click();
+        };
+    }
+    static std::function<void(FakeFormWindow&)> Ok(const std::string& currencies, double timeOfDay)
+    {
+        return Answer("OK", currencies, timeOfDay);
+    }
+    std::vector<ShownForm> Shown(const std::string& title) const
+    {
+        std::vector<ShownForm> shown;
+        for (const ShownForm& form : toolkit.modalShown)
+            if (form.title == title)
+                shown.push_back(form);
+        return shown;
     }
 };
 
@@ -163,22 +183,63 @@ TEST_F(MenuTest, RefreshFetchesWhateverTheDateAndSaysSo)
     EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
 }
 
-TEST_F(MenuTest, RefreshAskedForDuringAFetchFollowsIt)
+TEST_F(MenuTest, RefreshAskedForDuringAFetchIsAnsweredByIt)
 {
+    struct Case {
+        const char* name;
+        bool automaticFirst;  // the left click of a new day starts the fetch, else a Refresh of today's
+        int status;
+        const char* answer;
+        const char* tip;  // after the fetch; nullptr: the tip never changed
+    } cases[] = {
+        {"the automatic fetch", true, 200, "Successfully refreshed!", "Pelivar"},
+        {"the automatic fetch, failing", true, 503, "Error! Tray again to refresh!\nHTTP 503", "Refresh error"},
+        {"another Refresh", false, 200, "Successfully refreshed!", nullptr},
+    };
     CreateProgramFolder();
-    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
-    Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"));
     Start();
     AfterRefreshTime();
-    toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});  // starts the due fetch
-    Choose("&Refresh");
-    Choose("&Refresh");
-    EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);  // never two at a time
-    EXPECT_TRUE(toolkit.messages.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(RatesFile(),
+                   RatesDocument(c.automaticFirst ? YesterdayText : TodayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+        Serve(RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>"), c.status);
+        fakes.http.requested.clear();
+        toolkit.messages.clear();
+        toolkit.log.clear();
+        if (c.automaticFirst)
+            toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+        else
+            Choose("&Refresh");
+        Choose("&Refresh");
+        Choose("&Refresh");
+        EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);  // never two at a time
+        EXPECT_TRUE(toolkit.messages.empty());
 
-    EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the automatic one, then the one asked for
-    EXPECT_EQ(toolkit.messages, std::vector<std::string>{"Successfully refreshed!"});
-    EXPECT_EQ(fakes.http.requested.size(), 2u);
+        // One download, one answer to the Refreshes asked for while it ran.
+        EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+        EXPECT_EQ(fakes.http.requested, std::vector<std::string>{RatesUrl});
+        EXPECT_EQ(toolkit.messages, std::vector<std::string>{c.answer});
+        if (c.tip)
+            EXPECT_EQ(toolkit.Tray().tip, c.tip);
+        else
+            EXPECT_FALSE(Logged("tray.tip"));
+    }
+}
+
+TEST_F(MenuTest, RefreshWhoseWorkerBreaksOffSaysItFailed)
+{
+    CreateProgramFolder();
+    const std::string stored = RatesDocument(TodayText, "<Rate currency=\"EUR\">4.9771</Rate>");
+    WriteBytes(RatesFile(), stored);
+    Start();
+    Engine().MakeWorkerPlatform = []() -> Platform { throw std::runtime_error("no services on this thread"); };
+    Choose("&Refresh");
+    EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+    EXPECT_EQ(toolkit.messages,
+              std::vector<std::string>{"Error! Tray again to refresh!\na broken answer from rates.test"});
+    EXPECT_EQ(toolkit.messageKinds, std::vector<MessageKind>{MessageKind::Error});
+    EXPECT_EQ(ReadBytes(RatesFile()), stored);
 }
 
 TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
@@ -197,7 +258,7 @@ TEST_F(MenuTest, OptionsOkUpperCasesAsciiLettersAndSaves)
     const double newTime = EncodeTime(8, 15, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        toolkit.AnswerOptions(Ok(c.typed, newTime));
+        toolkit.modalAnswers.push_back(Ok(c.typed, newTime));
         Choose("&Options");
         EXPECT_EQ(Engine().Currencies, c.stored);
         EXPECT_NEAR(TimeOfDay(Engine().RefreshTime), newTime, 1e-6);
@@ -216,37 +277,46 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
 {
     WriteSettings("[options]\ncurrency=EUR,USD\nrefreshtime=13:30:02\n");
     Start();
-    toolkit.AnswerOptions(Ok("gbp", EncodeTime(9, 0, 0)));
+    toolkit.modalAnswers.push_back(Ok("gbp", EncodeTime(9, 0, 0)));
     Choose("&Options");
     const std::string savedFile = ReadBytes(SettingsFile());
     const double savedTime = Engine().RefreshTime;
 
-    toolkit.AnswerOptions({false, "chf", EncodeTime(11, 0, 0)});
+    toolkit.modalAnswers.push_back(Answer("Cancel", "chf", EncodeTime(11, 0, 0)));
     Choose("&Options");
     EXPECT_EQ(Engine().Currencies, "GBP");
     EXPECT_EQ(Engine().RefreshTime, savedTime);
     EXPECT_EQ(ReadBytes(SettingsFile()), savedFile);
 
     Choose("&Options");  // no answer queued: cancelled
-    ASSERT_EQ(toolkit.optionsShown.size(), 3u);
-    EXPECT_EQ(toolkit.optionsShown[0].currencies, "EUR,USD");
-    EXPECT_NEAR(toolkit.optionsShown[0].timeOfDay, EncodeTime(13, 30, 2), 1e-6);
-    EXPECT_EQ(toolkit.optionsShown[2].currencies, "GBP");
-    EXPECT_NEAR(toolkit.optionsShown[2].timeOfDay, EncodeTime(9, 0, 0), 1e-6);
+    const std::vector<ShownForm> optionsShown = Shown("Options");
+    ASSERT_EQ(optionsShown.size(), 3u);
+    EXPECT_EQ(optionsShown[0].edits.at(0).text, "EUR,USD");
+    EXPECT_NEAR(optionsShown[0].times.at(0), EncodeTime(13, 30, 2), 1e-6);
+    EXPECT_EQ(optionsShown[2].edits.at(0).text, "GBP");
+    EXPECT_NEAR(optionsShown[2].times.at(0), EncodeTime(9, 0, 0), 1e-6);
 
-    const OptionsDialogArgs& args = toolkit.optionsShown[0];
-    EXPECT_EQ(args.caption, "Options");
-    EXPECT_EQ(args.currenciesLabel.text, "Currencies:");
-    EXPECT_EQ(args.timeLabel.text, "Refresh schedule (daily):");
-    EXPECT_EQ(args.okButton.text, "OK");
-    EXPECT_EQ(args.cancelButton.text, "Cancel");
-    // The written layout as the fitting grows it to the toolkit's texts.
-    const OptionsDialogArgs fitted = FitOptionsDialog(OptionsDialogLayout(args.currencies, args.timeOfDay), toolkit);
-    EXPECT_EQ(args.clientSize.width, fitted.clientSize.width);
-    EXPECT_EQ(args.clientSize.height, fitted.clientSize.height);
-    EXPECT_EQ(ToString(args.currenciesEdit), ToString(fitted.currenciesEdit));
-    EXPECT_EQ(ToString(args.timePicker), ToString(fitted.timePicker));
-    EXPECT_EQ(ToString(args.timeLabel.bounds), ToString(fitted.timeLabel.bounds));
+    const ShownForm& shown = optionsShown[0];
+    EXPECT_EQ(shown.title, "Options");
+    ASSERT_EQ(shown.labels.size(), 2u);
+    EXPECT_EQ(shown.labels[0].text, "Currencies:");
+    EXPECT_EQ(shown.labels[1].text, "Refresh schedule (daily):");
+    ASSERT_EQ(shown.buttons.size(), 2u);
+    EXPECT_EQ(shown.buttons[0].text, "OK");
+    EXPECT_EQ(shown.buttons[1].text, "Cancel");
+    EXPECT_EQ(shown.defaultButton, "OK");
+    EXPECT_EQ(shown.cancelButton, "Cancel");
+    // The layout grown to the toolkit's texts, as the dialog lays out these values alone.
+    OptionsDialog alone(toolkit);
+    alone.currencies = shown.edits[0].text;
+    alone.SetTime(shown.times[0]);
+    alone.ShowModal();
+    const ShownForm& fitted = toolkit.modalShown.back();
+    EXPECT_EQ(shown.clientSize.width, fitted.clientSize.width);
+    EXPECT_EQ(shown.clientSize.height, fitted.clientSize.height);
+    EXPECT_EQ(ToString(shown.edits[0].bounds), ToString(fitted.edits[0].bounds));
+    EXPECT_EQ(ToString(shown.timeBounds[0]), ToString(fitted.timeBounds[0]));
+    EXPECT_EQ(ToString(shown.labels[1].bounds), ToString(fitted.labels[1].bounds));
 }
 
 TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
@@ -254,7 +324,7 @@ TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
     CreateProgramFolder();
     ASSERT_TRUE(std::filesystem::create_directory(SettingsFile()));
     Start();
-    toolkit.AnswerOptions(Ok("huf", EncodeTime(7, 0, 0)));
+    toolkit.modalAnswers.push_back(Ok("huf", EncodeTime(7, 0, 0)));
     Choose("&Options");
     EXPECT_EQ(toolkit.errorReports, std::vector<std::string>{"Unable to write to " + SettingsFile() + "."});
     EXPECT_EQ(Engine().Currencies, "HUF");
@@ -264,10 +334,9 @@ TEST_F(MenuTest, OptionsThatCannotBeSavedAreReportedAndStayInForce)
 TEST_F(MenuTest, TrayClicksWorkWhileTheDialogIsOpen)
 {
     Start();
-    toolkit.optionsAnswers.push_back([this](const OptionsDialogArgs&) {
+    toolkit.modalAnswers.push_back([this](FakeFormWindow&) {
         toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
         EXPECT_TRUE(Popup().visible);
-        return OptionsDialogResult{};
     });
     Choose("&Options");
     EXPECT_TRUE(Popup().visible);
@@ -276,15 +345,19 @@ TEST_F(MenuTest, TrayClicksWorkWhileTheDialogIsOpen)
 TEST_F(MenuTest, DialogsAskedForAgainWhileOpenAreNotOpenedTwice)
 {
     Start();
-    toolkit.optionsAnswers.push_back([this](const OptionsDialogArgs&) {
+    toolkit.modalAnswers.push_back([this](FakeFormWindow& dialog) {
         Choose("&Options");
+        EXPECT_EQ(dialog.shows, 2) << "the open dialog comes to the front";
         Choose("&About");
-        return Ok("gbp", EncodeTime(9, 0, 0));
+        Ok("gbp", EncodeTime(9, 0, 0))(dialog);
     });
-    toolkit.aboutAnswers.push_back([this](const AboutBoxArgs&) { Choose("&About"); });
+    toolkit.modalAnswers.push_back([this](FakeFormWindow& box) {
+        Choose("&About");
+        EXPECT_EQ(box.shows, 2) << "the open box comes to the front";
+    });
     Choose("&Options");
-    EXPECT_EQ(toolkit.optionsShown.size(), 1u);
-    EXPECT_EQ(toolkit.aboutShown.size(), 1u);
+    EXPECT_EQ(Shown("Options").size(), 1u);
+    EXPECT_EQ(Shown("About").size(), 1u);
     EXPECT_EQ(Engine().Currencies, "GBP");
     EXPECT_TRUE(toolkit.errorReports.empty());
 }
@@ -292,17 +365,25 @@ TEST_F(MenuTest, DialogsAskedForAgainWhileOpenAreNotOpenedTwice)
 TEST_F(MenuTest, AboutShowsTheBoxAndItsLinkOpensTheMakersPage)
 {
     Start();
-    toolkit.aboutAnswers.push_back([](const AboutBoxArgs& args) { args.onLinkClick(); });
+    toolkit.modalAnswers.push_back([](FakeFormWindow& box) {
+        ASSERT_EQ(box.labels.size(), 4u);
+        EXPECT_TRUE(box.labels[3]->link);
+        box.labels[3]->Click();
+        EXPECT_TRUE(box.visible) << "the box stays open";
+    });
     Choose("&About");
-    ASSERT_EQ(toolkit.aboutShown.size(), 1u);
-    const AboutBoxArgs& args = toolkit.aboutShown[0];
-    EXPECT_EQ(args.caption, "About");
-    EXPECT_EQ(args.productName.text, ProductNameText);
+    ASSERT_EQ(Shown("About").size(), 1u);
+    const ShownForm shown = Shown("About")[0];
+    EXPECT_EQ(shown.title, "About");
+    ASSERT_EQ(shown.labels.size(), 4u);
+    EXPECT_EQ(shown.labels[0].text, ProductNameText);
     // The build's version, the one the packages and pelivar-rates --version carry.
-    EXPECT_EQ(args.version.text, std::string("Version ") + PELIVAR_VERSION);
-    EXPECT_EQ(args.copyright.text, CopyrightText);
-    EXPECT_EQ(args.linkHint, MakerAddress);
-    EXPECT_EQ(args.okButton.text, "OK");
+    EXPECT_EQ(shown.labels[1].text, std::string("Version ") + PELIVAR_VERSION);
+    EXPECT_EQ(shown.labels[2].text, CopyrightText);
+    EXPECT_EQ(shown.labels[3].text, LinkText);
+    EXPECT_EQ(shown.linkHint, MakerAddress);
+    ASSERT_EQ(shown.buttons.size(), 1u);
+    EXPECT_EQ(shown.buttons[0].text, "OK");
     EXPECT_EQ(toolkit.openedAddresses, std::vector<std::string>{MakerAddress});
 }
 

@@ -21,12 +21,12 @@ protected:
     // The window's texts top to bottom, as a person reads them.
     std::vector<std::string> Texts(const FakeFormWindow& window) const
     {
-        std::vector<const FakeFormText*> texts(window.texts.begin(), window.texts.end());
+        std::vector<const FakeLabel*> texts(window.labels.begin(), window.labels.end());
         std::stable_sort(texts.begin(), texts.end(),
-                         [](const FakeFormText* a, const FakeFormText* b) { return a->bounds.top < b->bounds.top; });
+                         [](const FakeLabel* a, const FakeLabel* b) { return a->bounds.top < b->bounds.top; });
         std::vector<std::string> lines;
-        for (const FakeFormText* text : texts)
-            lines.push_back(text->text);
+        for (const FakeLabel* text : texts)
+            lines.push_back(text->caption);
         return lines;
     }
     FakeFormButton& Button(const FakeFormWindow& window, const std::string& caption) const

@@ -111,6 +111,29 @@ TEST_F(PopupTest, HoldsFiveSecondsThenSlidesOnePixelPerTickAndHidesOnTheTickAfte
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{425, 700, 150, 145}));
 }
 
+// Sliding down to the icon, the pop-up comes to lie over it and takes the presses meant for the
+// icon: a right press on it, held still or sliding, opens the menu there as the icon's does.
+TEST_F(PopupTest, RightPressOnThePopupOpensTheMenuLikeTheIcons)
+{
+    struct Case {
+        const char* when;
+        int after;  // ms after the left click
+    };
+    const Case cases[] = {{"held still", 1000}, {"as the slide starts", 5000}, {"over the icon", 5000 + 150 * 10}};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ShowAt({500, 700});
+        toolkit.AdvanceTime(c.after);
+        ASSERT_TRUE(Popup().visible);
+        toolkit.log.clear();
+        Popup().PressRightButton({500, 700});
+        EXPECT_FALSE(Popup().visible);
+        EXPECT_TRUE(Logged("menu 500,700"));
+        EXPECT_EQ(toolkit.Menu().Captions().back(), "&Exit");
+    }
+}
+
 TEST_F(PopupTest, NoDataCaptionSaysWhatTheProgramDoesAboutIt)
 {
     Start();

@@ -1,5 +1,6 @@
-// The options dialog and the about box made from the program's resources: their pixel
-// layout and their answers. A timer running inside the dialog's own modal loop plays the user.
+// The options dialog and the about box as form windows of the Win32 back end: their layout and
+// their answers, Enter, Esc and the close box. A timer running inside the window's modal loop
+// plays the user.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,11 @@
 #include <map>
 #include <vector>
 
-#include "ui/AboutBox.h"
 #include "engine/DateTime.h"
-#include "ui/DialogFit.h"
+#include "ui/AboutBox.h"
+#include "ui/AboutTexts.h"
+#include "ui/ModalResult.h"
 #include "ui/OptionsDialog.h"
-#include "platform/win32/Win32ResourceIds.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -29,9 +30,9 @@ std::function<void(HWND)> g_user;
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM found)
 {
-    char className[16] = {};
+    char className[32] = {};
     GetClassNameA(window, className, sizeof className);
-    if (IsWindowVisible(window) && std::string(className) == "#32770") {
+    if (IsWindowVisible(window) && std::string(className) == "PelivarFormWindow") {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
@@ -60,38 +61,68 @@ void WithUser(std::function<void(HWND)> user, Show show)
     g_user = nullptr;
 }
 
-Rect ClientBounds(HWND dialog, int id)
+std::string WindowText(HWND window)
+{
+    char buffer[256] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// The dialog's child of this class (and text, when given); nullptr when there is none.
+HWND Child(HWND dialog, const std::string& kind, const char* text = nullptr)
+{
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (ClassOf(control) == kind && (!text || WindowText(control) == text))
+            return control;
+    }
+    return nullptr;
+}
+
+bool IsFrame(HWND control)
+{
+    return (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
+}
+
+HWND Frame(HWND dialog)
+{
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (ClassOf(control) == "Static" && IsFrame(control))
+            return control;
+    }
+    return nullptr;
+}
+
+Rect ClientBounds(HWND dialog, HWND control)
 {
     RECT window{};
-    GetWindowRect(GetDlgItem(dialog, id), &window);
+    GetWindowRect(control, &window);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&window), 2);
     return {window.left, window.top, window.right - window.left, window.bottom - window.top};
 }
 
-std::string Text(HWND dialog, int id)
+// The written bounds are the least: the control sits there or further right and down, as large
+// or larger.
+void ExpectAtLeast(const Rect& actual, const Rect& written, const char* name)
 {
-    char buffer[256] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return buffer;
+    EXPECT_GE(actual.left, written.left) << name;
+    EXPECT_GE(actual.top, written.top) << name;
+    EXPECT_GE(actual.width, written.width) << name;
+    EXPECT_GE(actual.height, written.height) << name;
 }
 
-void ExpectBounds(const Rect& actual, const Rect& expected, const char* name)
+// A label at least as big as written, and as its text needs.
+void ExpectLabel(HWND dialog, HWND label, const Rect& written, const std::string& text)
 {
-    EXPECT_EQ(actual.left, expected.left) << name;
-    EXPECT_EQ(actual.top, expected.top) << name;
-    EXPECT_EQ(actual.width, expected.width) << name;
-    EXPECT_EQ(actual.height, expected.height) << name;
-}
-
-// A label sits where it is put and is at least as big as asked, and as its text needs.
-void ExpectLabel(HWND dialog, int id, const Rect& expected, const std::string& text)
-{
-    const Rect actual = ClientBounds(dialog, id);
-    EXPECT_EQ(actual.left, expected.left) << text;
-    EXPECT_EQ(actual.top, expected.top) << text;
-    EXPECT_GE(actual.width, expected.width) << text;
-    EXPECT_GE(actual.height, expected.height) << text;
-    HWND label = GetDlgItem(dialog, id);
+    ASSERT_NE(label, nullptr) << text;
+    const Rect actual = ClientBounds(dialog, label);
+    ExpectAtLeast(actual, written, text.c_str());
     HDC dc = GetDC(label);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
     SIZE extent{};
@@ -99,12 +130,7 @@ void ExpectLabel(HWND dialog, int id, const Rect& expected, const std::string& t
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
     EXPECT_GE(actual.width, extent.cx) << text << ": cut";
-    EXPECT_EQ(Text(dialog, id), text);
-}
-
-OptionsDialogArgs OptionsArgs()
-{
-    return OptionsDialogLayout("EUR,USD", EncodeTime(13, 30, 2));
+    EXPECT_EQ(WindowText(label), text);
 }
 
 class Win32Dialogs : public ::testing::Test {
@@ -122,48 +148,57 @@ protected:
 
 TEST_F(Win32Dialogs, OptionsDialogHasItsLayoutAndReturnsWhatWasTyped)
 {
-    const OptionsDialogArgs args = OptionsArgs();
-    OptionsDialogResult result;
+    OptionsDialog options(*toolkit);
+    options.currencies = "EUR,USD";
+    options.SetTime(EncodeTime(13, 30, 2));
     bool seen = false;
     WithUser(
         [&](HWND dialog) {
             seen = true;
             RECT client{};
             GetClientRect(dialog, &client);
-            EXPECT_EQ(client.right, 297);
-            EXPECT_EQ(client.bottom, 156);
-            char caption[32] = {};
-            GetWindowTextA(dialog, caption, sizeof caption);
-            EXPECT_STREQ(caption, "Options");
-            ExpectBounds(ClientBounds(dialog, IDC_BEVEL), args.bevel, "bevel");
-            ExpectLabel(dialog, IDC_CURRENCIES_LABEL, args.currenciesLabel.bounds, args.currenciesLabel.text);
-            ExpectLabel(dialog, IDC_TIME_LABEL, args.timeLabel.bounds, args.timeLabel.text);
-            ExpectBounds(ClientBounds(dialog, IDC_CURRENCIES), args.currenciesEdit, "currencies");
-            ExpectBounds(ClientBounds(dialog, IDC_TIME), args.timePicker, "refreshTime");
-            ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKBtn");
-            ExpectBounds(ClientBounds(dialog, IDCANCEL), args.cancelButton.bounds, "CancelBtn");
-            // The resources leave every text to the program.
-            EXPECT_EQ(Text(dialog, IDOK), args.okButton.text);
-            EXPECT_EQ(Text(dialog, IDCANCEL), args.cancelButton.text);
-            EXPECT_EQ(Text(dialog, IDC_CURRENCIES), "EUR,USD");
-            EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_TIME), GWL_STYLE) & DTS_TIMEFORMAT);
-            SYSTEMTIME time{};
-            SendDlgItemMessageA(dialog, IDC_TIME, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
-            EXPECT_EQ(time.wHour * 3600 + time.wMinute * 60 + time.wSecond, 13 * 3600 + 30 * 60 + 2);
+            EXPECT_GE(client.right, 297);
+            EXPECT_GE(client.bottom, 156);
+            EXPECT_EQ(WindowText(dialog), "Options");
+            // A dialog: no task-bar button, no minimise box.
+            EXPECT_FALSE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+            EXPECT_FALSE(GetWindowLongA(dialog, GWL_STYLE) & WS_MINIMIZEBOX);
+            ASSERT_NE(Frame(dialog), nullptr);
+            ExpectAtLeast(ClientBounds(dialog, Frame(dialog)), {8, 8, 281, 97}, "bevel");
+            ExpectLabel(dialog, Child(dialog, "Static", "Currencies:"), {24, 22, 53, 13}, "Currencies:");
+            ExpectLabel(dialog, Child(dialog, "Static", "Refresh schedule (daily):"), {24, 56, 116, 13},
+                        "Refresh schedule (daily):");
+            HWND edit = Child(dialog, "Edit");
+            HWND time = Child(dialog, DATETIMEPICK_CLASSA);
+            HWND ok = Child(dialog, "Button", "OK");
+            HWND cancel = Child(dialog, "Button", "Cancel");
+            ASSERT_TRUE(edit && time && ok && cancel);
+            ExpectAtLeast(ClientBounds(dialog, edit), {144, 22, 129, 21}, "currencies");
+            ExpectAtLeast(ClientBounds(dialog, time), {144, 56, 81, 21}, "refreshTime");
+            ExpectAtLeast(ClientBounds(dialog, ok), {36, 118, 75, 25}, "OKBtn");
+            ExpectAtLeast(ClientBounds(dialog, cancel), {188, 118, 75, 25}, "CancelBtn");
+            EXPECT_EQ(ClientBounds(dialog, ok).top, ClientBounds(dialog, cancel).top);
+            EXPECT_EQ(ClientBounds(dialog, edit).left, ClientBounds(dialog, time).left);
+            EXPECT_TRUE(GetWindowLongA(ok, GWL_STYLE) & BS_DEFPUSHBUTTON);
+            EXPECT_EQ(GetFocus(), edit) << "the edit box has the focus";
+            EXPECT_EQ(WindowText(edit), "EUR,USD");
+            EXPECT_TRUE(GetWindowLongA(time, GWL_STYLE) & DTS_TIMEFORMAT);
+            SYSTEMTIME shown{};
+            SendMessageA(time, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
+            EXPECT_EQ(shown.wHour * 3600 + shown.wMinute * 60 + shown.wSecond, 13 * 3600 + 30 * 60 + 2);
 
             // The user types, sets the time and presses OK.
-            SetDlgItemTextA(dialog, IDC_CURRENCIES, "chf, gbp");
-            time.wHour = 6;
-            time.wMinute = 7;
-            time.wSecond = 8;
-            SendDlgItemMessageA(dialog, IDC_TIME, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
-            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+            SetWindowTextA(edit, "chf, gbp");
+            shown.wHour = 6;
+            shown.wMinute = 7;
+            shown.wSecond = 8;
+            SendMessageA(time, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown));
+            SendMessageA(ok, BM_CLICK, 0, 0);
         },
-        [&] { result = toolkit->ShowOptionsDialog(args); });
+        [&] { EXPECT_EQ(options.ShowModal(), ModalResult::Ok); });
     ASSERT_TRUE(seen);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.currencies, "chf, gbp");  // as typed; the form upper-cases it
-    EXPECT_EQ(std::lround(result.timeOfDay * 86400), 6 * 3600 + 7 * 60 + 8);
+    EXPECT_EQ(options.currencies, "chf, gbp");  // as typed; the tray program upper-cases it
+    EXPECT_EQ(SecondOfDay(TimeOfDay(options.refreshTime)), 6 * 3600 + 7 * 60 + 8);
 }
 
 TEST_F(Win32Dialogs, OptionsDialogClosesByKeysAndButtons)
@@ -174,72 +209,110 @@ TEST_F(Win32Dialogs, OptionsDialogClosesByKeysAndButtons)
         bool ok;
     };
     const Case cases[] = {
-        {"Enter in the edit box", [](HWND d) { PostMessageA(GetDlgItem(d, IDC_CURRENCIES), WM_KEYDOWN, VK_RETURN, 0); },
+        {"Enter in the edit box", [](HWND d) { PostMessageA(Child(d, "Edit"), WM_KEYDOWN, VK_RETURN, 0); }, true},
+        {"Enter on OK",
+         [](HWND d) {
+             SetFocus(Child(d, "Button", "OK"));
+             PostMessageA(Child(d, "Button", "OK"), WM_KEYDOWN, VK_RETURN, 0);
+         },
          true},
-        {"Esc", [](HWND d) { PostMessageA(GetDlgItem(d, IDC_CURRENCIES), WM_KEYDOWN, VK_ESCAPE, 0); }, false},
-        {"Cancel button", [](HWND d) { SendDlgItemMessageA(d, IDCANCEL, BM_CLICK, 0, 0); }, false},
+        {"Enter on Cancel",
+         [](HWND d) {
+             SetFocus(Child(d, "Button", "Cancel"));
+             PostMessageA(Child(d, "Button", "Cancel"), WM_KEYDOWN, VK_RETURN, 0);
+         },
+         false},
+        {"Esc", [](HWND d) { PostMessageA(Child(d, "Edit"), WM_KEYDOWN, VK_ESCAPE, 0); }, false},
+        {"Cancel button", [](HWND d) { SendMessageA(Child(d, "Button", "Cancel"), BM_CLICK, 0, 0); }, false},
         {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OptionsDialogResult result;
+        OptionsDialog options(*toolkit);
+        options.currencies = "EUR";
         WithUser(
             [&](HWND dialog) {
-                SetDlgItemTextA(dialog, IDC_CURRENCIES, "HUF");
-                SetFocus(GetDlgItem(dialog, IDC_CURRENCIES));
+                SetWindowTextA(Child(dialog, "Edit"), "HUF");
+                SetFocus(Child(dialog, "Edit"));
                 c.close(dialog);
             },
-            [&] { result = toolkit->ShowOptionsDialog(OptionsArgs()); });
-        EXPECT_EQ(result.ok, c.ok);
-        if (c.ok) {
-            EXPECT_EQ(result.currencies, "HUF");
-        }
+            [&] { EXPECT_EQ(options.ShowModal(), c.ok ? ModalResult::Ok : ModalResult::Cancel); });
+        EXPECT_EQ(options.currencies, c.ok ? "HUF" : "EUR");
     }
 }
 
-TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndItsLinkLeavesItOpen)
+TEST_F(Win32Dialogs, AboutBoxHasItsLayoutAndClosesOnEnterAndEsc)
 {
-    AboutBoxArgs args = AboutBoxLayout();
-    int linkClicks = 0;
-    args.onLinkClick = [&] { ++linkClicks; };
+    for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        AboutBox box(*toolkit);
+        bool seen = false;
+        WithUser(
+            [&](HWND dialog) {
+                seen = true;
+                RECT client{};
+                GetClientRect(dialog, &client);
+                EXPECT_GE(client.right, 219);
+                EXPECT_GE(client.bottom, 153);
+                EXPECT_EQ(WindowText(dialog), "About");
+                ASSERT_NE(Frame(dialog), nullptr);
+                const Rect panel = ClientBounds(dialog, Frame(dialog));
+                ExpectAtLeast(panel, {8, 8, 201, 105}, "panel");
+                const struct {
+                    const char* text;
+                    Rect written;  // inside the panel
+                } labels[] = {{ProductNameText, {51, 8, 99, 16}},
+                              {VersionText, {69, 32, 62, 14}},
+                              {CopyrightText, {34, 56, 132, 13}},
+                              {LinkText, {16, 80, 169, 13}}};
+                for (const auto& label : labels) {
+                    HWND control = Child(dialog, "Static", label.text);
+                    ExpectLabel(dialog, control, {0, label.written.top + 8, label.written.width, label.written.height},
+                                label.text);
+                    if (!control)
+                        continue;
+                    // A centred column on the panel, each text centred in its bounds.
+                    const Rect bounds = ClientBounds(dialog, control);
+                    EXPECT_LE(std::abs(2 * bounds.left + bounds.width - (2 * panel.left + panel.width)), 2)
+                        << label.text;
+                    EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK, SS_CENTER) << label.text;
+                }
+                // The link looks like one: underlined.
+                LOGFONTA font{};
+                GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(Child(dialog, "Static", LinkText), WM_GETFONT, 0, 0)),
+                           sizeof font, &font);
+                EXPECT_TRUE(font.lfUnderline);
+                HWND ok = Child(dialog, "Button", "OK");
+                ASSERT_NE(ok, nullptr);
+                ExpectAtLeast(ClientBounds(dialog, ok), {71, 124, 75, 25}, "OKButton");
+                PostMessageA(ok, WM_KEYDOWN, key, 0);
+            },
+            [&] { box.ShowModal(); });
+        EXPECT_TRUE(seen);
+    }
+}
 
-    bool seen = false;
-    WithUser(
-        [&](HWND dialog) {
-            seen = true;
-            RECT client{};
-            GetClientRect(dialog, &client);
-            EXPECT_EQ(client.right, args.clientSize.width);
-            EXPECT_EQ(client.bottom, args.clientSize.height);
-            ExpectBounds(ClientBounds(dialog, IDC_PANEL), args.panel, "panel");
-            // Label bounds count from the panel's corner.
-            const struct {
-                int id;
-                const DialogLabel& label;
-            } labels[] = {{IDC_PRODUCT_NAME, args.productName},
-                          {IDC_VERSION, args.version},
-                          {IDC_COPYRIGHT, args.copyright},
-                          {IDC_LINK, args.link}};
-            for (const auto& entry : labels) {
-                const Rect& b = entry.label.bounds;
-                ExpectLabel(dialog, entry.id, {args.panel.left + b.left, args.panel.top + b.top, b.width, b.height},
-                            entry.label.text);
-            }
-            ExpectBounds(ClientBounds(dialog, IDOK), args.okButton.bounds, "OKButton");
-            // The resources leave every text to the program.
-            char caption[32] = {};
-            GetWindowTextA(dialog, caption, sizeof caption);
-            EXPECT_STREQ(caption, "About");
-            EXPECT_EQ(Text(dialog, IDOK), args.okButton.text);
-            // A click on the link (STN_CLICKED) runs the handler; the box stays.
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LINK, STN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LINK)));
-            EXPECT_TRUE(IsWindowVisible(dialog));
-            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
-        },
-        [&] { toolkit->ShowAboutBox(args); });
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(linkClicks, 1);
+// A form's link text: a click (STN_CLICKED) runs its handler, the window stays; it shows the hand.
+TEST_F(Win32Dialogs, LinkClickLeavesTheWindowOpen)
+{
+    std::unique_ptr<FormWindow> form = toolkit->CreateFormWindow();
+    form->SetTitle("Pelivar - link");
+    form->SetClientSize({300, 100});
+    std::unique_ptr<Label> link = form->CreateLink();
+    link->SetCaption(LinkText);
+    link->SetBounds({10, 10, 250, 20});
+    link->SetHint(MakerAddress);
+    int clicks = 0;
+    link->SetOnClick([&] { ++clicks; });
+    form->Show();
+    HWND window = FindWindowA("PelivarFormWindow", "Pelivar - link");
+    ASSERT_NE(window, nullptr);
+    HWND label = Child(window, "Static", LinkText);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(label), STN_CLICKED), reinterpret_cast<LPARAM>(label));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(IsWindowVisible(window));
 }
 
 // --- whole text ------------------------------------------------------------------------------
@@ -257,13 +330,6 @@ SIZE TextExtent(HWND control, const std::string& text)
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
     return extent;
-}
-
-std::string WindowText(HWND window)
-{
-    char buffer[256] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
 }
 
 // Whether a control shows its whole text, each kind checked the way it draws.
@@ -309,11 +375,6 @@ bool ShowsWholeText(HWND control, std::string& what)
     const SIZE extent = TextExtent(control, text);
     const int frame = kind == "Button" ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
     return extent.cx + frame <= client.right && extent.cy <= client.bottom;
-}
-
-bool IsFrame(HWND control)
-{
-    return (GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
 }
 
 // Runs the thread's messages for a while: under Wine what a window paints reaches the screen a
@@ -472,23 +533,27 @@ TEST_F(Win32Dialogs, DialogsShowTheirWholeTextInTheSystemFont)
         ScopedMessageFont font(scale);
         const std::string size = scale == 1.0 ? "" : "-1.5x";
         bool seen = false;
+        OptionsDialog options(*toolkit);
+        options.currencies = "EUR,USD,HUF";
+        options.SetTime(0.5);
         WithUser(
             [&](HWND dialog) {
                 seen = true;
                 ExpectReadable(dialog, "options" + size);
-                SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+                SendMessageA(Child(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
             },
-            [&] { toolkit->ShowOptionsDialog(FitOptionsDialog(OptionsDialogLayout("EUR,USD,HUF", 0.5), *toolkit)); });
+            [&] { options.ShowModal(); });
         EXPECT_TRUE(seen);
         seen = false;
+        AboutBox about(*toolkit);
         WithUser(
             [&](HWND dialog) {
                 seen = true;
                 // The labels sit on the panel, a sibling drawn under them.
                 ExpectReadable(dialog, "about" + size);
-                SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+                SendMessageA(Child(dialog, "Button", "OK"), BM_CLICK, 0, 0);
             },
-            [&] { toolkit->ShowAboutBox(FitAboutBox(AboutBoxLayout(), *toolkit)); });
+            [&] { about.ShowModal(); });
         EXPECT_TRUE(seen);
     }
 }

@@ -300,7 +300,7 @@ std::vector<unsigned char> ScreenPixels(HWND control)
 
 // A line whose text grows, set before its new bounds as the Invoice rate window does, is drawn
 // whole: its pixels are those of a line made afresh with the same text and bounds.
-TEST(Win32FormText, AGrownLineIsDrawnWhole)
+TEST(Win32FormLabel, AGrownLineIsDrawnWhole)
 {
     int argc = 1;
     char name[] = "win32_tests";
@@ -323,15 +323,15 @@ TEST(Win32FormText, AGrownLineIsDrawnWhole)
     std::unique_ptr<FormWindow> form = toolkit->CreateFormWindow();
     form->SetTitle("Pelivar - grown lines");
     form->SetClientSize({large.width + 2 * margin, static_cast<int>(2 * std::size(cases) + 1) * 2 * large.height});
-    std::vector<std::unique_ptr<FormText>> lines;
+    std::vector<std::unique_ptr<Label>> lines;
     int top = margin;
     for (const Case& c : cases) {
-        auto grown = form->CreateText();
+        auto grown = form->CreateLabel();
         grown->SetBounds({c.leftBefore, top, small.width, small.height});
-        grown->SetText(before);
-        auto fresh = form->CreateText();
+        grown->SetCaption(before);
+        auto fresh = form->CreateLabel();
         fresh->SetBounds({margin, top + 2 * large.height, large.width, large.height});
-        fresh->SetText(after);
+        fresh->SetCaption(after);
         lines.push_back(std::move(grown));
         lines.push_back(std::move(fresh));
         top += 4 * large.height;
@@ -345,7 +345,7 @@ TEST(Win32FormText, AGrownLineIsDrawnWhole)
         const Size size = toolkit->MeasureControl(DialogControl::Label, text, nullptr);
         top = margin;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
-            lines[2 * i]->SetText(text);
+            lines[2 * i]->SetCaption(text);
             const int left = cases[i].leftBefore == margin ? margin : margin + large.width - size.width;
             lines[2 * i]->SetBounds({left, top, size.width, size.height});
             top += 4 * large.height;
@@ -374,6 +374,71 @@ TEST(Win32FormText, AGrownLineIsDrawnWhole)
     }
     if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
         SaveScreenshot(window, std::string(folder) + "/win32-grown-lines.bmp", false);
+}
+
+// Only ASCII digits make an amount: digits of other scripts pasted into the amount, which the
+// code page would give as their nearest ASCII ones, are no amount.
+TEST(Win32InvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    ASSERT_TRUE(toolkit);
+    toolkit->SetTitle("Pelivar");
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    InvoiceRateWindow window(*toolkit, source, clock);
+    window.Open();
+    window.ChooseDay(Day(2026, 4, 14));
+    HWND form = FindWindowA("PelivarFormWindow", "Pelivar - Invoice rate");
+    ASSERT_NE(form, nullptr);
+    HWND amount = FindWindowExA(form, nullptr, "Edit", nullptr);
+    ASSERT_NE(amount, nullptr);
+    const char* const NoAmount = "Type an amount, like 1.000,50.";
+    struct Case {
+        const wchar_t* pasted;
+        const char* line;
+    };
+    const Case cases[] = {
+        {L"2.000", "2.000,00 EUR = 10.192,00 RON"},
+        {L"\xff12.\xff10\xff10\xff10", NoAmount},  // full-width
+        {L"\xff12\xff10", NoAmount},
+        {L"2\xff10", NoAmount},
+        {L"\x0662\x0660", NoAmount},  // Arabic-Indic
+        {L"\x06f2\x06f0", NoAmount},  // Persian
+        {L"\x0968\x0966", NoAmount},  // Devanagari
+        {L"\x00b2", NoAmount},        // superscript two
+        {L"\x2082\x2080", NoAmount},  // subscripts
+        {L"\x2461", NoAmount},        // circled two
+        {L"\xd835\xdfd0", NoAmount},  // mathematical bold two
+        {L"2,5\xff10", NoAmount},
+        {L"1.000,50", "1.000,50 EUR = 5.098,55 RON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        SetWindowTextW(amount, L"");
+        SendMessageW(amount, EM_SETSEL, 0, -1);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const std::size_t bytes = (std::wcslen(c.pasted) + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(memory), c.pasted, bytes);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageW(amount, WM_PASTE, 0, 0);
+        wchar_t shown[64] = {};
+        GetWindowTextW(amount, shown, 64);
+        EXPECT_TRUE(std::wstring(shown) == c.pasted) << "the field shows what was pasted";
+        EXPECT_EQ(window.ToRonText(), c.line);
+        const char* folder = std::getenv("PELIVAR_SCREENSHOTS");
+        if (folder && &c == &cases[1]) {
+            Pump();
+            SaveScreenshot(form, std::string(folder) + "/win32-invoice-rate-full-width.bmp");
+        }
+    }
 }
 
 }  // namespace

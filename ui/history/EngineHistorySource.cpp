@@ -5,6 +5,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/RatesHistory.h"
+#include "engine/WorkerEngine.h"
 
 namespace pelivar {
 
@@ -48,27 +49,10 @@ RatesHistory EngineHistorySource::Stored(double firstDay, double lastDay)
 
 std::function<HistoryFetch()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
 {
-    // Copies only: the job runs on a worker thread, with services of its own (an XML document
-    // or an HTTP client serves one thread, and COM starts per thread).
-    struct Settings {
-        double now;
-        double bankNow;
-        std::string url;
-        std::string ratesFile;
-        double refreshTime;
-    };
-    const Settings settings{m_platform.clock->Now(), m_platform.clock->BankNow(), m_engine.Url, m_engine.RatesFile,
-                            m_engine.RefreshTime};
-    return [settings, firstDay, lastDay, makePlatform = m_engine.MakeWorkerPlatform, cancel = m_cancel] {
-        Platform platform = makePlatform();
-        if (cancel)
-            platform.http->ShareCancelFlag(cancel);
-        platform.clock = std::make_unique<FixedClock>(settings.now, settings.bankNow);
-        RatesEngine engine(platform);
-        engine.Url = settings.url;
-        engine.RatesFile = settings.ratesFile;
-        engine.RefreshTime = settings.refreshTime;
-        return HistoryStore(platform, engine).FetchDue(firstDay, lastDay);
+    return [settings = SettingsForWorker(m_engine, m_cancel), now = m_platform.clock->Now(),
+            bankNow = m_platform.clock->BankNow(), firstDay, lastDay] {
+        WorkerEngine worker(settings, std::make_unique<FixedClock>(now, bankNow));
+        return HistoryStore(worker.platform, worker.engine).FetchDue(firstDay, lastDay);
     };
 }
 

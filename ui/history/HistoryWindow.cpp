@@ -1,8 +1,6 @@
 #include "ui/history/HistoryWindow.h"
 
 #include <algorithm>
-#include <exception>
-#include <utility>
 
 #include "engine/ApplicableFixing.h"
 #include "engine/DateTime.h"
@@ -43,8 +41,7 @@ constexpr int WheelStep = 60;
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source)
-    : m_toolkit(toolkit), m_source(source), m_alive(std::make_shared<HistoryWindow*>(this))
+HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source) : m_toolkit(toolkit), m_source(source)
 {
     m_window = m_toolkit.CreateDrawnWindow();
     m_window->SetOnPaint([this](Canvas& canvas, Size client) { Handle([&] { Paint(canvas, client); }); });
@@ -106,38 +103,20 @@ void HistoryWindow::Load()
 void HistoryWindow::StartFetch()
 {
     // One fetch at a time; a range chosen meanwhile is fetched when it is back.
-    if (m_fetching) {
-        m_fetchAgain = true;
-        return;
-    }
-    m_fetching = true;
-    m_fetchAgain = false;
+    m_fetch.StartOrRepeat([this] { return BeginFetch(); });
+}
+
+std::optional<BackgroundFetch<HistoryFetch>::Job> HistoryWindow::BeginFetch()
+{
     m_view.status = FetchingNewestRatesText;
     m_view.offerRetry = false;
     m_layout.reset();
     m_window->Repaint();
-
-    auto job = m_source.FetchJob(FirstStoredDay(), m_view.lastDay);
-    // What the fetch came to, or nothing when it failed as a whole.
-    auto failed = std::make_shared<std::optional<HistoryFetch>>();
-    std::weak_ptr<HistoryWindow*> alive = m_alive;
-    m_toolkit.RunInBackground(
-        [job = std::move(job), failed] {
-            try {
-                *failed = job();
-            } catch (...) {
-                failed->reset();
-            }
-        },
-        [alive, failed] {
-            if (const std::shared_ptr<HistoryWindow*> window = alive.lock())
-                (*window)->Handle([&] { (*window)->FetchDone(*failed); });
-        });
+    return m_source.FetchJob(FirstStoredDay(), m_view.lastDay);
 }
 
 void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
 {
-    m_fetching = false;
     const bool ok = fetch && fetch->failed.empty();
     m_view.status = ok      ? ""
                     : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty()
@@ -157,8 +136,6 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
                             (first.last == first.first ? "" : " to " + IsoDateText(static_cast<double>(first.last)));
         }
     }
-    if (m_fetchAgain)
-        StartFetch();
 }
 
 void HistoryWindow::Handle(const std::function<void()>& handler)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/BackgroundFetch.h"
 #include "ui/history/HistoryLayout.h"
 #include "ui/history/HistorySource.h"
 #include "ui/toolkit/Toolkit.h"
@@ -38,6 +39,7 @@ public:
 private:
     void Load();
     void StartFetch();
+    std::optional<BackgroundFetch<HistoryFetch>::Job> BeginFetch();
     void FetchDone(const std::optional<HistoryFetch>& fetch);
     void Wheel(int steps);
     void ScrollTo(int scroll);
@@ -65,10 +67,9 @@ private:
     // The chart count the window was last sized for; sized again when charts come to a window
     // sized for none, later the user's size stays.
     std::optional<std::size_t> m_sizedFor;
-    bool m_fetching = false;
-    bool m_fetchAgain = false;
-    // Lives as long as the window; a fetch that ends after it is gone changes nothing.
-    std::shared_ptr<HistoryWindow*> m_alive;
+    // Its end after the window is gone changes nothing.
+    BackgroundFetch<HistoryFetch> m_fetch{m_toolkit,
+                                          [this](const std::optional<HistoryFetch>& fetch) { FetchDone(fetch); }};
 };
 
 }  // namespace pelivar

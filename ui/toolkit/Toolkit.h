@@ -1,10 +1,9 @@
 #pragma once
-// The small widget layer the tray program's three forms are written against: only what
-// they use. Each back end (platform/qt, platform/win32, tests/fake) implements it and
-// defines MakeToolkit() once; the build picks the back end by linking.
+// The small widget layer the tray program's forms are written against: only what they use. Each back end (platform/qt,
+// platform/win32, tests/fake) implements it and defines MakeToolkit() once; the build picks the back end by linking.
 //
 // Everything runs on the one user-interface thread. Callbacks run from the event loop,
-// also while a modal call (dialog, message box) is open. Callbacks may throw; the forms
+// also while a modal call (a form shown modally, a message box) is open. Callbacks may throw; the forms
 // catch what their handlers throw, so a back end never sees an exception from them.
 // All coordinates are screen pixels unless said otherwise.
 
@@ -68,7 +67,7 @@ struct Font {
 
 enum class Alignment { Left, Center, Right };
 
-// A text label on a pop-up form. Plain text only: never interpreted as markup.
+// A static text on a pop-up form or a form window. Plain text only: never interpreted as markup.
 // Lines are separated by "\r\n" (a lone "\n" also breaks); a line break at the very end
 // of the caption does not start another line.
 class Label {
@@ -78,10 +77,10 @@ public:
     // Size the caption needs with the current font: widest line x all lines, no wrapping,
     // no padding. The form applies it with SetBounds; the label never resizes itself.
     virtual Size NaturalSize() const = 0;
-    // Position inside the form's client area (inside its inner border); a label may reach
-    // beyond the client area and is then cut at the window's edge.
+    // Position inside the form's client area (a pop-up's starts inside its inner border); a label
+    // may reach beyond the client area and is then cut at the window's edge.
     virtual void SetBounds(const Rect& bounds) = 0;
-    // Opaque background.
+    // Opaque background. A form window's label has the window's colours until this is called.
     virtual void SetColors(Color text, Color background) = 0;
     virtual void SetFont(const Font& font) = 0;
     // Horizontal alignment; the text always sits at the top.
@@ -112,6 +111,9 @@ public:
     virtual void BringToFront() = 0;
     // Runs when the window becomes the active window.
     virtual void SetOnActivate(std::function<void()> onActivate) = 0;
+    // Runs at a right button press on the window or its labels, with the pointer's position on
+    // the screen.
+    virtual void SetOnRightButtonDown(std::function<void(Point at)> onRightButtonDown) = 0;
     // A label on this form, hidden until the form is shown; it must not outlive the form. The
     // role says what it is for ("rates"); a back end may ignore it, a test finds the label by it.
     virtual std::unique_ptr<Label> CreateLabel(const std::string& role) = 0;
@@ -185,59 +187,8 @@ public:
     virtual void Popup(Point at) = 0;
 };
 
-// A static text or a button with its place in a dialog's client area.
-struct DialogText {
-    std::string text;
-    Rect bounds;
-};
-
-// A label with its own font (about box).
-struct DialogLabel {
-    std::string text;
-    Rect bounds;
-    Font font;
-};
-
-// The dialog controls whose size follows their text.
+// The form controls whose size follows their text.
 enum class DialogControl { Label, EditBox, TimePicker, Button, DatePicker, ChoiceBox };
-
-// The options dialog: fixed border, centred on the screen, the system's default font.
-// Tab order: the edit box, the time picker, OK, Cancel. Enter means OK, Esc means Cancel.
-struct OptionsDialogArgs {
-    std::string caption;
-    Size clientSize;
-    Rect bevel;  // a sunken frame around the two rows
-    DialogText currenciesLabel;
-    DialogText timeLabel;
-    Rect currenciesEdit;  // one-line edit box
-    Rect timePicker;      // time of day in the user's long time format
-    DialogText okButton;
-    DialogText cancelButton;
-    std::string currencies;  // text the edit box starts with
-    double timeOfDay = 0;    // time the picker starts with, fraction of a day
-};
-
-struct OptionsDialogResult {
-    bool ok = false;         // false for Cancel, Esc and the close box
-    std::string currencies;  // the edit box's text as typed (valid with ok)
-    double timeOfDay = 0;    // the picker's time of day, fraction of a day (valid with ok)
-};
-
-// The about box: fixed border, centred on the screen, a raised panel holding the labels.
-struct AboutBoxArgs {
-    std::string caption;
-    Size clientSize;
-    Rect panel;
-    // Label bounds are inside the panel.
-    DialogLabel productName;
-    DialogLabel version;
-    DialogLabel copyright;
-    DialogLabel link;  // hand cursor, tooltip linkHint, click runs onLinkClick
-    std::string linkHint;
-    std::function<void()> onLinkClick;  // the box stays open
-    DialogText okButton;                // default button; closes the box
-    Font font;                          // the box's own font, for the button
-};
 
 // What a drawn window's paint handler draws with: lines, text and rectangles, in the window's
 // client coordinates. Valid only during the paint.
@@ -283,13 +234,8 @@ public:
 };
 
 // Native controls of a form window, placed by the form in the window's client pixels, in the
-// dialogs' font. Setting a value from the program runs no change handler.
-class FormText {
-public:
-    virtual ~FormText() = default;
-    virtual void SetBounds(const Rect& bounds) = 0;
-    virtual void SetText(const std::string& text) = 0;
-};
+// dialogs' font. Setting a value from the program runs no change handler. A form window's static
+// texts are Labels.
 
 // A one-line edit box.
 class FormEdit {
@@ -307,7 +253,28 @@ public:
     virtual ~FormButton() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
     virtual void SetText(const std::string& text) = 0;
+    // A font of its own in place of the dialogs' font.
+    virtual void SetFont(const Font& font) = 0;
     virtual void SetOnClick(std::function<void()> onClick) = 0;
+};
+
+// A time of day in the user's long time format, seconds included, edited part by part.
+class FormTimeField {
+public:
+    virtual ~FormTimeField() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    // A fraction of a day; what lies beyond a whole second is dropped.
+    virtual void SetTime(double timeOfDay) = 0;
+    virtual double Time() const = 0;
+};
+
+// A line drawn around a group of controls: a bevel (an etched box) or a sunken panel.
+enum class FrameStyle { Bevel, Panel };
+
+class FormFrame {
+public:
+    virtual ~FormFrame() = default;
+    virtual void SetBounds(const Rect& bounds) = 0;
 };
 
 // A date of the Gregorian calendar.
@@ -342,7 +309,9 @@ public:
 };
 
 // An ordinary top-level window with a fixed border and a task-bar button, holding controls.
-// Closing it hides it; it lives until destroyed. Its controls must not outlive it.
+// Closing it hides it; it lives until destroyed. Its controls must not outlive it. Tab goes
+// through its controls in reading order (by rows, then left to right); the first of them has
+// the focus when it is shown.
 class FormWindow {
 public:
     virtual ~FormWindow() = default;
@@ -351,12 +320,26 @@ public:
     virtual void SetClientSize(Size size) = 0;
     // Shows and activates the window; one already shown comes to the front.
     virtual void Show() = 0;
+    // Shows the window as a dialog (a dialog's frame, no task-bar button, no minimise box) and
+    // returns once it is hidden: by Hide, or the user's close box. It blocks no other window:
+    // the tray, the timers and the other windows keep running their callbacks meanwhile.
+    virtual void ShowModal() = 0;
+    virtual void Hide() = 0;
     virtual bool Visible() const = 0;
-    virtual std::unique_ptr<FormText> CreateText() = 0;
+    // Enter anywhere in the window clicks the default button (unless another button has the
+    // focus); Esc clicks the cancel button. One button may be both.
+    virtual void SetDefaultButton(FormButton& button) = 0;
+    virtual void SetCancelButton(FormButton& button) = 0;
+    virtual std::unique_ptr<Label> CreateLabel() = 0;
+    // A label drawn as a link: in the platform's link colour, underlined, under a hand cursor.
+    virtual std::unique_ptr<Label> CreateLink() = 0;
     virtual std::unique_ptr<FormEdit> CreateEdit() = 0;
     virtual std::unique_ptr<FormButton> CreateButton() = 0;
     virtual std::unique_ptr<FormDateField> CreateDateField() = 0;
     virtual std::unique_ptr<FormChoice> CreateChoice() = 0;
+    virtual std::unique_ptr<FormTimeField> CreateTimeField() = 0;
+    // Frames are drawn under the controls made after them.
+    virtual std::unique_ptr<FormFrame> CreateFrame(FrameStyle style) = 0;
 };
 
 // What a message box says: plain news, or that something failed.
@@ -411,16 +394,14 @@ public:
     // when Run has returned). The toolkit waits for unfinished work when it is destroyed.
     virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
 
-    // The smallest size a dialog control needs to show the whole of `text` on one line, its
+    // The smallest size a form control needs to show the whole of `text` on one line, its
     // frame and padding included, in `font` (nullptr: the dialogs' own font, the system's
-    // default). For the time picker `text` is ignored: the widest time of day it can show in
-    // the user's time format; for the date picker, the widest yyyy-mm-dd date. A choice box
+    // default). For the time field `text` is ignored: the widest time of day it can show in
+    // the user's time format; for the date field, the widest yyyy-mm-dd date. A choice box
     // is measured for `text` as its widest item.
     virtual Size MeasureControl(DialogControl control, const std::string& text, const Font* font) const = 0;
 
     // Modal windows; the event loop keeps running callbacks while they are open.
-    virtual OptionsDialogResult ShowOptionsDialog(const OptionsDialogArgs& args) = 0;
-    virtual void ShowAboutBox(const AboutBoxArgs& args) = 0;
     // Text, an OK button, the title as caption; an Error message has the message box's error icon.
     virtual void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Plain) = 0;
     // The application-wide error report: text as given (the caller has finished it),
