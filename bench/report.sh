@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One table of the figures users feel, each measured in this run next to its reference.
-# Runs the other bench scripts (Release builds) and prints a Markdown table for the README.
+# Runs the other bench scripts (Release builds) and prints a Markdown table for docs/PERFORMANCE.md.
 #   bench/report.sh                  (about five minutes)
 #   PELIVAR_BENCH_IDLE_SECONDS=300 bench/report.sh
 set -euo pipefail

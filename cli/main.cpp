@@ -56,7 +56,7 @@ void PrintHelp()
                       "               are due, unless --offline\n"
                       "  --decimal-comma\n"
                       "               with --for: write the rates as 5,0960\n"
-                      "  --help       show this help\n"
+                      "  -h, --help   show this help\n"
                       "  --version    show the version\n\n"
                       "Status lines and errors go to standard error. Exit status: 0 on success,\n"
                       "1 when a fetch failed, the stored document has a bad date or the rates\n"
@@ -274,8 +274,12 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
 
     const std::vector<TableColumn> columns = TableColumns(history);
     std::string table = "date";
+    // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (const TableColumn& column : columns)
         table += "\t" + CellText(column.header);
+#pragma GCC diagnostic pop
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
         table += pelivar::IsoDateText(history.dates[row]);

@@ -171,7 +171,7 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
     std::optional<long> newest;
     const auto add = [&](long day, XmlNode cube) {
         newest = std::max(newest.value_or(day), day);
-        if (day < firstDay || day > lastDay || day <= after || fixings.count(day) != 0)
+        if (day < firstDay || day > lastDay || day <= after || fixings.contains(day))
             return;
         fixings.emplace(day, ChosenRates(document, cube, currencies));
     };

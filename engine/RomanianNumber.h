@@ -27,7 +27,7 @@ std::optional<ExactDecimal> ParsePublishedValue(const std::string& text);
 // "12.500.000", "1.000"). A point anywhere else ("1.5", "1.00", "1000.5") is refused rather than
 // guessed at. At most 15 digits before the comma and 4 after it. nullopt for a negative, empty
 // or malformed amount.
-std::optional<ExactDecimal> ParseAmount(const std::string& text);
+std::optional<ExactDecimal> ParseAmount(const std::string& typed);
 // For an amount refused only because its one point stands where a decimal mark would ("1.5",
 // "1000.50"), the same amount with a decimal comma ("1,5"); nullopt otherwise.
 std::optional<std::string> WithDecimalComma(const std::string& text);

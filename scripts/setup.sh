@@ -9,7 +9,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpug
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer xclip
        imagemagick locales python3 openssl
        dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols
-       plasma-wayland-protocols clang-format)
+       plasma-wayland-protocols clang-format clang-tidy)
 # libFuzzer comes with clang (scripts/fuzz.sh).
 fuzz=(clang libclang-rt-14-dev)
 # StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small: GNOME

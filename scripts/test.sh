@@ -12,6 +12,9 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy
 
 # The test build's settings (loopback address, fetch limit) are the preset's: CMakePresets.json.
 cmake --preset test >/dev/null
+# Beside the formatter, the static checks .clang-tidy names, on the configured build's compile
+# commands (about a minute and a half on 2 cores; scripts/check-tidy.sh runs them alone).
+scripts/check-tidy.sh build/test
 cmake --build --preset test
 
 # The Windows programs and the release build the packages need are built while the Linux tests
@@ -38,6 +41,8 @@ fi
 grep -v '^\[' build/background-builds.log || true
 [ "$status" = 0 ] || exit "$status"
 
+# The static checks on platform/win32, the folder only the Windows build compiles (half a minute).
+scripts/check-tidy.sh build/win64-test
 scripts/test-windows.sh
 
 # The Debian package, the Windows installer and the zip.

@@ -338,8 +338,12 @@ bool PosixProfileFile::WriteString(const std::string& file, const std::string& s
         if (!ok)
             return false;
     }
+    // GCC 12 warns of an overlap that cannot happen in std::string's assignment: a false positive.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (lineEnd.empty())
         lineEnd = "\n";
+#pragma GCC diagnostic pop
     if (!keyFound && sectionSeen) {
         edit.replaceBegin = edit.replaceEnd = sectionTextEnd;
         edit.text = lineEnd + key + "=" + value;

@@ -45,7 +45,7 @@ UINT_PTR Win32AppWindow::AddHandler(std::function<void()> handler)
     // Menu commands carry 16-bit ids; wrap around well before that.
     if (m_nextId > 0xF000)
         m_nextId = 100;
-    while (m_handlers.count(m_nextId))
+    while (m_handlers.contains(m_nextId))
         ++m_nextId;
     UINT_PTR id = m_nextId++;
     m_handlers[id] = std::move(handler);
@@ -79,6 +79,8 @@ void Win32AppWindow::PopupShowing(bool showing) const
         m_onPopupShowing(showing);
 }
 
+// A member though it uses none: every callback from the system passes through this one door.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void Win32AppWindow::Call(const std::function<void()>& callback) const
 {
     if (callback)

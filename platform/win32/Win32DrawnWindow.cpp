@@ -205,11 +205,9 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return true;  // the paint fills every pixel
     case WM_SIZE:
-        InvalidateRect(m_window, nullptr, FALSE);
-        return true;
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
-        // The user chose other colours (a high-contrast theme, say): drawn with them at once.
+        // A new size, or other colours the user chose (a high-contrast theme, say): drawn at once.
         InvalidateRect(m_window, nullptr, FALSE);
         return true;
     case WM_CLOSE:

@@ -5,7 +5,8 @@
 
 namespace __gnu_cxx {
 
-void __verbose_terminate_handler()
+// The library declares it by this reserved name, which is what replaces its own.
+void __verbose_terminate_handler()  // NOLINT(bugprone-reserved-identifier)
 {
     std::abort();
 }

@@ -103,7 +103,7 @@ void Win32WorkerThreads::Start(std::function<void()> work, std::function<void()>
         RunJob(job.release());
         return;
     }
-    job.release();
+    static_cast<void>(job.release());  // the thread owns the job now, and frees it
     m_threads.push_back(reinterpret_cast<HANDLE>(thread));
 }
 

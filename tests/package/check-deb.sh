@@ -74,7 +74,7 @@ lintian_out=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian repor
 $lintian_out"
 [ -z "$lintian_out" ] || echo "check-deb: lintian: $(tr '\n' ' ' <<<"$lintian_out")"
 
-# apt, as the README's "apt install ./dist/..." uses it, finds every dependency on this machine.
+# apt, as the README's "apt install ./pelivar_...deb" uses it, finds every dependency on this machine.
 apt_out=$(apt-get install -s "$deb" 2>&1) || true
 grep -q '^Inst pelivar ' <<<"$apt_out" || fail "apt-get cannot install the package: $(tail -n 3 <<<"$apt_out")"
 

@@ -26,7 +26,7 @@ constexpr double LineContrast = 3.0;
 // the text, the series and the rise and fall kept readable on a light or a dark background.
 struct ChartColors {
     ChartColors() : ChartColors(WindowColors{}) {}
-    explicit ChartColors(const WindowColors& palette);
+    explicit ChartColors(const WindowColors& colors);
     bool operator==(const ChartColors&) const = default;
 
     WindowColors palette;

@@ -360,7 +360,7 @@ private:
         return chart.plot.left + Round((day - m_firstDay) / span * (chart.plot.width - 1));
     }
 
-    int YOf(const ChartDrawing& chart, double value) const
+    static int YOf(const ChartDrawing& chart, double value)
     {
         const double fraction = chart.high > chart.low ? (chart.high - value) / (chart.high - chart.low) : 0.5;
         return chart.plot.top + Round(fraction * (chart.plot.height - 1));

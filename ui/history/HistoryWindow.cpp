@@ -20,8 +20,12 @@ std::string HistoryYearsFailedText(const std::vector<int>& years, const std::str
         while (last + 1 < sorted.size() && sorted[last + 1] <= sorted[last] + 1)
             ++last;
         list += (list.empty() ? "" : ", ") + std::to_string(sorted[i]);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
         if (sorted[last] != sorted[i])
             list += "-" + std::to_string(sorted[last]);
+#pragma GCC diagnostic pop
         i = last + 1;
     }
     return "Could not fetch " + list + (cause.empty() ? "" : ": " + cause) + ".";
