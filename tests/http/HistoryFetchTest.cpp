@@ -326,8 +326,9 @@ TEST_F(HistoryFetch, TheYearsTurnNeverCoversAMissingFixingWithAnOlderOne)
                 unsaid.push_back(day);
         }
         EXPECT_EQ(unsaid, std::vector<long>{});
-        if (fetchedFirst)
+        if (fetchedFirst) {
             EXPECT_TRUE(missing.empty());
+        }
     };
 
     for (const double fetched : fetchedAt) {

@@ -270,10 +270,11 @@ TEST_F(InvoiceRateWindowTest, TheUsersCurrenciesInTheUsersOrderAndTheOnesTheFixi
         EXPECT_EQ(lines, c.lines);
         FakeFormWindow& form = toolkit.FormWindowAt();
         for (const std::string& line : c.lines) {
-            if (line.find(':') != std::string::npos)
+            if (line.find(':') != std::string::npos) {
                 EXPECT_TRUE(std::any_of(form.labels.begin(), form.labels.end(), [&](const FakeLabel* text) {
                     return text->caption == line;
                 })) << line;
+            }
         }
         EXPECT_EQ(form.choices[0]->items, c.converter);
         EXPECT_EQ(form.choices[0]->Chosen(), 0) << "the converter takes the first";
