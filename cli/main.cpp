@@ -228,9 +228,7 @@ std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
             for (std::size_t i = first; i < columns.size(); ++i)
                 known = known || columns[i].multiplier == cell->multiplier;
             if (!known)
-                columns.push_back({&column, cell->multiplier,
-                                   cell->multiplier == 1 ? column.currency
-                                                         : std::to_string(cell->multiplier) + " " + column.currency});
+                columns.push_back({&column, cell->multiplier, pelivar::RateLabel(column.currency, cell->multiplier)});
         }
     }
     return columns;

@@ -48,7 +48,7 @@ ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedF
     const FixingDays days(storedFixingDays, answered);
     ApplicableFixing result;
     // Nothing before the bank's first yearly document can be stored.
-    const long oldest = std::max(day - FixingDaysReadBefore, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    const long oldest = NotBeforeFirstYearlyDocument(day - FixingDaysReadBefore);
     long before = day - 1;
     while (before >= oldest && !days.HasFixing(before))
         --before;
@@ -82,7 +82,7 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
         return missing;
     const FixingDays days(StoredDays(history), history.answered);
     // Nothing before the bank's first yearly document can be had.
-    first = std::max(first, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    first = NotBeforeFirstYearlyDocument(first);
     const long end = std::min(last, history.newestPublished);
     for (long day = first; day <= end; ++day) {
         if (days.Stored(day) || !days.HasFixing(day))

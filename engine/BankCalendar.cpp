@@ -55,6 +55,16 @@ constexpr EasterHoliday EasterHolidays[] = {
 
 }  // namespace
 
+long FirstYearlyDocumentDay()
+{
+    return Day(FirstYearlyDocumentYear, 1, 1);
+}
+
+long NotBeforeFirstYearlyDocument(long day)
+{
+    return day < FirstYearlyDocumentDay() ? FirstYearlyDocumentDay() : day;
+}
+
 long OrthodoxEaster(int year)
 {
     // Meeus' Julian computus, then the Julian date moved onto the Gregorian calendar.

@@ -131,6 +131,11 @@ std::string IsoDateText(double dateTime)
     return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
 }
 
+std::string IsoDayText(long day)
+{
+    return IsoDateText(static_cast<double>(day));
+}
+
 std::string ClockTimeText(double dateTime)
 {
     const long second = MillisecondOfDay(dateTime) / 1000;

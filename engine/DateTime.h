@@ -30,6 +30,9 @@ long MillisecondOfDay(double dateTime);
 int SecondOfDay(double dateTime);
 // The date part as "yyyy-mm-dd".
 std::string IsoDateText(double dateTime);
+// A whole day number's date as "yyyy-mm-dd".
+std::string IsoDayText(long day);
+
 // The time of day as "hh:mm:ss".
 std::string ClockTimeText(double dateTime);
 // "yyyy-mm-dd" (year up to 4 digits, month and day 1 or 2, blanks around allowed) as a day number.

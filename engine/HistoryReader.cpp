@@ -188,11 +188,6 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
     return newest;
 }
 
-std::string ColumnHeader(const std::string& currency, int multiplier)
-{
-    return multiplier == 1 ? currency : std::to_string(multiplier) + " " + currency;
-}
-
 }  // namespace
 
 RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, double lastDay) const
@@ -238,7 +233,7 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
             HistoryColumn column;
             column.currency = rate.currency;
             column.multiplier = rate.cell.multiplier;
-            column.header = ColumnHeader(rate.currency, rate.cell.multiplier);
+            column.header = RateLabel(rate.currency, rate.cell.multiplier);
             history.columns.push_back(std::move(column));
         }
     }

@@ -49,12 +49,12 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
     const double now = m_platform.clock->Now();
     const double bankNow = m_platform.clock->BankNow();
     const long today = WholeDay(now);
-    const long first = std::max(WholeDay(firstDay), WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    const long first = NotBeforeFirstYearlyDocument(WholeDay(firstDay));
     const long last = std::min(WholeDay(lastDay), today);
     if (m_folder.empty() || first > last)
         return due;
 
-    const bool refreshTimeHasCome = MillisecondOfDay(m_refreshTime) <= MillisecondOfDay(now);
+    const bool refreshTimeHasCome = RefreshTimeHasCome(m_refreshTime, now);
     const long newestPublished = NewestPublishedFixing(bankNow);
     const int currentYear = DecodeDate(today).year;
     for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {

@@ -55,6 +55,14 @@ TEST(DateTime, RoundsATimeOfDayToTheNearestSecondInsideTheDay)
     }
 }
 
+TEST(DateTime, WritesAWholeDayAsYearMonthDay)
+{
+    EXPECT_EQ(IsoDayText(0), "1899-12-30");
+    EXPECT_EQ(IsoDayText(WholeDay(EncodeDate(2005, 1, 1))), "2005-01-01");
+    EXPECT_EQ(IsoDayText(WholeDay(EncodeDate(2026, 12, 31))), "2026-12-31");
+    EXPECT_EQ(IsoDayText(-1), "1899-12-29");
+}
+
 TEST(DateTime, ReadsOnlyYearMonthDayWithDashes)
 {
     struct Case {

@@ -32,6 +32,13 @@ struct Rect {
     int height = 0;
 };
 
+// The point lies in the rectangle: its right and bottom edges are outside.
+constexpr bool Contains(const Rect& rect, Point point)
+{
+    return point.x >= rect.left && point.x < rect.left + rect.width && point.y >= rect.top &&
+           point.y < rect.top + rect.height;
+}
+
 // A screen: its whole area and its work area (the part not covered by panels, task bars, docks).
 struct ScreenArea {
     Rect bounds;
