@@ -68,7 +68,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     if (!request.offline) {
         const DaySpan due = InvoiceDaysToFetch(request.day);
         HistoryFetch fetch;
-        whileFetching([&] { fetch = store.FetchDue(static_cast<double>(due.first), static_cast<double>(due.last)); });
+        whileFetching([&] { fetch = store.FetchDue(DayStart(due.first), DayStart(due.last)); });
         if (!fetch.failed.empty())
             output.err += Failure("the bank's rates of " + YearList(fetch.failed) +
                                   " could not be fetched; what was stored is used");

@@ -239,7 +239,7 @@ std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
 int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
 {
     pelivar::HistoryStore store(platform, engine);
-    const double today = pelivar::WholeDay(platform.clock->Now());
+    const double today = pelivar::DayStart(pelivar::WholeDay(platform.clock->Now()));
     const double firstDay = pelivar::FirstDayOfRange(today, days);
     if (store.Folder().empty()) {
         Print(stderr, "pelivar-rates: no rates: the program folder is unknown\n");

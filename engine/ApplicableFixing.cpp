@@ -97,11 +97,10 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
 
 std::string MissingFixingsText(const DaySpan& missing)
 {
-    const std::string first = IsoDateText(static_cast<double>(missing.first));
+    const std::string first = IsoDayText(missing.first);
     if (missing.first == missing.last)
         return "the bank's fixing of " + first + " is not stored yet";
-    return "the bank's fixings of " + first + " to " + IsoDateText(static_cast<double>(missing.last)) +
-           " are not stored yet";
+    return "the bank's fixings of " + first + " to " + IsoDayText(missing.last) + " are not stored yet";
 }
 
 }  // namespace pelivar

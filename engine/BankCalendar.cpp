@@ -85,7 +85,7 @@ bool IsWeekend(long day)
 
 bool IsLegalHoliday(long day)
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(day));
+    const CalendarDate date = DecodeDay(day);
     for (const FixedHoliday& holiday : FixedHolidays) {
         if (date.month == holiday.month && date.day == holiday.day && date.year >= holiday.since)
             return true;

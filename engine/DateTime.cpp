@@ -72,7 +72,12 @@ CalendarDate DecodeDate(double dateTime)
     return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
-long WholeDay(double dateTime)
+CalendarDate DecodeDay(DayNumber day)
+{
+    return DecodeDate(DayStart(day));
+}
+
+DayNumber WholeDay(double dateTime)
 {
     return static_cast<long>(std::floor(dateTime));
 }
@@ -131,9 +136,9 @@ std::string IsoDateText(double dateTime)
     return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
 }
 
-std::string IsoDayText(long day)
+std::string IsoDayText(DayNumber day)
 {
-    return IsoDateText(static_cast<double>(day));
+    return IsoDateText(DayStart(day));
 }
 
 std::string ClockTimeText(double dateTime)

@@ -26,7 +26,7 @@ InvoiceAnswer AnswerInvoiceDay(long day, RatesHistory history)
     const long fixingDay = answer.fixing.fixingDay;
     switch (answer.fixing.answer) {
     case ApplicableFixing::Answer::Known: {
-        const auto row = std::find(history.dates.begin(), history.dates.end(), static_cast<double>(fixingDay));
+        const auto row = std::find(history.dates.begin(), history.dates.end(), DayStart(fixingDay));
         const std::size_t index = static_cast<std::size_t>(row - history.dates.begin());
         for (const HistoryColumn& column : history.columns) {
             if (const std::optional<HistoryCell>& cell = column.cells[index])
@@ -47,7 +47,7 @@ InvoiceAnswer AnswerInvoiceDay(long day, RatesHistory history)
 
 std::string FirstYearlyDocumentNote(long day)
 {
-    return DecodeDate(static_cast<double>(day)).year <= FirstYearlyDocumentYear
+    return DecodeDay(day).year <= FirstYearlyDocumentYear
                ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
                : "";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ApplicableFixing.h"
+#include "engine/DateTime.h"
 #include "engine/RatesHistory.h"
 
 namespace pelivar {
@@ -46,8 +47,7 @@ InvoiceAnswer AnswerInvoiceDay(long day, RatesHistory history);
 inline InvoiceAnswer AnswerInvoiceDay(const HistoryStore& store, const std::string& currencies, long day)
 {
     const DaySpan read = InvoiceDaysRead(day);
-    return AnswerInvoiceDay(day,
-                            store.Read(currencies, static_cast<double>(read.first), static_cast<double>(read.last)));
+    return AnswerInvoiceDay(day, store.Read(currencies, DayStart(read.first), DayStart(read.last)));
 }
 
 // " (the bank's yearly documents begin in 2005)" for a day of that year or before, where no

@@ -56,8 +56,8 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
 
     const bool refreshTimeHasCome = RefreshTimeHasCome(m_refreshTime, now);
     const long newestPublished = NewestPublishedFixing(bankNow);
-    const int currentYear = DecodeDate(today).year;
-    for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
+    const int currentYear = DecodeDay(today).year;
+    for (int year = DecodeDay(last).year; year >= DecodeDay(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
         std::optional<long> newest;
         const bool stored = ForEachFixingOfYear(document, YearFile(year), year, [&newest](long day, XmlNode) {
@@ -145,7 +145,7 @@ HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
             if (!m_attemptsFile.empty()) {
                 const long published = NewestPublishedFixing(m_platform.clock->BankNow());
                 m_platform.profile->WriteString(m_attemptsFile, AttemptsSection, std::to_string(year),
-                                                IsoDateText(static_cast<double>(published)));
+                                                IsoDayText(published));
             }
         } else {
             result.failed.push_back(year);

@@ -42,7 +42,7 @@ std::vector<std::string> SettingCodes(const std::string& setting)
 }
 
 // A date the field holds; an impossible one (a back end's fault) counts as day 0.
-long DayOf(CalendarDay date)
+long DayOf(CalendarDate date)
 {
     return IsValidDate(date.year, date.month, date.day) ? WholeDay(EncodeDate(date.year, date.month, date.day)) : 0;
 }
@@ -116,11 +116,10 @@ void InvoiceRateWindow::ChooseDay(long day)
 
 void InvoiceRateWindow::Load()
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(m_day));
+    const CalendarDate date = DecodeDay(m_day);
     m_date->SetDate({date.year, date.month, date.day});
     const DaySpan read = InvoiceDaysRead(m_day);
-    InvoiceAnswer answer =
-        AnswerInvoiceDay(m_day, m_source.Stored(static_cast<double>(read.first), static_cast<double>(read.last)));
+    InvoiceAnswer answer = AnswerInvoiceDay(m_day, m_source.Stored(DayStart(read.first), DayStart(read.last)));
     const ApplicableFixing& found = answer.fixing;
 
     m_rates = std::move(answer.rates);
@@ -227,7 +226,7 @@ std::optional<long> InvoiceRateWindow::NewestFixingOf(const std::string& currenc
             if (column.currency != currency)
                 continue;
             for (std::size_t i = 0; i < read.dates.size(); ++i) {  // newest first
-                if (column.cells[i] && read.dates[i] <= static_cast<double>(day))
+                if (column.cells[i] && read.dates[i] <= DayStart(day))
                     return WholeDay(read.dates[i]);
             }
         }
@@ -236,7 +235,7 @@ std::optional<long> InvoiceRateWindow::NewestFixingOf(const std::string& currenc
     if (const std::optional<long> near = newestIn(history))
         return near;
     // The years before, newest first, each read once for all the currencies it has.
-    const int firstRead = DecodeDate(static_cast<double>(InvoiceDaysRead(m_day).first)).year;
+    const int firstRead = DecodeDay(InvoiceDaysRead(m_day).first).year;
     for (int year = firstRead; year >= FirstYearlyDocumentYear; --year) {
         auto known = m_fixingsInYear.find(year);
         if (known == m_fixingsInYear.end()) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/CalendarDate.h"
+
 namespace pelivar {
 
 struct Point {
@@ -284,20 +286,13 @@ public:
     virtual void SetBounds(const Rect& bounds) = 0;
 };
 
-// A date of the Gregorian calendar.
-struct CalendarDay {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
 // A date, shown yyyy-mm-dd, typed or chosen on a calendar that drops down.
 class FormDateField {
 public:
     virtual ~FormDateField() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
-    virtual void SetDate(CalendarDay date) = 0;
-    virtual CalendarDay Date() const = 0;
+    virtual void SetDate(CalendarDate date) = 0;
+    virtual CalendarDate Date() const = 0;
     // Runs when the user has chosen another date.
     virtual void SetOnChange(std::function<void()> onChange) = 0;
 };
