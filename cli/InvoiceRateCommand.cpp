@@ -18,25 +18,6 @@ namespace pelivar {
 
 namespace {
 
-// What came from a document, with nothing that could split a line or steer the terminal.
-std::string FieldText(const std::string& text)
-{
-    std::string field = text;
-    for (char& c : field) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = '?';
-    }
-    return TerminalText(field);
-}
-
-std::string YearList(const std::vector<int>& years)
-{
-    std::string list;
-    for (const int year : years)
-        list += (list.empty() ? "" : ", ") + std::to_string(year);
-    return list;
-}
-
 std::string Failure(const std::string& text)
 {
     return "pelivar-rates: " + text + "\n";
@@ -70,7 +51,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         HistoryFetch fetch;
         whileFetching([&] { fetch = store.FetchDue(DayStart(due.first), DayStart(due.last)); });
         if (!fetch.failed.empty())
-            output.err += Failure("the bank's rates of " + YearList(fetch.failed) +
+            output.err += Failure("the bank's rates of " + YearListText(fetch.failed) +
                                   " could not be fetched; what was stored is used");
     }
 
@@ -109,12 +90,12 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     for (const InvoiceRate& rate : answer.rates) {
         const std::string value =
             request.decimalComma ? RomanianRateText(rate.published).value_or(rate.published) : rate.published;
-        lines += FieldText(RateLabel(rate.currency, rate.multiplier)) + "\t" + FieldText(value) + "\n";
+        lines += TerminalFieldText(RateLabel(rate.currency, rate.multiplier)) + "\t" + TerminalFieldText(value) + "\n";
     }
     if (lines.empty()) {
         output.status = 1;
         output.err += Failure("the bank's fixing of " + IsoDayText(found.fixingDay) + " has no rate for " +
-                              FieldText(engine.Currencies));
+                              TerminalFieldText(engine.Currencies));
         return output;
     }
     output.out = "Rates for " + day + ": the bank's fixing of " + IsoDayText(found.fixingDay) + " (applies " +
