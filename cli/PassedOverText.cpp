@@ -19,4 +19,12 @@ std::string PassedOverText(const RatesHistory& history)
     return text;
 }
 
+std::string YearListText(const std::vector<int>& years)
+{
+    std::string list;
+    for (const int year : years)
+        list += (list.empty() ? "" : ", ") + std::to_string(year);
+    return list;
+}
+
 }  // namespace pelivar

@@ -32,4 +32,14 @@ std::string TerminalText(const std::string& text)
     return safe;
 }
 
+std::string TerminalFieldText(const std::string& text)
+{
+    std::string field = text;
+    for (char& c : field) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = '?';
+    }
+    return TerminalText(field);
+}
+
 }  // namespace pelivar

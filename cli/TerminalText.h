@@ -10,4 +10,8 @@ namespace pelivar {
 // encoding holds a control's byte stays.
 std::string TerminalText(const std::string& text);
 
+// A field of a tab-separated line from outside the program: TerminalText, with the tab and the
+// line ends too made '?', so that it can split neither the line nor its fields.
+std::string TerminalFieldText(const std::string& text);
+
 }  // namespace pelivar

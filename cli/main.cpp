@@ -185,26 +185,6 @@ bool ParseDays(const std::string& text, long& days)
     return days >= 1 && days <= MaxHistoryDays;
 }
 
-// A cell of the table: what came from a document, with nothing that could split a row or a
-// column or steer the terminal.
-std::string CellText(const std::string& text)
-{
-    std::string cell = text;
-    for (char& c : cell) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = '?';
-    }
-    return pelivar::TerminalText(cell);
-}
-
-std::string YearList(const std::vector<int>& years)
-{
-    std::string list;
-    for (const int year : years)
-        list += (list.empty() ? "" : ", ") + std::to_string(year);
-    return list;
-}
-
 // A column of the table: one currency at one multiplier, so that every value in it counts the
 // same amount of that currency.
 struct TableColumn {
@@ -228,9 +208,7 @@ std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
             for (std::size_t i = first; i < columns.size(); ++i)
                 known = known || columns[i].multiplier == cell->multiplier;
             if (!known)
-                columns.push_back({&column, cell->multiplier,
-                                   cell->multiplier == 1 ? column.currency
-                                                         : std::to_string(cell->multiplier) + " " + column.currency});
+                columns.push_back({&column, cell->multiplier, pelivar::RateLabel(column.currency, cell->multiplier)});
         }
     }
     return columns;
@@ -241,7 +219,7 @@ std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
 int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
 {
     pelivar::HistoryStore store(platform, engine);
-    const double today = pelivar::WholeDay(platform.clock->Now());
+    const double today = pelivar::DayStart(pelivar::WholeDay(platform.clock->Now()));
     const double firstDay = pelivar::FirstDayOfRange(today, days);
     if (store.Folder().empty()) {
         Print(stderr, "pelivar-rates: no rates: the program folder is unknown\n");
@@ -254,7 +232,8 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         fetch = store.FetchDue(firstDay, today);
     }
     if (!fetch.failed.empty()) {
-        Print(stderr, "pelivar-rates: the bank's rates of " + YearList(fetch.failed) + " could not be fetched (" +
+        Print(stderr, "pelivar-rates: the bank's rates of " + pelivar::YearListText(fetch.failed) +
+                          " could not be fetched (" +
                           pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front())) +
                           "); what was stored is shown\n");
     }
@@ -278,7 +257,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
     for (const TableColumn& column : columns)
-        table += "\t" + CellText(column.header);
+        table += "\t" + pelivar::TerminalFieldText(column.header);
 #pragma GCC diagnostic pop
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
@@ -287,7 +266,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
             table += "\t";
             const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
             if (cell && cell->multiplier == column.multiplier)
-                table += CellText(cell->text);
+                table += pelivar::TerminalFieldText(cell->text);
         }
         table += "\n";
     }

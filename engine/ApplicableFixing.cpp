@@ -48,7 +48,7 @@ ApplicableFixing FindApplicableFixing(long day, const std::vector<long>& storedF
     const FixingDays days(storedFixingDays, answered);
     ApplicableFixing result;
     // Nothing before the bank's first yearly document can be stored.
-    const long oldest = std::max(day - FixingDaysReadBefore, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    const long oldest = NotBeforeFirstYearlyDocument(day - FixingDaysReadBefore);
     long before = day - 1;
     while (before >= oldest && !days.HasFixing(before))
         --before;
@@ -82,7 +82,7 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
         return missing;
     const FixingDays days(StoredDays(history), history.answered);
     // Nothing before the bank's first yearly document can be had.
-    first = std::max(first, WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    first = NotBeforeFirstYearlyDocument(first);
     const long end = std::min(last, history.newestPublished);
     for (long day = first; day <= end; ++day) {
         if (days.Stored(day) || !days.HasFixing(day))
@@ -97,11 +97,10 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
 
 std::string MissingFixingsText(const DaySpan& missing)
 {
-    const std::string first = IsoDateText(static_cast<double>(missing.first));
+    const std::string first = IsoDayText(missing.first);
     if (missing.first == missing.last)
         return "the bank's fixing of " + first + " is not stored yet";
-    return "the bank's fixings of " + first + " to " + IsoDateText(static_cast<double>(missing.last)) +
-           " are not stored yet";
+    return "the bank's fixings of " + first + " to " + IsoDayText(missing.last) + " are not stored yet";
 }
 
 }  // namespace pelivar

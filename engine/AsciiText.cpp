@@ -2,6 +2,13 @@
 
 namespace pelivar {
 
+std::string UpperCaseAscii(std::string text)
+{
+    for (char& c : text)
+        c = UpperAscii(c);
+    return text;
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

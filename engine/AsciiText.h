@@ -19,6 +19,14 @@ constexpr char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+constexpr char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// text with its ASCII letters in upper case.
+std::string UpperCaseAscii(std::string text);
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // text without the blanks at either end.

@@ -55,6 +55,16 @@ constexpr EasterHoliday EasterHolidays[] = {
 
 }  // namespace
 
+long FirstYearlyDocumentDay()
+{
+    return Day(FirstYearlyDocumentYear, 1, 1);
+}
+
+long NotBeforeFirstYearlyDocument(long day)
+{
+    return day < FirstYearlyDocumentDay() ? FirstYearlyDocumentDay() : day;
+}
+
 long OrthodoxEaster(int year)
 {
     // Meeus' Julian computus, then the Julian date moved onto the Gregorian calendar.
@@ -75,7 +85,7 @@ bool IsWeekend(long day)
 
 bool IsLegalHoliday(long day)
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(day));
+    const CalendarDate date = DecodeDay(day);
     for (const FixedHoliday& holiday : FixedHolidays) {
         if (date.month == holiday.month && date.day == holiday.day && date.year >= holiday.since)
             return true;

@@ -11,6 +11,12 @@ namespace pelivar {
 // The first year the bank published a yearly document for.
 constexpr int FirstYearlyDocumentYear = 2005;
 
+// 1 January of FirstYearlyDocumentYear: nothing older is stored or fetched.
+long FirstYearlyDocumentDay();
+
+// day, or FirstYearlyDocumentDay when day is older.
+long NotBeforeFirstYearlyDocument(long day);
+
 // Orthodox Easter Sunday of a year (Gregorian date), as a whole day number.
 long OrthodoxEaster(int year);
 // A legal holiday on which the bank publishes nothing, by the law in force in that day's year.

@@ -72,7 +72,12 @@ CalendarDate DecodeDate(double dateTime)
     return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
-long WholeDay(double dateTime)
+CalendarDate DecodeDay(DayNumber day)
+{
+    return DecodeDate(DayStart(day));
+}
+
+DayNumber WholeDay(double dateTime)
 {
     return static_cast<long>(std::floor(dateTime));
 }
@@ -129,6 +134,11 @@ std::string IsoDateText(double dateTime)
 {
     const CalendarDate date = DecodeDate(dateTime);
     return ZeroPadded(date.year, 4) + "-" + ZeroPadded(date.month, 2) + "-" + ZeroPadded(date.day, 2);
+}
+
+std::string IsoDayText(DayNumber day)
+{
+    return IsoDateText(DayStart(day));
 }
 
 std::string ClockTimeText(double dateTime)

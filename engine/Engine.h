@@ -11,6 +11,7 @@
 #include "engine/Platform.h"
 #include "engine/RefreshOutcome.h"
 #include "engine/RefreshSchedule.h"
+#include "engine/Settings.h"
 
 namespace pelivar {
 
@@ -26,11 +27,11 @@ public:
     // Uses the platform's services; they must outlive the engine.
     explicit RatesEngine(Platform& platform);
 
-    // State, with the values it has before any file is read.
-    std::string Currencies = "EUR,USD,HUF";
-    double RefreshTime;  // only the time of day counts
-    std::string RatesFile;
-    bool AutoRefresh = false;
+    // State, with the values it has before any file is read (engine/Settings.h).
+    std::string Currencies = CurrencySetting::State;
+    double RefreshTime;  // only the time of day counts; the moment the engine was made
+    std::string RatesFile = RatesFolderSetting::State;
+    bool AutoRefresh = RefreshTypeSetting::State;
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;

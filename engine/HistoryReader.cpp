@@ -188,11 +188,6 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
     return newest;
 }
 
-std::string ColumnHeader(const std::string& currency, int multiplier)
-{
-    return multiplier == 1 ? currency : std::to_string(multiplier) + " " + currency;
-}
-
 }  // namespace
 
 RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, double lastDay) const
@@ -206,7 +201,7 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     Fixings fixings;
     long newestYearly = std::numeric_limits<long>::min();
     XmlDocument& document = *m_platform.xml;
-    for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
+    for (int year = DecodeDay(last).year; year >= DecodeDay(first).year; --year) {
         bool read = false;
         const StoredDocument stored{YearFile(year), year, &history.unreadable, &history.otherYears};
         const std::optional<long> newest = AddFixings(document, *m_platform.files, stored, currencies, first, last,
@@ -238,7 +233,7 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
             HistoryColumn column;
             column.currency = rate.currency;
             column.multiplier = rate.cell.multiplier;
-            column.header = ColumnHeader(rate.currency, rate.cell.multiplier);
+            column.header = RateLabel(rate.currency, rate.cell.multiplier);
             history.columns.push_back(std::move(column));
         }
     }
@@ -246,7 +241,7 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     for (HistoryColumn& column : history.columns)
         column.cells.reserve(fixings.size());
     for (auto& [day, rates] : fixings) {
-        history.dates.push_back(static_cast<double>(day));
+        history.dates.push_back(DayStart(day));
         for (HistoryColumn& column : history.columns) {
             const auto rate =
                 std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.currency == column.currency; });

@@ -49,15 +49,15 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
     const double now = m_platform.clock->Now();
     const double bankNow = m_platform.clock->BankNow();
     const long today = WholeDay(now);
-    const long first = std::max(WholeDay(firstDay), WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1)));
+    const long first = NotBeforeFirstYearlyDocument(WholeDay(firstDay));
     const long last = std::min(WholeDay(lastDay), today);
     if (m_folder.empty() || first > last)
         return due;
 
-    const bool refreshTimeHasCome = MillisecondOfDay(m_refreshTime) <= MillisecondOfDay(now);
+    const bool refreshTimeHasCome = RefreshTimeHasCome(m_refreshTime, now);
     const long newestPublished = NewestPublishedFixing(bankNow);
-    const int currentYear = DecodeDate(today).year;
-    for (int year = DecodeDate(last).year; year >= DecodeDate(first).year; --year) {
+    const int currentYear = DecodeDay(today).year;
+    for (int year = DecodeDay(last).year; year >= DecodeDay(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
         std::optional<long> newest;
         const bool stored = ForEachFixingOfYear(document, YearFile(year), year, [&newest](long day, XmlNode) {
@@ -145,7 +145,7 @@ HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
             if (!m_attemptsFile.empty()) {
                 const long published = NewestPublishedFixing(m_platform.clock->BankNow());
                 m_platform.profile->WriteString(m_attemptsFile, AttemptsSection, std::to_string(year),
-                                                IsoDateText(static_cast<double>(published)));
+                                                IsoDayText(published));
             }
         } else {
             result.failed.push_back(year);

@@ -21,6 +21,12 @@ struct HistoryCell {
     int multiplier = 1;  // the entry's multiplier that day (1 when absent)
 };
 
+// A rate's label: "EUR", or "100 HUF" where the bank quotes it for more than one unit.
+inline std::string RateLabel(const std::string& currency, int multiplier)
+{
+    return multiplier == 1 ? currency : std::to_string(multiplier) + " " + currency;
+}
+
 // One chosen currency over the range: one cell per date of RatesHistory::dates, empty where that day
 // has no rate for it.
 struct HistoryColumn {

@@ -34,7 +34,7 @@ bool RatesEngine::RefreshDue()
         break;  // nothing usable stored: situation.storedDay stays empty
     case DateLookup::Found:
         // Before the refresh time the date is not even looked at.
-        if (MillisecondOfDay(RefreshTime) > MillisecondOfDay(situation.now))
+        if (!RefreshTimeHasCome(RefreshTime, situation.now))
             return false;
         const std::optional<double> day = ParseIsoDate(date);
         if (!day)

@@ -61,13 +61,17 @@ long NewestFixingOut(double bankNow, const std::optional<RefreshAttempt>& last)
     return foundLate ? PreviousBankingDay(today) : newest;
 }
 
+bool RefreshTimeHasCome(double refreshTime, double now)
+{
+    return MillisecondOfDay(refreshTime) <= MillisecondOfDay(now);
+}
+
 bool AutomaticFetchDue(const RefreshSituation& s)
 {
     const bool failedLast = s.last && s.last->failed;
     if (!s.storedDay)
         return true;
-    // Compared in whole milliseconds, so a refresh time of 13:30:02 is reached at 13:30:02 exactly.
-    if (MillisecondOfDay(s.refreshTime) > MillisecondOfDay(s.now))
+    if (!RefreshTimeHasCome(s.refreshTime, s.now))
         return false;
 
     const long bankToday = WholeDay(s.bankNow);

@@ -30,6 +30,10 @@ long NewestPublishedFixing(double bankNow);
 // program knows that it is not out yet.
 long NewestFixingOut(double bankNow, const std::optional<RefreshAttempt>& last);
 
+// The user's refresh time of day has come by now (local time; only the times of day count),
+// compared in whole milliseconds so that a refresh time of 13:30:02 comes at 13:30:02 exactly.
+bool RefreshTimeHasCome(double refreshTime, double now);
+
 struct RefreshSituation {
     double now = 0;                 // the user's local time
     double bankNow = 0;             // Bucharest time

@@ -1,3 +1,5 @@
+#include "engine/Settings.h"
+
 #include "engine/AsciiText.h"
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
@@ -5,12 +7,6 @@
 #include "engine/ScopeExit.h"
 
 namespace pelivar {
-
-namespace {
-
-const char* const Section = "options";
-
-}  // namespace
 
 bool RatesEngine::LoadStartupSettings()
 {
@@ -24,10 +20,10 @@ bool RatesEngine::LoadStartupSettings()
 
 void RatesEngine::LoadSettings(const std::string& iniPath)
 {
-    Currencies = "EUR";
-    RefreshTime = EncodeTime(14, 0, 0);
+    Currencies = CurrencySetting::Kept;
+    RefreshTime = RefreshTimeSetting::Kept();
     RatesFile.clear();
-    AutoRefresh = false;
+    AutoRefresh = RefreshTypeSetting::Kept;
 
     const char separator = m_platform.folders->PathSeparator();
     const std::string programFolder = ProgramFolder();
@@ -36,24 +32,28 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     // The document's name is appended however reading ends, as long as there is a folder to put it in.
     const ScopeExit appendName([this, separator] {
         if (!RatesFile.empty())
-            RatesFile += std::string(1, separator) + "exrate.xml";
+            RatesFile += std::string(1, separator) + RatesFolderSetting::FileName;
     });
 
     const ProfileFile& profile = *m_platform.profile;
-    Currencies = profile.ReadString(iniPath, Section, "currency", "EUR,USD");
-    RefreshTime = m_platform.timeText->Parse(profile.ReadString(iniPath, Section, "refreshtime", ""))
-                      .value_or(EncodeTime(13, 30, 2));
-    RatesFile = profile.ReadString(iniPath, Section, "path", programFolder);
-    if (EqualsIgnoringAsciiCase(profile.ReadString(iniPath, Section, "refreshtype", "click"), "auto"))
+    Currencies = profile.ReadString(iniPath, SettingsSection, CurrencySetting::Key, CurrencySetting::Absent);
+    RefreshTime = m_platform.timeText->Parse(profile.ReadString(iniPath, SettingsSection, RefreshTimeSetting::Key, ""))
+                      .value_or(RefreshTimeSetting::Absent());
+    RatesFile = profile.ReadString(iniPath, SettingsSection, RatesFolderSetting::Key, programFolder);
+    if (EqualsIgnoringAsciiCase(
+            profile.ReadString(iniPath, SettingsSection, RefreshTypeSetting::Key, RefreshTypeSetting::Absent),
+            RefreshTypeSetting::Automatic))
         AutoRefresh = true;
 }
 
 void RatesEngine::SaveSettings(const std::string& iniPath)
 {
-    // "currency" goes first: when it fails, neither value is written.
-    if (!m_platform.profile->WriteString(iniPath, Section, "currency", Currencies))
+    // The settings it writes, the currencies first: when that fails, neither value is written.
+    static_assert(CurrencySetting::Written && RefreshTimeSetting::Written && !RatesFolderSetting::Written &&
+                  !RefreshTypeSetting::Written);
+    if (!m_platform.profile->WriteString(iniPath, SettingsSection, CurrencySetting::Key, Currencies))
         throw WriteError(iniPath);
-    if (!m_platform.profile->WriteString(iniPath, Section, "refreshtime",
+    if (!m_platform.profile->WriteString(iniPath, SettingsSection, RefreshTimeSetting::Key,
                                          m_platform.timeText->Format(TimeOfDay(RefreshTime))))
         throw WriteError(iniPath);
 }

@@ -41,29 +41,10 @@ std::vector<std::string> SettingCodes(const std::string& setting)
     return codes;
 }
 
-// What to add where the window finds no fixing: for a day of the bank's first yearly
-// document's year or before, that nothing older is to be had.
-std::string FirstYearlyNote(long day)
-{
-    return DecodeDate(static_cast<double>(day)).year <= FirstYearlyDocumentYear
-               ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
-               : "";
-}
-
-std::string DateText(long day)
-{
-    return IsoDateText(static_cast<double>(day));
-}
-
 // A date the field holds; an impossible one (a back end's fault) counts as day 0.
-long DayOf(CalendarDay date)
+long DayOf(CalendarDate date)
 {
     return IsValidDate(date.year, date.month, date.day) ? WholeDay(EncodeDate(date.year, date.month, date.day)) : 0;
-}
-
-std::string RateLabel(const std::string& currency, int multiplier)
-{
-    return multiplier == 1 ? currency : std::to_string(multiplier) + " " + currency;
 }
 
 }  // namespace
@@ -135,43 +116,35 @@ void InvoiceRateWindow::ChooseDay(long day)
 
 void InvoiceRateWindow::Load()
 {
-    const CalendarDate date = DecodeDate(static_cast<double>(m_day));
+    const CalendarDate date = DecodeDay(m_day);
     m_date->SetDate({date.year, date.month, date.day});
-    const RatesHistory history = m_source.Stored(static_cast<double>(m_day - FixingDaysReadBefore),
-                                                 static_cast<double>(m_day + FixingDaysReadAfter));
-    const ApplicableFixing found = FindApplicableFixing(m_day, history);
+    const DaySpan read = InvoiceDaysRead(m_day);
+    InvoiceAnswer answer = AnswerInvoiceDay(m_day, m_source.Stored(DayStart(read.first), DayStart(read.last)));
+    const ApplicableFixing& found = answer.fixing;
 
-    m_rates.clear();
+    m_rates = std::move(answer.rates);
     m_fixingDay = 0;
     switch (found.answer) {
-    case ApplicableFixing::Answer::Known: {
-        m_fixingText = "The bank's fixing of " + DateText(found.fixingDay) + ", for " + DateText(found.firstDay) +
-                       " to " + DateText(found.lastDay);
+    case ApplicableFixing::Answer::Known:
+        m_fixingText = "The bank's fixing of " + IsoDayText(found.fixingDay) + ", for " + IsoDayText(found.firstDay) +
+                       " to " + IsoDayText(found.lastDay);
         m_fixingDay = found.fixingDay;
-        const std::size_t row = static_cast<std::size_t>(
-            std::find(history.dates.begin(), history.dates.end(), static_cast<double>(found.fixingDay)) -
-            history.dates.begin());
-        for (const HistoryColumn& column : history.columns) {
-            if (const std::optional<HistoryCell>& cell = column.cells[row])
-                m_rates.push_back({column.currency, cell->multiplier, cell->text});
-        }
         break;
-    }
     case ApplicableFixing::Answer::NotPublishedYet:
-        m_fixingText = "Not known yet: the bank publishes it on " + DateText(found.fixingDay) + " after 13:00";
+        m_fixingText = "Not known yet: the bank publishes it on " + IsoDayText(found.fixingDay) + " after 13:00";
         break;
     case ApplicableFixing::Answer::NotStored:
         // The window's own fetch brings the yearly documents that are due; the newest fixing
         // comes with the daily document.
-        m_fixingText = "Not known here: the bank's fixing of " + DateText(found.fixingDay) + " is not stored yet" +
-                       (found.fixingDay == history.newestPublished ? " (Refresh fetches it)" : "");
+        m_fixingText = "Not known here: the bank's fixing of " + IsoDayText(found.fixingDay) + " is not stored yet" +
+                       (answer.dailyDocumentBringsIt ? " (Refresh fetches it)" : "");
         break;
     case ApplicableFixing::Answer::NoStoredFixing:
-        m_fixingText = "No stored fixing before " + DateText(m_day) + FirstYearlyNote(m_day);
+        m_fixingText = "No stored fixing before " + IsoDayText(m_day) + FirstYearlyDocumentNote(m_day);
         break;
     }
     m_fixing->SetCaption(m_fixingText);
-    ShowRates(history);
+    ShowRates(answer.history);
 
     // The converter keeps its currency while the new day has it, else takes the first.
     const int chosen = m_currency->Chosen();
@@ -179,7 +152,7 @@ void InvoiceRateWindow::Load()
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < m_codes.size())
         previous = m_codes[static_cast<std::size_t>(chosen)];
     m_codes.clear();
-    for (const Rate& rate : m_rates)
+    for (const InvoiceRate& rate : m_rates)
         m_codes.push_back(rate.currency);
     m_currency->SetItems(m_codes);
     const auto kept = std::find(m_codes.begin(), m_codes.end(), previous);
@@ -192,10 +165,11 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
 {
     // The user's order: by where each code stands in the setting, the others after them.
     const std::string setting = m_source.Currencies();
-    std::stable_sort(m_rates.begin(), m_rates.end(),
-                     [&](const Rate& a, const Rate& b) { return setting.find(a.currency) < setting.find(b.currency); });
+    std::stable_sort(m_rates.begin(), m_rates.end(), [&](const InvoiceRate& a, const InvoiceRate& b) {
+        return setting.find(a.currency) < setting.find(b.currency);
+    });
     std::vector<ShownRate> shown;
-    for (const Rate& rate : m_rates) {
+    for (const InvoiceRate& rate : m_rates) {
         shown.push_back(
             {RateLabel(rate.currency, rate.multiplier), RomanianRateText(rate.published).value_or(rate.published), {}});
     }
@@ -204,7 +178,7 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
         // A chosen currency the fixing lacks (one the bank stopped publishing) says since when,
         // in its place in the user's order.
         std::vector<std::string> order;
-        for (const Rate& rate : m_rates)
+        for (const InvoiceRate& rate : m_rates)
             order.push_back(rate.currency);
         for (const std::string& code : codes) {
             if (std::find(order.begin(), order.end(), code) != order.end())
@@ -217,7 +191,8 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(place), code);
             shown.insert(
                 shown.begin() + static_cast<std::ptrdiff_t>(place),
-                ShownRate{code, "", code + (newest ? ": no fixing since " + DateText(*newest) : ": no fixing stored")});
+                ShownRate{code, "",
+                          code + (newest ? ": no fixing since " + IsoDayText(*newest) : ": no fixing stored")});
         }
     }
 
@@ -251,7 +226,7 @@ std::optional<long> InvoiceRateWindow::NewestFixingOf(const std::string& currenc
             if (column.currency != currency)
                 continue;
             for (std::size_t i = 0; i < read.dates.size(); ++i) {  // newest first
-                if (column.cells[i] && read.dates[i] <= static_cast<double>(day))
+                if (column.cells[i] && read.dates[i] <= DayStart(day))
                     return WholeDay(read.dates[i]);
             }
         }
@@ -260,7 +235,7 @@ std::optional<long> InvoiceRateWindow::NewestFixingOf(const std::string& currenc
     if (const std::optional<long> near = newestIn(history))
         return near;
     // The years before, newest first, each read once for all the currencies it has.
-    const int firstRead = DecodeDate(static_cast<double>(m_day - FixingDaysReadBefore)).year;
+    const int firstRead = DecodeDay(InvoiceDaysRead(m_day).first).year;
     for (int year = firstRead; year >= FirstYearlyDocumentYear; --year) {
         auto known = m_fixingsInYear.find(year);
         if (known == m_fixingsInYear.end()) {
@@ -313,7 +288,7 @@ void InvoiceRateWindow::Convert()
                                   : "Type an amount, like 1.000,50.";
         m_fromRonText.clear();
     } else {
-        const auto rate = std::find_if(m_rates.begin(), m_rates.end(), [&](const Rate& r) {
+        const auto rate = std::find_if(m_rates.begin(), m_rates.end(), [&](const InvoiceRate& r) {
             return r.currency == m_codes[static_cast<std::size_t>(chosen)];
         });
         const std::optional<ExactDecimal> value = ParsePublishedValue(rate->published);
@@ -420,10 +395,9 @@ void InvoiceRateWindow::StartFetch()
 
 std::optional<BackgroundFetch<HistoryFetch>::Job> InvoiceRateWindow::BeginFetch()
 {
-    // Nothing older than the bank's first yearly document is ever fetched.
-    const long firstYearly = WholeDay(EncodeDate(FirstYearlyDocumentYear, 1, 1));
-    const long first = std::max(m_day - FixingDaysReadBefore, firstYearly);
-    const long last = std::min(m_day + FixingDaysReadAfter, BankToday());
+    const DaySpan due = InvoiceDaysToFetch(m_day);
+    const long first = due.first;
+    const long last = std::min(due.last, BankToday());
     if (first > last) {
         m_status.clear();  // what a fetch for another day came to
         m_statusText->SetCaption(m_status);
@@ -448,8 +422,8 @@ void InvoiceRateWindow::FetchDone(bool ok)
 std::string InvoiceRateWindow::FailureText() const
 {
     if (m_fixingDay != 0)
-        return "Fetch failed: showing the stored fixing of " + DateText(m_fixingDay) + ".";
-    return "Fetch failed: no rates to show" + FirstYearlyNote(m_day) + ".";
+        return "Fetch failed: showing the stored fixing of " + IsoDayText(m_fixingDay) + ".";
+    return "Fetch failed: no rates to show" + FirstYearlyDocumentNote(m_day) + ".";
 }
 
 void InvoiceRateWindow::Handle(const std::function<void()>& handler)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ApplicableFixing.h"
+#include "engine/InvoiceAnswer.h"
 #include "ui/BackgroundFetch.h"
 #include "ui/history/HistorySource.h"
 #include "engine/Platform.h"
@@ -54,11 +54,6 @@ private:
         std::unique_ptr<Label> value;
         std::unique_ptr<FormButton> copy;
     };
-    struct Rate {
-        std::string currency;
-        int multiplier = 1;
-        std::string published;  // "5.0960"
-    };
 
     void Load();
     // The rows for the rates of m_rates, in the user's order, and for the chosen codes the
@@ -98,7 +93,7 @@ private:
     std::unique_ptr<Timer> m_copied;  // how long a Copy button says "Copied"
 
     long m_day = 0;
-    std::vector<Rate> m_rates;
+    std::vector<InvoiceRate> m_rates;
     std::vector<std::string> m_codes;  // the converter's currencies, as its items
     std::vector<ShownRate> m_shown;
     std::string m_fixingText;

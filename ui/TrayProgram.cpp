@@ -34,14 +34,6 @@ std::string FetchingText(const std::string& url)
     return "Fetching the rates from " + HostOfUrl(url) + "\xe2\x80\xa6";
 }
 
-std::string UpperCaseAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 std::string ApplicationTitle(const std::string& executableName)
@@ -321,9 +313,7 @@ void TrayProgram::FetchDone(const std::optional<FetchResult>& fetched)
 
 bool TrayProgram::PointerOnPopup() const
 {
-    const Point pointer = m_toolkit.CursorPos();
-    return pointer.x >= m_bounds.left && pointer.x < m_bounds.left + m_bounds.width && pointer.y >= m_bounds.top &&
-           pointer.y < m_bounds.top + m_bounds.height;
+    return Contains(m_bounds, m_toolkit.CursorPos());
 }
 
 void TrayProgram::RestartSlideTimer(int interval)

@@ -24,7 +24,8 @@ double PosixClock::BankNow() const
     timeval tv{};
     gettimeofday(&tv, nullptr);
     constexpr double DaysTo1970 = 25569;  // from 1899-12-30
-    return BucharestFromUtc(DaysTo1970 + (static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6) / 86400.0);
+    return BucharestFromUtc(DaysTo1970 +
+                            (static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6) / 86400.0);
 }
 
 }  // namespace pelivar

@@ -181,7 +181,8 @@ std::optional<double> PosixFiles::ModifiedUtc(const std::string& path) const
     if (path.empty() || stat(path.c_str(), &st) != 0)
         return std::nullopt;
     constexpr double DaysTo1970 = 25569;  // from 1899-12-30
-    return DaysTo1970 + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9) / 86400.0;
+    return DaysTo1970 +
+           (static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9) / 86400.0;
 }
 
 }  // namespace pelivar

@@ -106,7 +106,7 @@ private:
 
     std::optional<QDate> Read(const QString& text) const
     {
-        const std::optional<CalendarDay> day =
+        const std::optional<CalendarDate> day =
             ReadTypedDate(ToStdString(text.trimmed()), ToStdString(locale().dateFormat(QLocale::ShortFormat)));
         if (!day)
             return std::nullopt;
@@ -178,12 +178,12 @@ public:
         });
     }
     void SetBounds(const Rect& bounds) override { m_picker.Place(bounds); }
-    void SetDate(CalendarDay date) override
+    void SetDate(CalendarDate date) override
     {
         const QSignalBlocker quiet(m_picker.get());
         m_picker.get()->setDate(QDate(date.year, date.month, date.day));
     }
-    CalendarDay Date() const override
+    CalendarDate Date() const override
     {
         const QDate date = m_picker.get()->date();
         return {date.year(), date.month(), date.day()};

@@ -93,7 +93,7 @@ public:
     Win32FormDateField& operator=(const Win32FormDateField&) = delete;
 
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
-    void SetDate(CalendarDay date) override
+    void SetDate(CalendarDate date) override
     {
         SYSTEMTIME time{};
         time.wYear = static_cast<WORD>(date.year);
@@ -102,7 +102,7 @@ public:
         m_control.Quietly(
             [&] { SendMessageA(m_control.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)); });
     }
-    CalendarDay Date() const override
+    CalendarDate Date() const override
     {
         SYSTEMTIME time{};
         if (SendMessageA(m_control.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
@@ -132,7 +132,7 @@ private:
                     m_typed.erase(0, m_typed.size() - 12);
                 // The longest whole date that ends with the last character typed.
                 for (std::size_t from = 0; from < m_typed.size(); ++from) {
-                    if (const std::optional<CalendarDay> date =
+                    if (const std::optional<CalendarDate> date =
                             ReadTypedDate(m_typed.substr(from), ShortDateFormat())) {
                         m_typed.clear();
                         Take(*date);
@@ -185,11 +185,11 @@ private:
         // A line copied with its end.
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
-        if (const std::optional<CalendarDay> date = ReadTypedDate(text, ShortDateFormat()))
+        if (const std::optional<CalendarDate> date = ReadTypedDate(text, ShortDateFormat()))
             Take(*date);
     }
 
-    void Take(const CalendarDay& date)
+    void Take(const CalendarDate& date)
     {
         SetDate(date);
         m_control.Notify(m_onChange);

@@ -38,6 +38,20 @@ TEST(TerminalText, ControlsBecomeQuestionMarksAndLineEndsStay)
     });
 }
 
+// A field of a tab-separated line can split neither the line nor its fields.
+TEST(TerminalText, AFieldKeepsNoTabNorLineEnd)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"5.0960", "5.0960"}, {"100 HUF", "100 HUF"}, {"a\tb", "a?b"}, {"line\r\nnext\n", "line??next?"},
+        {"\x1b[2J", "?[2J"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TerminalFieldText(c.text), c.shown) << c.text;
+}
+
 TEST(TerminalText, Utf8CharactersAreJudgedAsCharacters)
 {
     Check({

@@ -19,6 +19,22 @@ TEST(AsciiText, TrimsEveryBlankAStoredFileCanCarry)
     EXPECT_EQ(Trimmed(std::string("x\0", 2)), std::string("x\0", 2));
 }
 
+TEST(AsciiText, UpperCasesOnlyAsciiLetters)
+{
+    const struct {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"eur,usd", "EUR,USD"},
+        {"Eur huf", "EUR HUF"},
+        {"az{`@[", "AZ{`@["},              // the neighbours of the letters stay
+        {"\xe9\xc3\xa9", "\xe9\xc3\xa9"},  // é in the code page and in UTF-8 stays
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpperCaseAscii(c.text), c.upper) << c.text;
+}
+
 TEST(AsciiText, ComparesOnlyAsciiLettersWithoutCase)
 {
     EXPECT_TRUE(EqualsIgnoringAsciiCase("RefreshTime", "refreshtime"));

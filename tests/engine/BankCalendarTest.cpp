@@ -216,6 +216,21 @@ TEST(BankCalendar, BucharestTimeAroundBothSwitches)
     }
 }
 
+// Nothing is stored or fetched from before the bank's first yearly document.
+TEST(BankCalendar, KeepsDaysFromTheFirstYearlyDocumentOn)
+{
+    EXPECT_EQ(FirstYearlyDocumentDay(), Day(2005, 1, 1));
+    const struct {
+        long day;
+        long kept;
+    } cases[] = {
+        {Day(1999, 7, 1), Day(2005, 1, 1)}, {Day(2004, 12, 31), Day(2005, 1, 1)}, {Day(2005, 1, 1), Day(2005, 1, 1)},
+        {Day(2005, 1, 2), Day(2005, 1, 2)}, {Day(2026, 1, 13), Day(2026, 1, 13)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotBeforeFirstYearlyDocument(c.day), c.kept) << IsoDayText(c.day);
+}
+
 // The back end's clock gives Bucharest's time whatever the machine's zone: two or three hours
 // after UTC.
 TEST(BankCalendar, TheSystemClockKeepsBucharestTime)

@@ -55,6 +55,27 @@ TEST(DateTime, RoundsATimeOfDayToTheNearestSecondInsideTheDay)
     }
 }
 
+TEST(DateTime, WritesAWholeDayAsYearMonthDay)
+{
+    EXPECT_EQ(IsoDayText(0), "1899-12-30");
+    EXPECT_EQ(IsoDayText(WholeDay(EncodeDate(2005, 1, 1))), "2005-01-01");
+    EXPECT_EQ(IsoDayText(WholeDay(EncodeDate(2026, 12, 31))), "2026-12-31");
+    EXPECT_EQ(IsoDayText(-1), "1899-12-29");
+}
+
+TEST(DateTime, AWholeDayIsTheDatePartOfItsDateTimes)
+{
+    const struct {
+        int year, month, day;
+    } cases[] = {{1899, 12, 30}, {2004, 2, 29}, {2005, 1, 1}, {2026, 12, 31}, {2100, 3, 1}};
+    for (const auto& c : cases) {
+        const DayNumber day = WholeDay(EncodeDate(c.year, c.month, c.day) + EncodeTime(23, 59, 59));
+        EXPECT_EQ(DayStart(day), EncodeDate(c.year, c.month, c.day));
+        const CalendarDate date = DecodeDay(day);
+        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, c.year * 10000 + c.month * 100 + c.day);
+    }
+}
+
 TEST(DateTime, ReadsOnlyYearMonthDayWithDashes)
 {
     struct Case {

@@ -91,6 +91,30 @@ TEST(RefreshSchedule, DecidesFromTheCalendarTheRefreshTimeAndTheLastAttempt)
     }
 }
 
+// Only the times of day count, to the millisecond: the day a refresh time was saved on and the
+// hair a stored 13:30:02 lies off its exact value change nothing.
+TEST(RefreshSchedule, TheRefreshTimeComesAtItsTimeOfDayExactly)
+{
+    const double refresh = EncodeDate(2020, 3, 1) + EncodeTime(13, 30, 2);
+    const struct {
+        const char* what;
+        double now;
+        bool come;
+    } cases[] = {
+        {"a second before", At(2026, 12, 15, 13, 30) + EncodeTime(0, 0, 1), false},
+        {"a millisecond before", At(2026, 12, 15, 13, 30) + EncodeTime(0, 0, 2, 0) - 1.0 / 86400000, false},
+        {"at the second", At(2026, 12, 15, 13, 30) + EncodeTime(0, 0, 2), true},
+        {"later that day", At(2026, 12, 15, 23, 59), true},
+        {"just after midnight", At(2026, 12, 16, 0, 0), false},
+        {"on a day before the one it was saved on", At(2019, 1, 1, 14), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefreshTimeHasCome(refresh, c.now), c.come) << c.what;
+        EXPECT_EQ(RefreshTimeHasCome(refresh + 1e-9, c.now), c.come) << c.what << ", a hair later";
+    }
+    EXPECT_TRUE(RefreshTimeHasCome(EncodeTime(0, 0, 0), At(2026, 12, 16, 0, 0)));
+}
+
 TEST(RefreshSchedule, NewestPublishedFixingWaitsForOnePmOnBankingDays)
 {
     EXPECT_EQ(NewestPublishedFixing(At(2026, 12, 15, 12, 59)), Day(2026, 12, 14));

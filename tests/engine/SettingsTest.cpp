@@ -1,10 +1,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/DateTime.h"
 #include "tests/engine/EngineFixture.h"
 #include "engine/Errors.h"
+#include "engine/Settings.h"
 
 namespace pelivar {
 namespace {
@@ -205,6 +210,96 @@ TEST_F(Settings, SavingWritesTwoKeysAndKeepsEverythingElse)
     EXPECT_EQ(MillisecondOfDay(reloaded.RefreshTime), Ms(6, 7, 8));
     EXPECT_EQ(reloaded.RatesFile, RatesFileIn("/srv/rates"));
     EXPECT_TRUE(reloaded.AutoRefresh);
+}
+
+// A profile whose read of one key fails, as a file that cannot be read at all would on a system
+// whose profile calls throw.
+class FailingProfile : public ProfileFile {
+public:
+    FailingProfile(const ProfileFile& real, std::string failingKey) : m_real(real), m_failingKey(std::move(failingKey))
+    {
+    }
+    std::string ReadString(const std::string& file, const std::string& section, const std::string& key,
+                           const std::string& def) const override
+    {
+        if (key == m_failingKey)
+            throw std::runtime_error("unreadable");
+        return m_real.ReadString(file, section, key, def);
+    }
+    bool WriteString(const std::string&, const std::string&, const std::string&, const std::string&) override
+    {
+        return false;
+    }
+
+private:
+    const ProfileFile& m_real;
+    std::string m_failingKey;
+};
+
+// Where loading stops at a key, that key and those after it keep the values loading starts
+// from; the keys before it hold what the file says.
+TEST_F(Settings, LoadingThatFailsPartWayKeepsTheDeclaredValues)
+{
+    WriteBytes(Ini(), "[options]\ncurrency=CHF\nrefreshtime=06:07:08\npath=/srv/rates\nrefreshtype=auto\n");
+    const std::string programFile = RatesFileIn(engine->ProgramFolder());
+    const struct {
+        const char* failingKey;
+        const char* currencies;
+        long refreshTime;
+        std::string ratesFile;
+        bool automatic;
+    } cases[] = {
+        {CurrencySetting::Key, CurrencySetting::Kept, MillisecondOfDay(RefreshTimeSetting::Kept()), programFile,
+         RefreshTypeSetting::Kept},
+        {RefreshTimeSetting::Key, "CHF", MillisecondOfDay(RefreshTimeSetting::Kept()), programFile,
+         RefreshTypeSetting::Kept},
+        {RatesFolderSetting::Key, "CHF", Ms(6, 7, 8), programFile, RefreshTypeSetting::Kept},
+        {RefreshTypeSetting::Key, "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), RefreshTypeSetting::Kept},
+        {"none", "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), true},
+    };
+    const std::unique_ptr<ProfileFile> real = std::move(platform.profile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failingKey);
+        platform.profile = std::make_unique<FailingProfile>(*real, c.failingKey);
+        RatesEngine loaded(platform);
+        if (std::string(c.failingKey) == "none")
+            loaded.LoadSettings(Ini());
+        else
+            EXPECT_THROW(loaded.LoadSettings(Ini()), std::runtime_error);
+        EXPECT_EQ(loaded.Currencies, c.currencies);
+        EXPECT_EQ(MillisecondOfDay(loaded.RefreshTime), c.refreshTime);
+        EXPECT_EQ(loaded.RatesFile, c.ratesFile);
+        EXPECT_EQ(loaded.AutoRefresh, c.automatic);
+    }
+    platform.profile.reset();
+}
+
+// What the file lacks reads as each key's declared default; only the keys declared written are
+// written back.
+TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
+{
+    WriteBytes(Ini(), "[options]\n");
+    engine->LoadSettings(Ini());
+    EXPECT_EQ(engine->Currencies, CurrencySetting::Absent);
+    EXPECT_EQ(MillisecondOfDay(engine->RefreshTime), MillisecondOfDay(RefreshTimeSetting::Absent()));
+    EXPECT_EQ(engine->RatesFile, RatesFileIn(engine->ProgramFolder()));
+    EXPECT_FALSE(engine->AutoRefresh);
+    engine->SaveSettings(Ini());
+    const std::string saved = ReadBytes(Ini());
+    const struct {
+        const char* key;
+        bool written;
+    } keys[] = {
+        {CurrencySetting::Key, CurrencySetting::Written},
+        {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
+        {RatesFolderSetting::Key, RatesFolderSetting::Written},
+        {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(saved.find("\n" + std::string(key.key) + "=") != std::string::npos, key.written) << key.key << " in\n"
+                                                                                                   << saved;
+    EXPECT_NE(saved.find("\ncurrency=EUR,USD"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nrefreshtime="), std::string::npos) << saved;
 }
 
 TEST_F(Settings, SavingCreatesAMissingFileInTheProgramFolder)

@@ -439,7 +439,7 @@ void FakeFormButton::Click()
         m_onClick();
 }
 
-void FakeFormDateField::Pick(CalendarDay picked)
+void FakeFormDateField::Pick(CalendarDate picked)
 {
     date = picked;
     if (m_onChange)

@@ -285,13 +285,13 @@ public:
     }
     std::function<void()> forget;  // set by the window
     void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
-    void SetDate(CalendarDay date) override { this->date = date; }
-    CalendarDay Date() const override { return date; }
+    void SetDate(CalendarDate date) override { this->date = date; }
+    CalendarDate Date() const override { return date; }
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
     // The user picks a date.
-    void Pick(CalendarDay date);
+    void Pick(CalendarDate date);
     Rect bounds;
-    CalendarDay date;
+    CalendarDate date;
 
 private:
     std::function<void()> m_onChange;

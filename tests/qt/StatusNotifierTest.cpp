@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <signal.h>
 
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -490,6 +492,101 @@ TEST_F(StatusNotifierTest, ChangedRowsAreAnnouncedAndAHostsStaleRowIsRefused)
     CallMenu("AboutToShow", {0});
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(announced, 1);
+}
+
+// What Introspect says of one interface: each method's input signature, each property's type.
+struct IntrospectedInterface {
+    std::map<QString, QString> methods;
+    std::map<QString, QString> properties;
+};
+
+IntrospectedInterface ReadIntrospection(const QString& xml, const QString& interface)
+{
+    IntrospectedInterface found;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    QString method;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            inside = attributes.value("name") == interface;
+        else if (reader.isEndElement() && reader.name() == QLatin1String("interface"))
+            inside = false;
+        if (!inside || !reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("method")) {
+            method = attributes.value("name").toString();
+            found.methods[method];
+        } else if (reader.name() == QLatin1String("signal")) {
+            method.clear();
+        } else if (reader.name() == QLatin1String("arg") && !method.isEmpty() &&
+                   attributes.value("direction") == QLatin1String("in")) {
+            found.methods[method] += attributes.value("type");
+        } else if (reader.name() == QLatin1String("property")) {
+            found.properties[attributes.value("name").toString()] = attributes.value("type").toString();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return found;
+}
+
+// The D-Bus type of a property's value as the host received it.
+QString ReceivedType(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    return QString::fromLatin1(QDBusMetaType::typeToSignature(value.metaType()));
+}
+
+// A host learns from Introspect what it may call: every method named there is one the object
+// dispatches, taking the arguments named there, and every property has the type named there.
+TEST_F(StatusNotifierTest, TheIntrospectionNamesWhatTheItemAndTheMenuAnswer)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    const struct {
+        QString path;
+        QString interface;
+        std::vector<QString> methods;
+    } objects[] = {
+        {"/StatusNotifierItem",
+         "org.kde.StatusNotifierItem",
+         {"Activate", "ContextMenu", "ProvideXdgActivationToken", "Scroll", "SecondaryActivate"}},
+        {"/MenuBar",
+         "com.canonical.dbusmenu",
+         {"AboutToShow", "AboutToShowGroup", "Event", "EventGroup", "GetGroupProperties", "GetLayout", "GetProperty"}},
+    };
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.interface.toStdString());
+        const QDBusMessage xml = Call(object.path, "org.freedesktop.DBus.Introspectable", "Introspect", {});
+        ASSERT_EQ(xml.type(), QDBusMessage::ReplyMessage) << xml.errorMessage().toStdString();
+        const IntrospectedInterface introspected =
+            ReadIntrospection(xml.arguments().value(0).toString(), object.interface);
+        std::vector<QString> methods;
+        for (const auto& [name, signature] : introspected.methods) {
+            methods.push_back(name);
+            // Called without its arguments, the method is known and names the ones it takes.
+            const QDBusMessage answer = Call(object.path, object.interface, name, {});
+            EXPECT_EQ(answer.errorName(), "org.freedesktop.DBus.Error.InvalidArgs") << name.toStdString();
+            EXPECT_NE(answer.errorMessage().indexOf("type \"" + signature + "\""), -1)
+                << name.toStdString() << ": " << answer.errorMessage().toStdString();
+        }
+        EXPECT_EQ(methods, object.methods);
+
+        const QDBusMessage all = Call(object.path, "org.freedesktop.DBus.Properties", "GetAll", {object.interface});
+        ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+        const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
+        EXPECT_EQ(values.size(), static_cast<qsizetype>(introspected.properties.size()));
+        for (auto value = values.begin(); value != values.end(); ++value) {
+            const auto declared = introspected.properties.find(value.key());
+            ASSERT_NE(declared, introspected.properties.end()) << value.key().toStdString();
+            EXPECT_EQ(ReceivedType(*value), declared->second) << value.key().toStdString();
+        }
+    }
+    EXPECT_EQ(CallItem("Activate", {3, 4}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(m_events, std::vector<std::string>{"activate 3,4"});
 }
 
 TEST_F(StatusNotifierTest, HidingGivesUpTheNameSoTheHostDropsTheIcon)

@@ -12,7 +12,7 @@ namespace {
 
 std::string Read(const std::string& text, const std::string& shortFormat)
 {
-    const std::optional<CalendarDay> date = ReadTypedDate(text, shortFormat);
+    const std::optional<CalendarDate> date = ReadTypedDate(text, shortFormat);
     if (!date)
         return "(none)";
     char buffer[16];

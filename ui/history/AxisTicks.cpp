@@ -124,14 +124,14 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatF
             if ((lastDay - firstDay) / step.days > fitting)
                 continue;
             // Day 0 (1899-12-30) was a Saturday: weeks start on the Mondays, day 2 modulo 7.
-            const long first = static_cast<long>(firstDay);
-            for (long day = first; day <= lastDay; ++day) {
+            const DayNumber first = static_cast<DayNumber>(firstDay);
+            const DayNumber last = static_cast<DayNumber>(lastDay);
+            for (DayNumber day = first; day <= last; ++day) {
                 const bool weekly = step.days >= 7;
                 if (weekly ? ((day - 2) % step.days != 0) : ((day - first) % step.days != 0))
                     continue;
-                const CalendarDate date = DecodeDate(static_cast<double>(day));
-                ticks.push_back(
-                    {static_cast<double>(day), std::to_string(date.day) + " " + MonthNames[date.month - 1]});
+                const CalendarDate date = DecodeDay(day);
+                ticks.push_back({DayStart(day), std::to_string(date.day) + " " + MonthNames[date.month - 1]});
             }
         } else {
             if ((lastDay - firstDay) / (30.4 * step.months) > fitting)

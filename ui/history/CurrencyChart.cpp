@@ -127,9 +127,7 @@ public:
         ChartDrawing chart;
         chart.bounds = bounds;
         chart.perUnit = m_series.perUnit;
-        chart.header = m_series.perUnit || m_series.multiplier == 1
-                           ? m_column.currency
-                           : std::to_string(m_series.multiplier) + " " + m_column.currency;
+        chart.header = RateLabel(m_column.currency, m_series.perUnit ? 1 : m_series.multiplier);
         int top = bounds.top;
         AddFigures(chart, top);
         // Room for the top tick's label, which stands half a line above the plot.

@@ -34,7 +34,7 @@ EngineHistorySource::EngineHistorySource(Platform& platform, const RatesEngine& 
 
 double EngineHistorySource::Today()
 {
-    return static_cast<double>(WholeDay(m_platform.clock->Now()));
+    return DayStart(WholeDay(m_platform.clock->Now()));
 }
 
 bool EngineHistorySource::CurrenciesChosen()

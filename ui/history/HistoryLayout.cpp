@@ -203,8 +203,7 @@ std::optional<Hover> LookupPointer(const HistoryLayout& layout, Point pointer)
         const ChartDrawing& chart = layout.charts[i];
         const Rect& p = chart.plot;
         const int edge = 4 * std::max(1, static_cast<int>(std::lround(layout.scale)));
-        if (chart.samples.empty() || pointer.x < p.left - edge || pointer.x >= p.left + p.width + edge ||
-            pointer.y < p.top || pointer.y >= p.top + p.height)
+        if (chart.samples.empty() || !Contains({p.left - edge, p.top, p.width + 2 * edge, p.height}, pointer))
             continue;
         // The samples run left to right: the nearest is next to the first one at or right of the pointer.
         const auto right = std::lower_bound(chart.samples.begin(), chart.samples.end(), pointer.x,
@@ -221,8 +220,7 @@ std::optional<Hover> LookupPointer(const HistoryLayout& layout, Point pointer)
 std::optional<HistoryRange> LookupButton(const HistoryLayout& layout, Point click)
 {
     for (const RangeButton& button : layout.buttons) {
-        const Rect& b = button.bounds;
-        if (click.x >= b.left && click.x < b.left + b.width && click.y >= b.top && click.y < b.top + b.height)
+        if (Contains(button.bounds, click))
             return button.range;
     }
     return std::nullopt;
@@ -232,8 +230,7 @@ std::optional<int> LookupScrollPage(const HistoryLayout& layout, Point click)
 {
     if (!layout.scrollTrack || !layout.scrollThumb)
         return std::nullopt;
-    const Rect& t = *layout.scrollTrack;
-    if (click.x < t.left || click.x >= t.left + t.width || click.y < t.top || click.y >= t.top + t.height)
+    if (!Contains(*layout.scrollTrack, click))
         return std::nullopt;
     const Rect& thumb = *layout.scrollThumb;
     if (click.y < thumb.top)
@@ -247,8 +244,7 @@ bool LookupRetry(const HistoryLayout& layout, Point click)
 {
     if (!layout.retry)
         return false;
-    const Rect& b = *layout.retry;
-    return click.x >= b.left && click.x < b.left + b.width && click.y >= b.top && click.y < b.top + b.height;
+    return Contains(*layout.retry, click);
 }
 
 }  // namespace pelivar

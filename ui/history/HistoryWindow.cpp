@@ -132,8 +132,8 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
         // Short, to fit beside the range buttons.
         if (!missing.empty()) {
             const DaySpan& first = missing.front();
-            m_view.status = "Not stored yet: " + IsoDateText(static_cast<double>(first.first)) +
-                            (first.last == first.first ? "" : " to " + IsoDateText(static_cast<double>(first.last)));
+            m_view.status = "Not stored yet: " + IsoDayText(first.first) +
+                            (first.last == first.first ? "" : " to " + IsoDayText(first.last));
         }
     }
 }

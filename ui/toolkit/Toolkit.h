@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/CalendarDate.h"
+
 namespace pelivar {
 
 struct Point {
@@ -31,6 +33,13 @@ struct Rect {
     int width = 0;
     int height = 0;
 };
+
+// The point lies in the rectangle: its right and bottom edges are outside.
+constexpr bool Contains(const Rect& rect, Point point)
+{
+    return point.x >= rect.left && point.x < rect.left + rect.width && point.y >= rect.top &&
+           point.y < rect.top + rect.height;
+}
 
 // A screen: its whole area and its work area (the part not covered by panels, task bars, docks).
 struct ScreenArea {
@@ -277,20 +286,13 @@ public:
     virtual void SetBounds(const Rect& bounds) = 0;
 };
 
-// A date of the Gregorian calendar.
-struct CalendarDay {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
 // A date, shown yyyy-mm-dd, typed or chosen on a calendar that drops down.
 class FormDateField {
 public:
     virtual ~FormDateField() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
-    virtual void SetDate(CalendarDay date) = 0;
-    virtual CalendarDay Date() const = 0;
+    virtual void SetDate(CalendarDate date) = 0;
+    virtual CalendarDate Date() const = 0;
     // Runs when the user has chosen another date.
     virtual void SetOnChange(std::function<void()> onChange) = 0;
 };

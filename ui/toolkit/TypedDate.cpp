@@ -17,7 +17,7 @@ bool IsLeap(int year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-bool Possible(const CalendarDay& date)
+bool Possible(const CalendarDate& date)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.year < 1601 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1)
@@ -57,9 +57,9 @@ std::vector<Part> PictureParts(const std::string& picture)
 }
 
 // text read against the parts; each field takes as many digits as it can, within its bounds.
-std::optional<CalendarDay> ReadAgainst(const std::string& text, const std::vector<Part>& parts)
+std::optional<CalendarDate> ReadAgainst(const std::string& text, const std::vector<Part>& parts)
 {
-    CalendarDay date;
+    CalendarDate date;
     bool seen[3] = {false, false, false};
     std::size_t at = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -92,7 +92,7 @@ std::optional<CalendarDay> ReadAgainst(const std::string& text, const std::vecto
 
 }  // namespace
 
-std::optional<CalendarDay> ReadTypedDate(const std::string& typed, const std::string& shortFormat)
+std::optional<CalendarDate> ReadTypedDate(const std::string& typed, const std::string& shortFormat)
 {
     const std::size_t first = typed.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -108,7 +108,7 @@ std::optional<CalendarDay> ReadTypedDate(const std::string& typed, const std::st
         }
         if (parts.empty())
             continue;
-        if (const std::optional<CalendarDay> date = ReadAgainst(text, parts))
+        if (const std::optional<CalendarDate> date = ReadAgainst(text, parts))
             return date;
     }
     return std::nullopt;

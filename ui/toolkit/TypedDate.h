@@ -13,6 +13,6 @@ namespace pelivar {
 // pattern letters of Qt and of Windows alike), its day and month with one or two digits, its
 // year always with four. nullopt for anything else: a part of a date, an impossible one
 // (2026-02-30), a year before 1601 (the oldest a Windows date field shows).
-std::optional<CalendarDay> ReadTypedDate(const std::string& typed, const std::string& shortFormat);
+std::optional<CalendarDate> ReadTypedDate(const std::string& typed, const std::string& shortFormat);
 
 }  // namespace pelivar

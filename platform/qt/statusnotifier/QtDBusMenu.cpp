@@ -4,27 +4,14 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QEvent>
-#include <QHash>
 #include <QTimer>
 
 namespace pelivar {
 
 namespace {
 
-const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 // Where an action keeps the id hosts know it by.
 const char* const IdProperty = "pelivarDBusMenuId";
-
-// The methods and the arguments each takes.
-const QHash<QString, QString> MenuMethodSignatures = {
-    {QStringLiteral("GetLayout"), QStringLiteral("iias")},
-    {QStringLiteral("GetGroupProperties"), QStringLiteral("aias")},
-    {QStringLiteral("GetProperty"), QStringLiteral("is")},
-    {QStringLiteral("Event"), QStringLiteral("isvu")},
-    {QStringLiteral("EventGroup"), QStringLiteral("a(isvu)")},
-    {QStringLiteral("AboutToShow"), QStringLiteral("i")},
-    {QStringLiteral("AboutToShowGroup"), QStringLiteral("ai")},
-};
 
 // "&Refresh" becomes "_Refresh": the menu protocol marks the access key with an underscore.
 QString MenuLabel(const QString& caption)
@@ -58,7 +45,7 @@ QVariantMap OnlyNamed(const QVariantMap& properties, const QStringList& names)
 }  // namespace
 
 QtDBusMenu::QtDBusMenu(QMenu& menu, std::function<void()> onOpened, std::function<void(bool closed)> onShowOrClose)
-    : m_menu(menu), m_onOpened(std::move(onOpened)), m_onShowOrClose(std::move(onShowOrClose))
+    : m_menu(menu), m_onOpened(std::move(onOpened)), m_onShowOrClose(std::move(onShowOrClose)), m_interface(Interface())
 {
     RegisterDBusTypes();
     m_layoutSeen = LayoutSummary();
@@ -119,152 +106,157 @@ QString QtDBusMenu::LayoutSummary() const
 
 QString QtDBusMenu::introspect(const QString&) const
 {
-    return QStringLiteral(R"xml(<interface name="com.canonical.dbusmenu">
-  <property name="Version" type="u" access="read"/>
-  <property name="TextDirection" type="s" access="read"/>
-  <property name="Status" type="s" access="read"/>
-  <property name="IconThemePath" type="as" access="read"/>
-  <method name="GetLayout">
-    <arg type="i" name="parentId" direction="in"/>
-    <arg type="i" name="recursionDepth" direction="in"/>
-    <arg type="as" name="propertyNames" direction="in"/>
-    <arg type="u" name="revision" direction="out"/>
-    <arg type="(ia{sv}av)" name="layout" direction="out"/>
-  </method>
-  <method name="GetGroupProperties">
-    <arg type="ai" name="ids" direction="in"/>
-    <arg type="as" name="propertyNames" direction="in"/>
-    <arg type="a(ia{sv})" name="properties" direction="out"/>
-  </method>
-  <method name="GetProperty">
-    <arg type="i" name="id" direction="in"/>
-    <arg type="s" name="name" direction="in"/>
-    <arg type="v" name="value" direction="out"/>
-  </method>
-  <method name="Event">
-    <arg type="i" name="id" direction="in"/>
-    <arg type="s" name="eventId" direction="in"/>
-    <arg type="v" name="data" direction="in"/>
-    <arg type="u" name="timestamp" direction="in"/>
-  </method>
-  <method name="EventGroup">
-    <arg type="a(isvu)" name="events" direction="in"/>
-    <arg type="ai" name="idErrors" direction="out"/>
-  </method>
-  <method name="AboutToShow">
-    <arg type="i" name="id" direction="in"/>
-    <arg type="b" name="needUpdate" direction="out"/>
-  </method>
-  <method name="AboutToShowGroup">
-    <arg type="ai" name="ids" direction="in"/>
-    <arg type="ai" name="updatesNeeded" direction="out"/>
-    <arg type="ai" name="idErrors" direction="out"/>
-  </method>
-  <signal name="ItemsPropertiesUpdated">
-    <arg type="a(ia{sv})" name="updatedProps" direction="out"/>
-    <arg type="a(ias)" name="removedProps" direction="out"/>
-  </signal>
-  <signal name="LayoutUpdated">
-    <arg type="u" name="revision" direction="out"/>
-    <arg type="i" name="parent" direction="out"/>
-  </signal>
-  <signal name="ItemActivationRequested">
-    <arg type="i" name="id" direction="out"/>
-    <arg type="u" name="timestamp" direction="out"/>
-  </signal>
-</interface>
-)xml");
+    return Introspection(m_interface);
 }
 
 bool QtDBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage)
-        return false;
-    const QDBusMessage answer =
-        message.interface() == PropertiesInterface ? AnswerProperties(message, MenuProperties()) : Answer(message);
-    if (!message.isReplyRequired())
-        return true;
-    return QDBusConnection(connection).send(answer);
+    return Dispatch(m_interface, message, connection);
 }
 
-QDBusMessage QtDBusMenu::Answer(const QDBusMessage& message)
+DBusInterface QtDBusMenu::Interface()
 {
-    const QString member = message.member();
-    // Every argument is read as what the signature promised: anything else is refused first.
-    const QString expected = MenuMethodSignatures.value(member, QStringLiteral("?"));
-    if (expected == QLatin1String("?"))
-        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member);
-    if (message.signature() != expected)
-        return WrongSignature(message, expected);
+    const auto argument = [](const char* name, const char* type) {
+        return DBusArgument{QString::fromLatin1(name), QString::fromLatin1(type)};
+    };
+    const auto answer = [this](QDBusMessage (QtDBusMenu::*step)(const QDBusMessage&)) {
+        return [this, step](const QDBusMessage& call) { return (this->*step)(call); };
+    };
+    return {
+        QStringLiteral("com.canonical.dbusmenu"),
+        {
+            {QStringLiteral("GetLayout"),
+             {argument("parentId", "i"), argument("recursionDepth", "i"), argument("propertyNames", "as")},
+             {argument("revision", "u"), argument("layout", "(ia{sv}av)")},
+             answer(&QtDBusMenu::GetLayout),
+             {}},
+            {QStringLiteral("GetGroupProperties"),
+             {argument("ids", "ai"), argument("propertyNames", "as")},
+             {argument("properties", "a(ia{sv})")},
+             answer(&QtDBusMenu::GetGroupProperties),
+             {}},
+            {QStringLiteral("GetProperty"),
+             {argument("id", "i"), argument("name", "s")},
+             {argument("value", "v")},
+             answer(&QtDBusMenu::GetProperty),
+             {}},
+            {QStringLiteral("Event"),
+             {argument("id", "i"), argument("eventId", "s"), argument("data", "v"), argument("timestamp", "u")},
+             {},
+             answer(&QtDBusMenu::Event),
+             {}},
+            {QStringLiteral("EventGroup"),
+             {argument("events", "a(isvu)")},
+             {argument("idErrors", "ai")},
+             answer(&QtDBusMenu::EventGroup),
+             {}},
+            {QStringLiteral("AboutToShow"),
+             {argument("id", "i")},
+             {argument("needUpdate", "b")},
+             answer(&QtDBusMenu::AboutToShow),
+             {}},
+            {QStringLiteral("AboutToShowGroup"),
+             {argument("ids", "ai")},
+             {argument("updatesNeeded", "ai"), argument("idErrors", "ai")},
+             answer(&QtDBusMenu::AboutToShowGroup),
+             {}},
+        },
+        {
+            {QStringLiteral("ItemsPropertiesUpdated"),
+             {argument("updatedProps", "a(ia{sv})"), argument("removedProps", "a(ias)")}},
+            {QStringLiteral("LayoutUpdated"), {argument("revision", "u"), argument("parent", "i")}},
+            {QStringLiteral("ItemActivationRequested"), {argument("id", "i"), argument("timestamp", "u")}},
+        },
+        [] { return MenuProperties(); },
+    };
+}
+
+QDBusMessage QtDBusMenu::GetLayout(const QDBusMessage& message)
+{
     const QList<QVariant> in = message.arguments();
-    if (member == QLatin1String("GetLayout")) {
-        const int id = in[0].toInt();
-        if (!ItemExists(id))
-            return NoSuchItem(message, id);
-        const DBusMenuLayoutItem layout = Layout(id, in[1].toInt());
-        return message.createReply({m_revision, QVariant::fromValue(layout)});
+    const int id = in[0].toInt();
+    if (!ItemExists(id))
+        return NoSuchItem(message, id);
+    const DBusMenuLayoutItem layout = Layout(id, in[1].toInt());
+    return message.createReply({m_revision, QVariant::fromValue(layout)});
+}
+
+QDBusMessage QtDBusMenu::GetGroupProperties(const QDBusMessage& message)
+{
+    const QList<QVariant> in = message.arguments();
+    const QStringList names = qdbus_cast<QStringList>(in[1]);
+    DBusMenuItemPropertiesList found;
+    for (int id : qdbus_cast<QList<int>>(in[0]))
+        if (ItemExists(id))
+            found.append({id, OnlyNamed(ItemProperties(id), names)});
+    return message.createReply(QVariant::fromValue(found));
+}
+
+QDBusMessage QtDBusMenu::GetProperty(const QDBusMessage& message)
+{
+    const QList<QVariant> in = message.arguments();
+    const int id = in[0].toInt();
+    if (!ItemExists(id))
+        return NoSuchItem(message, id);
+    const QVariantMap properties = ItemProperties(id);
+    const QString name = in[1].toString();
+    if (!properties.contains(name))
+        return message.createErrorReply(QDBusError::InvalidArgs,
+                                        QStringLiteral("Menu item %1 has no property %2").arg(id).arg(name));
+    return message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name))));
+}
+
+QDBusMessage QtDBusMenu::Event(const QDBusMessage& message)
+{
+    const QList<QVariant> in = message.arguments();
+    const int id = in[0].toInt();
+    if (!ItemExists(id))
+        return NoSuchItem(message, id);
+    RunEvent(id, in[1].toString());
+    return message.createReply();
+}
+
+QDBusMessage QtDBusMenu::EventGroup(const QDBusMessage& message)
+{
+    QList<int> unknown;
+    const QDBusArgument events = message.arguments()[0].value<QDBusArgument>();
+    events.beginArray();
+    while (!events.atEnd()) {
+        int id = 0;
+        QString event;
+        QDBusVariant data;
+        uint timestamp = 0;
+        events.beginStructure();
+        events >> id >> event >> data >> timestamp;
+        events.endStructure();
+        if (ItemExists(id))
+            RunEvent(id, event);
+        else
+            unknown.append(id);
     }
-    if (member == QLatin1String("GetGroupProperties")) {
-        const QStringList names = qdbus_cast<QStringList>(in[1]);
-        DBusMenuItemPropertiesList found;
-        for (int id : qdbus_cast<QList<int>>(in[0]))
-            if (ItemExists(id))
-                found.append({id, OnlyNamed(ItemProperties(id), names)});
-        return message.createReply(QVariant::fromValue(found));
-    }
-    if (member == QLatin1String("GetProperty")) {
-        const int id = in[0].toInt();
-        if (!ItemExists(id))
-            return NoSuchItem(message, id);
-        const QVariantMap properties = ItemProperties(id);
-        const QString name = in[1].toString();
-        if (!properties.contains(name))
-            return message.createErrorReply(QDBusError::InvalidArgs,
-                                            QStringLiteral("Menu item %1 has no property %2").arg(id).arg(name));
-        return message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name))));
-    }
-    if (member == QLatin1String("Event")) {
-        const int id = in[0].toInt();
-        if (!ItemExists(id))
-            return NoSuchItem(message, id);
-        RunEvent(id, in[1].toString());
-        return message.createReply();
-    }
-    if (member == QLatin1String("EventGroup")) {
-        QList<int> unknown;
-        const QDBusArgument events = in[0].value<QDBusArgument>();
-        events.beginArray();
-        while (!events.atEnd()) {
-            int id = 0;
-            QString event;
-            QDBusVariant data;
-            uint timestamp = 0;
-            events.beginStructure();
-            events >> id >> event >> data >> timestamp;
-            events.endStructure();
-            if (ItemExists(id))
-                RunEvent(id, event);
-            else
-                unknown.append(id);
-        }
-        events.endArray();
-        return message.createReply(QVariant::fromValue(unknown));
-    }
-    if (member == QLatin1String("AboutToShow")) {
-        const int id = in[0].toInt();
-        if (!ItemExists(id))
-            return NoSuchItem(message, id);
-        if (m_onShowOrClose)
-            m_onShowOrClose(false);
-        return message.createReply(CheckLayout());
-    }
-    // AboutToShowGroup: the rows kept back go in first; those the opening changes then reach the
-    // open menu as they would after any other host's opening (GTK's hosts draw a menu whose rows
-    // grow during its opening cut and scrolled).
+    events.endArray();
+    return message.createReply(QVariant::fromValue(unknown));
+}
+
+QDBusMessage QtDBusMenu::AboutToShow(const QDBusMessage& message)
+{
+    const int id = message.arguments()[0].toInt();
+    if (!ItemExists(id))
+        return NoSuchItem(message, id);
+    if (m_onShowOrClose)
+        m_onShowOrClose(false);
+    return message.createReply(CheckLayout());
+}
+
+// The rows kept back go in first; those the opening changes then reach the open menu as they
+// would after any other host's opening (GTK's hosts draw a menu whose rows grow during its
+// opening cut and scrolled).
+QDBusMessage QtDBusMenu::AboutToShowGroup(const QDBusMessage& message)
+{
     if (m_onShowOrClose)
         m_onShowOrClose(false);
     QList<int> unknown;
-    for (int id : qdbus_cast<QList<int>>(in[0])) {
+    for (int id : qdbus_cast<QList<int>>(message.arguments()[0])) {
         if (!ItemExists(id))
             unknown.append(id);
         else if (id == 0)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/qt/statusnotifier/QtDBusInterface.h"
 #include "platform/qt/statusnotifier/QtDBusTypes.h"
 
 namespace pelivar {
@@ -33,7 +34,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QDBusMessage Answer(const QDBusMessage& message);
+    // com.canonical.dbusmenu: what hosts may call, the step answering each, and what they are
+    // told they may call.
+    DBusInterface Interface();
+    QDBusMessage GetLayout(const QDBusMessage& message);
+    QDBusMessage GetGroupProperties(const QDBusMessage& message);
+    QDBusMessage GetProperty(const QDBusMessage& message);
+    QDBusMessage Event(const QDBusMessage& message);
+    QDBusMessage EventGroup(const QDBusMessage& message);
+    QDBusMessage AboutToShow(const QDBusMessage& message);
+    QDBusMessage AboutToShowGroup(const QDBusMessage& message);
     static QVariantMap MenuProperties();
     DBusMenuLayoutItem Layout(int id, int depth) const;
     QVariantMap ItemProperties(int id) const;
@@ -57,6 +67,7 @@ private:
     bool m_checkQueued = false;
     std::optional<QDBusConnection> m_bus;
     QString m_path;
+    DBusInterface m_interface;
 };
 
 }  // namespace pelivar

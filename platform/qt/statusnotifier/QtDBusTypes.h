@@ -52,6 +52,9 @@ DBusIconPixmapList ToDBusPixmaps(const QIcon& icon);
 // The InvalidArgs error a call with other arguments than the method takes is answered with.
 QDBusMessage WrongSignature(const QDBusMessage& call, const QString& expected);
 
+// The interface through which every object's properties are read.
+inline const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
 // The answer to an org.freedesktop.DBus.Properties call (Get, GetAll) on an object with these
 // read-only properties.
 QDBusMessage AnswerProperties(const QDBusMessage& call, const QVariantMap& properties);

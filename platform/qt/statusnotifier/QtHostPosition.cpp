@@ -9,16 +9,11 @@ namespace {
 constexpr int IconReach = 64;    // no tray icon is larger
 constexpr int PanelReach = 128;  // no panel is thicker
 
-bool Contains(const Rect& area, Point at)
-{
-    return at.x >= area.left && at.x < area.left + area.width && at.y >= area.top && at.y < area.top + area.height;
-}
-
 }  // namespace
 
 bool IsScreenPosition(Point at, const std::vector<Rect>& screens)
 {
-    if (at.x >= 0 && at.x < IconReach && at.y >= 0 && at.y < IconReach)
+    if (Contains({0, 0, IconReach, IconReach}, at))
         return false;
     for (const Rect& area : screens) {
         if (!Contains(area, at))

@@ -6,7 +6,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QHash>
 
 namespace pelivar {
 
@@ -17,16 +16,6 @@ const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 const QString MenuPath = QStringLiteral("/MenuBar");
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
-const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// The methods and the arguments each takes; all but the two clicks are answered and ignored.
-const QHash<QString, QString> ItemMethodSignatures = {
-    {QStringLiteral("Activate"), QStringLiteral("ii")},
-    {QStringLiteral("ContextMenu"), QStringLiteral("ii")},
-    {QStringLiteral("SecondaryActivate"), QStringLiteral("ii")},
-    {QStringLiteral("Scroll"), QStringLiteral("is")},
-    {QStringLiteral("ProvideXdgActivationToken"), QStringLiteral("s")},
-};
 
 }  // namespace
 
@@ -43,7 +32,7 @@ bool QtStatusNotifierItem::WatcherRunning(QDBusConnection bus)
 }
 
 QtStatusNotifierItem::QtStatusNotifierItem(QDBusConnection bus, const QIcon& icon, OnClick onClick)
-    : m_bus(std::move(bus)), m_icon(icon), m_onClick(std::move(onClick))
+    : m_bus(std::move(bus)), m_icon(icon), m_onClick(std::move(onClick)), m_interface(Interface())
 {
     RegisterDBusTypes();
     // One item per connection, named as hosts expect.
@@ -158,61 +147,50 @@ QVariantMap QtStatusNotifierItem::Properties() const
 
 bool QtStatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage)
-        return false;
-    QDBusConnection bus(connection);
-    if (message.interface() == PropertiesInterface)
-        return bus.send(AnswerProperties(message, Properties()));
-    const QString member = message.member();
-    const QString expected = ItemMethodSignatures.value(member, QStringLiteral("?"));
-    if (expected == QLatin1String("?"))
-        return bus.send(
-            message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
-    if (message.signature() != expected)
-        return bus.send(WrongSignature(message, expected));
-    // Answered first: the click may open a modal dialog, and the host waits for the answer.
-    if (message.isReplyRequired())
-        bus.send(message.createReply());
-    const bool left = member == QLatin1String("Activate");
-    if (left || member == QLatin1String("ContextMenu")) {
-        const QList<QVariant> in = message.arguments();
-        m_onClick(left, in[0].toInt(), in[1].toInt());
-    }
-    return true;
+    return Dispatch(m_interface, message, connection);
 }
 
 QString QtStatusNotifierItem::introspect(const QString&) const
 {
-    return QStringLiteral(R"xml(<interface name="org.kde.StatusNotifierItem">
-  <property name="Category" type="s" access="read"/>
-  <property name="Id" type="s" access="read"/>
-  <property name="Title" type="s" access="read"/>
-  <property name="Status" type="s" access="read"/>
-  <property name="WindowId" type="i" access="read"/>
-  <property name="IconThemePath" type="s" access="read"/>
-  <property name="IconName" type="s" access="read"/>
-  <property name="IconPixmap" type="a(iiay)" access="read"/>
-  <property name="OverlayIconName" type="s" access="read"/>
-  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
-  <property name="AttentionIconName" type="s" access="read"/>
-  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
-  <property name="AttentionMovieName" type="s" access="read"/>
-  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
-  <property name="ItemIsMenu" type="b" access="read"/>
-  <property name="Menu" type="o" access="read"/>
-  <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-  <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-  <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-  <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
-  <signal name="NewTitle"/>
-  <signal name="NewIcon"/>
-  <signal name="NewAttentionIcon"/>
-  <signal name="NewOverlayIcon"/>
-  <signal name="NewToolTip"/>
-  <signal name="NewStatus"><arg name="status" type="s"/></signal>
-  <signal name="NewMenu"/>
-</interface>
-)xml");
+    return Introspection(m_interface);
+}
+
+DBusInterface QtStatusNotifierItem::Interface()
+{
+    const QList<DBusArgument> position = {{QStringLiteral("x"), QStringLiteral("i")},
+                                          {QStringLiteral("y"), QStringLiteral("i")}};
+    // Answered first: the click may open a modal dialog, and the host waits for the answer.
+    const auto click = [this](bool left) {
+        return [this, left](const QDBusMessage& call) {
+            const QList<QVariant> in = call.arguments();
+            m_onClick(left, in[0].toInt(), in[1].toInt());
+        };
+    };
+    // All but the two clicks are answered and ignored.
+    return {
+        ItemInterface,
+        {
+            {QStringLiteral("ContextMenu"), position, {}, {}, click(false)},
+            {QStringLiteral("Activate"), position, {}, {}, click(true)},
+            {QStringLiteral("SecondaryActivate"), position, {}, {}, {}},
+            {QStringLiteral("Scroll"),
+             {{QStringLiteral("delta"), QStringLiteral("i")}, {QStringLiteral("orientation"), QStringLiteral("s")}},
+             {},
+             {},
+             {}},
+            {QStringLiteral("ProvideXdgActivationToken"), {{QStringLiteral("token"), QStringLiteral("s")}}, {}, {}, {}},
+        },
+        {
+            {QStringLiteral("NewTitle"), {}},
+            {QStringLiteral("NewIcon"), {}},
+            {QStringLiteral("NewAttentionIcon"), {}},
+            {QStringLiteral("NewOverlayIcon"), {}},
+            {QStringLiteral("NewToolTip"), {}},
+            {QStringLiteral("NewStatus"), {{QStringLiteral("status"), QStringLiteral("s")}}},
+            {QStringLiteral("NewMenu"), {}},
+        },
+        [this] { return Properties(); },
+    };
 }
 
 }  // namespace pelivar

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/qt/statusnotifier/QtDBusInterface.h"
 #include "platform/qt/statusnotifier/QtDBusMenu.h"
 
 namespace pelivar {
@@ -41,6 +42,8 @@ public:
 
 private:
     QVariantMap Properties() const;
+    // org.kde.StatusNotifierItem: what hosts may call, and what they are told they may.
+    DBusInterface Interface();
     void RegisterWithWatcher();
     void Signal(const QString& name);
 
@@ -52,6 +55,7 @@ private:
     QString m_tip;
     bool m_shown = false;
     std::unique_ptr<QDBusServiceWatcher> m_watcherWatch;
+    DBusInterface m_interface;
 };
 
 }  // namespace pelivar
