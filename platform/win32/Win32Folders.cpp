@@ -55,11 +55,13 @@ std::string FolderProblem(const std::wstring& folder);
 // blanks to break its line at.
 std::string Shortened(const std::wstring& path)
 {
-    constexpr std::size_t Head = 60, Tail = 40;
+    constexpr std::size_t Head = 60;
+    constexpr std::size_t Tail = 40;
     if (path.size() <= Head + Tail + 20)
         return NarrowText(path);
     auto isLow = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-    std::size_t headEnd = Head, tailStart = path.size() - Tail;
+    std::size_t headEnd = Head;
+    std::size_t tailStart = path.size() - Tail;
     // Never between the two halves of a surrogate pair.
     if (isLow(path[headEnd]))
         --headEnd;
