@@ -3,21 +3,23 @@
 #include <memory>
 
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
 namespace {
 
-const char* const ClassName = "PelivarApplication";
+const wchar_t* const ClassName = L"PelivarApplication";
 
 }  // namespace
 
 Win32AppWindow::Win32AppWindow()
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterOwnedWindowClass<Win32AppWindow>(ClassName);
     // A zero-size tool window that is never shown: no task-bar button.
-    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
+    m_window =
+        CreateWindowExW(WS_EX_TOOLWINDOW, ClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
     // Sent by a (re)started shell; icons added before it are gone and must be added again.
     m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
 }
@@ -30,14 +32,12 @@ Win32AppWindow::~Win32AppWindow()
 
 void Win32AppWindow::SetTitle(const std::string& title)
 {
-    SetWindowTextA(m_window, title.c_str());
+    SetWindowTextW(m_window, WidenText(title).c_str());
 }
 
 std::string Win32AppWindow::Title() const
 {
-    char buffer[256] = {};
-    int length = GetWindowTextA(m_window, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+    return WindowText(m_window);
 }
 
 UINT_PTR Win32AppWindow::AddHandler(std::function<void()> handler)
@@ -90,7 +90,7 @@ void Win32AppWindow::Call(const std::function<void()>& callback) const
 void Win32AppWindow::PostCall(std::function<void()> callback) const
 {
     auto* posted = new std::function<void()>(std::move(callback));
-    if (!PostMessageA(m_window, CallMessage, 0, reinterpret_cast<LPARAM>(posted)))
+    if (!PostMessageW(m_window, CallMessage, 0, reinterpret_cast<LPARAM>(posted)))
         delete posted;
 }
 

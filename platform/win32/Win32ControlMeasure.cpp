@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/win32/Win32Font.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
@@ -15,7 +17,7 @@ public:
         : m_dc(GetDC(nullptr)), m_font(font ? CreateGdiFont(*font) : CreateMessageFont())
     {
         m_previous = SelectObject(m_dc, m_font.Get());
-        GetTextMetricsA(m_dc, &m_metrics);
+        GetTextMetricsW(m_dc, &m_metrics);
     }
     ~TextMeter()
     {
@@ -25,20 +27,14 @@ public:
     TextMeter(const TextMeter&) = delete;
     TextMeter& operator=(const TextMeter&) = delete;
 
-    Size Extent(const std::string& text) const
-    {
-        SIZE extent{};
-        GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        return {static_cast<int>(extent.cx),
-                std::max(static_cast<int>(extent.cy), static_cast<int>(m_metrics.tmHeight))};
-    }
+    Size Extent(const std::string& text) const { return LineExtent(m_dc, text); }
     int AverageCharWidth() const { return m_metrics.tmAveCharWidth; }
 
 private:
     HDC m_dc;
     GdiFont m_font;
     HGDIOBJ m_previous = nullptr;
-    TEXTMETRICA m_metrics{};
+    TEXTMETRICW m_metrics{};
 };
 
 // The widest of the times of day h:59:59 in the user's format: the hour's digits and the
@@ -54,9 +50,9 @@ Size WidestTime(const TextMeter& meter)
         time.wHour = hour;
         time.wMinute = 59;
         time.wSecond = 59;
-        char text[64] = {};
-        if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, sizeof text) > 0) {
-            const Size size = meter.Extent(text);
+        wchar_t text[64] = {};
+        if (GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, static_cast<int>(std::size(text))) > 0) {
+            const Size size = meter.Extent(NarrowText(std::wstring(text)));
             widest = {std::max(widest.width, size.width), std::max(widest.height, size.height)};
         }
     }

@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
 namespace {
 
-const char* const ClassName = "PelivarDrawnWindow";
+const wchar_t* const ClassName = L"PelivarDrawnWindow";
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
 constexpr DWORD ExStyle = WS_EX_APPWINDOW;
 
@@ -70,10 +71,10 @@ private:
 
 Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterOwnedWindowClass<Win32DrawnWindow>(ClassName, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterOwnedWindowClass<Win32DrawnWindow>(ClassName, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
     // No owner: a window of its own with a task-bar button, unlike the hidden application window.
-    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
+    m_window = CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
                                instance, this);
 }
 
@@ -85,7 +86,7 @@ Win32DrawnWindow::~Win32DrawnWindow()
 
 void Win32DrawnWindow::SetTitle(const std::string& title)
 {
-    SetWindowTextA(m_window, title.c_str());
+    SetWindowUtf8Text(m_window, title);
 }
 
 void Win32DrawnWindow::SetClientSize(Size size)
@@ -103,7 +104,7 @@ void Win32DrawnWindow::FitInto(HMONITOR monitor, bool centre)
 {
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(monitor, &info))
+    if (!GetMonitorInfoW(monitor, &info))
         return;
     RECT bounds{};
     GetWindowRect(m_window, &bounds);
@@ -154,14 +155,12 @@ Size Win32DrawnWindow::TextSize(const std::string& text, const Font& font) const
 {
     HDC dc = GetDC(m_window);
     HGDIOBJ old = SelectObject(dc, FontFor(font));
-    SIZE size{};
-    const std::wstring wide = WidenText(text);
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
+    const Size size = LineExtent(dc, text);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(m_window, dc);
-    return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+    return {size.width, static_cast<int>(metrics.tmHeight)};
 }
 
 void Win32DrawnWindow::Paint()

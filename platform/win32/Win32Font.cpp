@@ -1,22 +1,25 @@
 #include "platform/win32/Win32Font.h"
 
+#include "platform/win32/Win32Text.h"
+
 namespace pelivar {
 
 GdiFont CreateGdiFont(const Font& font)
 {
     // A negative height asks for the character height rather than the cell's. The smoothing is
     // the user's (ClearType unless switched off); without the named font a sans-serif one stands in.
-    return GdiFont(CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
+    return GdiFont(CreateFontW(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
                                FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_SWISS, font.name.c_str()));
+                               DEFAULT_PITCH | FF_SWISS, WidenText(font.name).c_str()));
 }
 
 GdiFont CreateMessageFont()
 {
-    NONCLIENTMETRICSA metrics{};
+    // The face's name as the system holds it: a code page may lack the letters of a localised name.
+    NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return GdiFont(CreateFontIndirectA(&metrics.lfMessageFont));
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return GdiFont(CreateFontIndirectW(&metrics.lfMessageFont));
     // Deleting a stock object does nothing, so it may be owned like any other.
     return GdiFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 }

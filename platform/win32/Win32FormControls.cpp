@@ -18,28 +18,10 @@ namespace {
 // A drop-down list's window reaches below its field by the list's height.
 constexpr int DroppedListHeight = 160;
 
-// What the person typed or pasted, in the program's 8-bit text. The system's nearest character
-// for one the code page lacks may be an ASCII one (a full-width "１" gives "1"): such a character
-// comes as "?", so that no other digits or letters pass for ASCII ones.
-std::string TypedText(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(std::max(0, GetWindowTextW(control, text.data(), static_cast<int>(text.size())))));
-    for (wchar_t& c : text) {
-        if (c < 0x80)
-            continue;
-        const std::string nearest = NarrowText(&c, 1);
-        if (nearest.size() == 1 && static_cast<unsigned char>(nearest[0]) < 0x80)
-            c = L'?';
-    }
-    return NarrowText(text.data(), text.size());
-}
-
 class Win32FormEdit : public FormEdit {
 public:
     explicit Win32FormEdit(Win32FormWindow& window)
-        : m_control(window, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, [this](UINT code) {
+        : m_control(window, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, [this](UINT code) {
               if (code == EN_CHANGE)
                   m_control.Notify(m_onEdit);
           })
@@ -48,9 +30,11 @@ public:
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
     void SetText(const std::string& text) override
     {
-        m_control.Quietly([&] { SetWindowTextA(m_control.Handle(), text.c_str()); });
+        m_control.Quietly([&] { SetWindowUtf8Text(m_control.Handle(), text); });
     }
-    std::string Text() const override { return TypedText(m_control.Handle()); }
+    // What was typed or pasted, every character as it is: a full-width "１" stays one, which no
+    // reader of ASCII digits takes for "1".
+    std::string Text() const override { return WindowText(m_control.Handle()); }
     void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
 
 private:
@@ -61,10 +45,10 @@ private:
 // The user's short date form, its quoted literals unquoted ("dd.MM.yyyy").
 std::string ShortDateFormat()
 {
-    char buffer[80] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, sizeof buffer) == 0)
+    wchar_t buffer[80] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, static_cast<int>(std::size(buffer))) == 0)
         return {};
-    std::string format = buffer;
+    std::string format = NarrowText(std::wstring(buffer));
     std::erase(format, '\'');
     return format;
 }
@@ -80,12 +64,12 @@ bool IsDateCharacter(WPARAM c)
 class Win32FormDateField : public FormDateField {
 public:
     explicit Win32FormDateField(Win32FormWindow& window)
-        : m_control(window, DATETIMEPICK_CLASSA, WS_TABSTOP | DTS_SHORTDATEFORMAT, 0, [this](UINT code) {
+        : m_control(window, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_SHORTDATEFORMAT, 0, [this](UINT code) {
               if (code == static_cast<UINT>(DTN_DATETIMECHANGE))
                   m_control.Notify(m_onChange);
           })
     {
-        SendMessageA(m_control.Handle(), DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>("yyyy'-'MM'-'dd"));
+        SendMessageW(m_control.Handle(), DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy'-'MM'-'dd"));
         SetWindowSubclass(m_control.Handle(), &Win32FormDateField::Typed, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32FormDateField() override { RemoveWindowSubclass(m_control.Handle(), &Win32FormDateField::Typed, 1); }
@@ -100,12 +84,12 @@ public:
         time.wMonth = static_cast<WORD>(date.month);
         time.wDay = static_cast<WORD>(date.day);
         m_control.Quietly(
-            [&] { SendMessageA(m_control.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)); });
+            [&] { SendMessageW(m_control.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)); });
     }
     CalendarDate Date() const override
     {
         SYSTEMTIME time{};
-        if (SendMessageA(m_control.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
+        if (SendMessageW(m_control.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
             return {};
         return {time.wYear, time.wMonth, time.wDay};
     }
@@ -203,7 +187,7 @@ private:
 class Win32FormChoice : public FormChoice {
 public:
     explicit Win32FormChoice(Win32FormWindow& window)
-        : m_control(window, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, [this](UINT code) {
+        : m_control(window, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, [this](UINT code) {
               if (code == CBN_SELCHANGE)
                   m_control.Notify(m_onChange);
           })
@@ -214,19 +198,19 @@ public:
     {
         HWND box = m_control.Handle();
         m_control.Quietly([&] {
-            SendMessageA(box, CB_RESETCONTENT, 0, 0);
+            SendMessageW(box, CB_RESETCONTENT, 0, 0);
             for (const std::string& item : items)
-                SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-            SendMessageA(box, CB_SETCURSEL, items.empty() ? static_cast<WPARAM>(-1) : 0, 0);
+                SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidenText(item).c_str()));
+            SendMessageW(box, CB_SETCURSEL, items.empty() ? static_cast<WPARAM>(-1) : 0, 0);
         });
     }
     void Choose(int index) override
     {
-        m_control.Quietly([&] { SendMessageA(m_control.Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); });
+        m_control.Quietly([&] { SendMessageW(m_control.Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); });
     }
     int Chosen() const override
     {
-        const LRESULT chosen = SendMessageA(m_control.Handle(), CB_GETCURSEL, 0, 0);
+        const LRESULT chosen = SendMessageW(m_control.Handle(), CB_GETCURSEL, 0, 0);
         return chosen == CB_ERR ? -1 : static_cast<int>(chosen);
     }
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
@@ -240,7 +224,7 @@ private:
 class Win32FormTimeField : public FormTimeField {
 public:
     explicit Win32FormTimeField(Win32FormWindow& window)
-        : m_control(window, DATETIMEPICK_CLASSA, WS_TABSTOP | DTS_TIMEFORMAT, 0)
+        : m_control(window, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT, 0)
     {
     }
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
@@ -255,12 +239,12 @@ public:
         time.wSecond = static_cast<WORD>(seconds % 60);
         time.wMilliseconds = 0;
         m_control.Quietly(
-            [&] { SendMessageA(m_control.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)); });
+            [&] { SendMessageW(m_control.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)); });
     }
     double Time() const override
     {
         SYSTEMTIME time{};
-        if (SendMessageA(m_control.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
+        if (SendMessageW(m_control.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
             return m_time;
         return (time.wHour * 3600 + time.wMinute * 60 + time.wSecond) / 86400.0;
     }
@@ -274,7 +258,7 @@ private:
 // paints its inside (which its window, clipping its children, leaves to it) only around them.
 class Win32FormFrame : public FormFrame {
 public:
-    explicit Win32FormFrame(Win32FormWindow& window) : m_control(window, "STATIC", SS_ETCHEDFRAME | WS_CLIPSIBLINGS, 0)
+    explicit Win32FormFrame(Win32FormWindow& window) : m_control(window, L"STATIC", SS_ETCHEDFRAME | WS_CLIPSIBLINGS, 0)
     {
         SetWindowSubclass(m_control.Handle(), &Win32FormFrame::Erase, 1, 0);
     }

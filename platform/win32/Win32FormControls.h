@@ -8,6 +8,7 @@
 
 #include "platform/win32/Win32Font.h"
 #include "platform/win32/Win32FormWindow.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -15,7 +16,7 @@ namespace pelivar {
 // A child control, destroyed with its object.
 class Win32Control {
 public:
-    Win32Control(Win32FormWindow& window, const char* className, DWORD style, DWORD exStyle,
+    Win32Control(Win32FormWindow& window, const wchar_t* className, DWORD style, DWORD exStyle,
                  std::function<void(UINT)> onNotify = {})
         : m_window(window), m_handle(window.AddControl(className, style, exStyle, std::move(onNotify)))
     {
@@ -56,18 +57,18 @@ private:
 class Win32FormButton : public FormButton {
 public:
     explicit Win32FormButton(Win32FormWindow& window)
-        : m_control(window, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, [this](UINT code) {
+        : m_control(window, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, [this](UINT code) {
               if (code == BN_CLICKED)
                   m_control.Notify(m_onClick);
           })
     {
     }
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
-    void SetText(const std::string& text) override { SetWindowTextA(m_control.Handle(), text.c_str()); }
+    void SetText(const std::string& text) override { SetWindowUtf8Text(m_control.Handle(), text); }
     void SetFont(const Font& font) override
     {
         m_font = CreateGdiFont(font);
-        SendMessageA(m_control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
+        SendMessageW(m_control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
     }
     void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
     HWND Handle() const { return m_control.Handle(); }

@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/UniqueHandle.h"
-#include "ui/toolkit/CaptionLines.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
@@ -28,19 +27,11 @@ void DeleteBrush(HBRUSH brush)
 
 using GdiBrush = UniqueHandle<HBRUSH, nullptr, DeleteBrush>;
 
-std::string WindowText(HWND window)
-{
-    const int length = GetWindowTextLengthA(window);
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    GetWindowTextA(window, text.data(), length + 1);
-    return text.data();
-}
-
 // A static text control: its own font, colours and alignment, a tooltip and a click.
 class Win32FormLabel : public Label {
 public:
     Win32FormLabel(Win32FormWindow& window, bool link)
-        : m_control(window, "STATIC", SS_LEFT | SS_NOPREFIX, 0,
+        : m_control(window, L"STATIC", SS_LEFT | SS_NOPREFIX, 0,
                     [this](UINT code) {
                         if (code == STN_CLICKED)
                             m_control.Notify(m_onClick);
@@ -64,23 +55,14 @@ public:
     Win32FormLabel(const Win32FormLabel&) = delete;
     Win32FormLabel& operator=(const Win32FormLabel&) = delete;
 
-    void SetCaption(const std::string& caption) override { SetWindowTextA(m_control.Handle(), caption.c_str()); }
+    void SetCaption(const std::string& caption) override { SetWindowUtf8Text(m_control.Handle(), caption); }
     Size NaturalSize() const override
     {
         HWND control = m_control.Handle();
         const std::string caption = WindowText(control);
         HDC dc = GetDC(control);
-        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-        TEXTMETRICA metrics{};
-        GetTextMetricsA(dc, &metrics);
-        Size size;
-        const std::vector<std::string_view> lines = CaptionLines(caption);
-        for (const std::string_view line : lines) {
-            SIZE extent{};
-            GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &extent);
-            size.width = std::max(size.width, static_cast<int>(extent.cx));
-        }
-        size.height = static_cast<int>(lines.size()) * metrics.tmHeight;
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        const Size size = CaptionExtent(dc, caption);
         SelectObject(dc, previous);
         ReleaseDC(control, dc);
         return size;
@@ -97,7 +79,7 @@ public:
         Font shown = font;
         shown.underline = shown.underline || m_link;
         m_font = CreateGdiFont(shown);
-        SendMessageA(m_control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
+        SendMessageW(m_control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
     }
     void SetAlignment(Alignment alignment) override
     {
@@ -105,7 +87,7 @@ public:
                               : alignment == Alignment::Right ? SS_RIGHT
                                                               : SS_LEFT;
         HWND control = m_control.Handle();
-        SetWindowLongPtrA(control, GWL_STYLE, (GetWindowLongPtrA(control, GWL_STYLE) & ~SS_TYPEMASK) | kind);
+        SetWindowLongPtrW(control, GWL_STYLE, (GetWindowLongPtrW(control, GWL_STYLE) & ~SS_TYPEMASK) | kind);
         InvalidateRect(control, nullptr, TRUE);
     }
     void SetHandCursor(bool hand) override
@@ -117,22 +99,7 @@ public:
     {
         TakeMouse();
         m_hint = hint;
-        HWND control = m_control.Handle();
-        if (!m_tooltip) {
-            m_tooltip =
-                CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window.Handle(), nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-        }
-        TTTOOLINFOA tool{};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = m_window.Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(control);
-        tool.lpszText = const_cast<char*>(m_hint.c_str());
-        SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-        if (!m_hint.empty())
-            SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        m_tooltip = SetToolTip(m_tooltip, m_window.Handle(), m_control.Handle(), m_hint);
     }
     void SetOnClick(std::function<void()> onClick) override
     {
@@ -145,7 +112,7 @@ private:
     {
         if (message == WM_SETCURSOR && reinterpret_cast<Win32FormLabel*>(self)->m_handCursor &&
             LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+            SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
             return TRUE;
         }
         return DefSubclassProc(window, message, wParam, lParam);
@@ -154,7 +121,7 @@ private:
     void TakeMouse()
     {
         HWND control = m_control.Handle();
-        SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
+        SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | SS_NOTIFY);
     }
     // WM_CTLCOLORSTATIC: the label's own colours, or the window's.
     LRESULT Colored(HDC dc)

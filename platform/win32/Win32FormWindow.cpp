@@ -3,24 +3,25 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
 #include "platform/win32/Win32FormControls.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/toolkit/ReadingOrder.h"
 
 namespace pelivar {
 
 namespace {
 
-const char* const ClassName = "PelivarFormWindow";
+const wchar_t* const ClassName = L"PelivarFormWindow";
 constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD ExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 bool IsFrame(HWND control)
 {
-    return (GetWindowLongPtrA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
+    return (GetWindowLongPtrW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
 }
 
 // Tab goes through the controls in the order they are read, by rows and then left to right,
@@ -56,25 +57,25 @@ void PutInReadingOrder(HWND form)
 Win32FormWindow* FormOf(HWND window)
 {
     HWND form = window ? GetAncestor(window, GA_ROOT) : nullptr;
-    char name[32];
-    if (!form || !GetClassNameA(form, name, sizeof name) || std::strcmp(name, ClassName) != 0)
+    wchar_t name[32];
+    if (!form || !GetClassNameW(form, name, static_cast<int>(std::size(name))) || std::wcscmp(name, ClassName) != 0)
         return nullptr;
-    return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(form, GWLP_USERDATA));
+    return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrW(form, GWLP_USERDATA));
 }
 
 bool IsPushButton(HWND control)
 {
-    return control && (SendMessageA(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    return control && (SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
 
 }  // namespace
 
 Win32FormWindow::Win32FormWindow(Win32AppWindow& app) : m_app(app), m_font(CreateMessageFont())
 {
-    RegisterOwnedWindowClass<Win32FormWindow>(ClassName, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
+    RegisterOwnedWindowClass<Win32FormWindow>(ClassName, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
     // No owner: a window of its own with a task-bar button.
-    m_window = CreateWindowExA(ExStyle, ClassName, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), this);
+    m_window = CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), this);
     // The static controls' colours are answers the window procedure cannot give (it returns 0).
     SetWindowSubclass(m_window, &Win32FormWindow::Colors, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -89,15 +90,15 @@ Win32FormWindow::~Win32FormWindow()
 
 void Win32FormWindow::SetTitle(const std::string& title)
 {
-    SetWindowTextA(m_window, title.c_str());
+    SetWindowUtf8Text(m_window, title);
 }
 
 void Win32FormWindow::SetClientSize(Size size)
 {
     m_clientSize = size;
     RECT outer{0, 0, size.width, size.height};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(m_window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrA(m_window, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE)));
     SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -111,7 +112,7 @@ void Win32FormWindow::Show()
         GetCursorPos(&cursor);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
             RECT bounds{};
             GetWindowRect(m_window, &bounds);
             const RECT& area = monitor.rcWork;
@@ -133,10 +134,10 @@ void Win32FormWindow::ShowModal()
 {
     // A dialog: owned by the hidden application window, so without a task-bar button, and
     // without a minimise box; the client keeps its size in the new frame.
-    SetWindowLongPtrA(m_window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_app.Handle()));
-    SetWindowLongPtrA(m_window, GWL_STYLE, GetWindowLongPtrA(m_window, GWL_STYLE) & ~WS_MINIMIZEBOX);
-    SetWindowLongPtrA(m_window, GWL_EXSTYLE,
-                      (GetWindowLongPtrA(m_window, GWL_EXSTYLE) & ~WS_EX_APPWINDOW) | WS_EX_DLGMODALFRAME);
+    SetWindowLongPtrW(m_window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_app.Handle()));
+    SetWindowLongPtrW(m_window, GWL_STYLE, GetWindowLongPtrW(m_window, GWL_STYLE) & ~WS_MINIMIZEBOX);
+    SetWindowLongPtrW(m_window, GWL_EXSTYLE,
+                      (GetWindowLongPtrW(m_window, GWL_EXSTYLE) & ~WS_EX_APPWINDOW) | WS_EX_DLGMODALFRAME);
     SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     SetClientSize(m_clientSize);
@@ -144,7 +145,9 @@ void Win32FormWindow::ShowModal()
     // The program's own loop, as the system's dialogs run theirs: everything else keeps running.
     MSG message{};
     while (IsWindowVisible(m_window)) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        // The Unicode calls: the 8-bit ones hand a Unicode control's characters over in the
+        // code page, a character it lacks as "?".
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             // Exit: the loop outside ends too.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -155,7 +158,7 @@ void Win32FormWindow::ShowModal()
         if (TakeDialogKey(message))
             continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -172,7 +175,7 @@ bool Win32FormWindow::Visible() const
 void Win32FormWindow::SetDefaultButton(FormButton& button)
 {
     m_default = static_cast<Win32FormButton&>(button).Handle();
-    SendMessageA(m_default, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    SendMessageW(m_default, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void Win32FormWindow::SetCancelButton(FormButton& button)
@@ -190,20 +193,20 @@ void Win32FormWindow::RestoreFocus()
     if (HWND first = GetNextDlgTabItem(m_window, nullptr, FALSE)) {
         SetFocus(first);
         // An edit box taking the focus has its text selected, as in a dialog.
-        if (SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-            SendMessageA(first, EM_SETSEL, 0, -1);
+        if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageW(first, EM_SETSEL, 0, -1);
     }
 }
 
-HWND Win32FormWindow::AddControl(const char* className, DWORD style, DWORD exStyle, std::function<void(UINT)> onNotify)
+HWND Win32FormWindow::AddControl(const wchar_t* className, DWORD style, DWORD exStyle,
+                                 std::function<void(UINT)> onNotify)
 {
     // Unicode windows: an ANSI edit control keeps what is typed or pasted in the code page,
     // where a character it lacks has become its nearest one already.
-    const std::wstring wideClass(className, className + std::strlen(className));
     HWND control =
-        CreateWindowExW(exStyle, wideClass.c_str(), L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
+        CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, m_window,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     m_controls[control] = std::move(onNotify);
     return control;
 }
@@ -277,7 +280,7 @@ bool Win32FormWindow::TakeDialogKey(MSG& message)
         return true;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB)
         PutInReadingOrder(form->m_window);
-    return IsDialogMessageA(form->m_window, &message) != 0;
+    return IsDialogMessageW(form->m_window, &message) != 0;
 }
 
 bool Win32FormWindow::TakeButtonKey(const MSG& message) const
@@ -293,7 +296,7 @@ bool Win32FormWindow::TakeButtonKey(const MSG& message) const
         button = m_cancel;
     if (!button || !IsWindowEnabled(button))
         return false;
-    SendMessageA(button, BM_CLICK, 0, 0);
+    SendMessageW(button, BM_CLICK, 0, 0);
     return true;
 }
 

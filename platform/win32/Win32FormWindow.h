@@ -44,7 +44,7 @@ public:
     static bool TakeDialogKey(MSG& message);
     // A child control of this window, in its font, with a handler for the notification codes
     // it sends (WM_COMMAND's and WM_NOTIFY's); RemoveControl destroys it.
-    HWND AddControl(const char* className, DWORD style, DWORD exStyle, std::function<void(UINT code)> onNotify);
+    HWND AddControl(const wchar_t* className, DWORD style, DWORD exStyle, std::function<void(UINT code)> onNotify);
     void RemoveControl(HWND control);
     // Colours a static control (WM_CTLCOLORSTATIC): onColor returns its brush, or 0 for the window's.
     void SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor);

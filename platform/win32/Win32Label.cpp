@@ -2,30 +2,29 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowText.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
 
 namespace {
 
-const char* const ClassName = "PelivarLabel";
+const wchar_t* const ClassName = L"PelivarLabel";
 
 }  // namespace
 
 Win32Label::Win32Label(Win32PopupForm& form) : m_form(form)
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = ClassName;
-    RegisterClassExA(&windowClass);
-    m_window = CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE, m_form.InnerBorder(), m_form.InnerBorder(), 0,
+    RegisterClassExW(&windowClass);
+    m_window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE, m_form.InnerBorder(), m_form.InnerBorder(), 0,
                                0, m_form.Handle(), nullptr, instance, this);
     m_font = CreateGdiFont({"MS Sans Serif", 11, false, false});
 }
@@ -40,7 +39,9 @@ Win32Label::~Win32Label()
 
 void Win32Label::SetCaption(const std::string& caption)
 {
-    m_caption = SystemCodePageMarks(caption);
+    m_caption = caption;
+    // Also the window's text, for whatever reads a window's text (a screen reader).
+    SetWindowUtf8Text(m_window, caption);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
@@ -48,16 +49,7 @@ Size Win32Label::NaturalSize() const
 {
     HDC dc = GetDC(m_window);
     HGDIOBJ previous = SelectObject(dc, m_font.Get());
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    Size size;
-    const std::vector<std::string_view> lines = CaptionLines(m_caption);
-    for (const std::string_view line : lines) {
-        SIZE extent{};
-        GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &extent);
-        size.width = std::max(size.width, static_cast<int>(extent.cx));
-    }
-    size.height = static_cast<int>(lines.size()) * metrics.tmHeight;
+    const Size size = CaptionExtent(dc, m_caption);
     SelectObject(dc, previous);
     ReleaseDC(m_window, dc);
     return size;
@@ -94,20 +86,7 @@ void Win32Label::SetAlignment(Alignment alignment)
 void Win32Label::SetHint(const std::string& hint)
 {
     m_hint = hint;
-    if (!m_tooltip) {
-        m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_form.Handle(),
-                                    nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_form.Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(m_window);
-    tool.lpszText = const_cast<char*>(m_hint.c_str());
-    SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!m_hint.empty())
-        SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    m_tooltip = SetToolTip(m_tooltip, m_form.Handle(), m_window, m_hint);
 }
 
 void Win32Label::Paint()
@@ -122,16 +101,18 @@ void Win32Label::Paint()
     HGDIOBJ previous = SelectObject(dc, m_font.Get());
     SetTextColor(dc, m_textColor);
     SetBkMode(dc, TRANSPARENT);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
     int top = 0;
     for (const std::string_view line : CaptionLines(m_caption)) {
+        // Drawn as it is measured: UTF-16 units, not a code-page character per UTF-8 byte.
+        const std::wstring wide = WidenText(std::string(line));
         SIZE extent{};
-        GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &extent);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
         int left = m_alignment == Alignment::Left     ? 0
                    : m_alignment == Alignment::Center ? (client.right - extent.cx) / 2
                                                       : client.right - extent.cx;
-        TextOutA(dc, left, top, line.data(), static_cast<int>(line.size()));
+        TextOutW(dc, left, top, wide.c_str(), static_cast<int>(wide.size()));
         top += metrics.tmHeight;
     }
     SelectObject(dc, previous);
@@ -146,9 +127,12 @@ LRESULT Win32Label::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;  // Paint fills the whole label
+    case WM_GETFONT:
+        // As a control answers: the font its text is drawn and measured in.
+        return reinterpret_cast<LRESULT>(m_font.Get());
     case WM_SETCURSOR:
         if (m_handCursor && LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+            SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
             return TRUE;
         }
         break;
@@ -173,18 +157,18 @@ LRESULT Win32Label::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefWindowProcA(m_window, message, wParam, lParam);
+    return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Label::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Label*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<Win32Label*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self || !self->m_window)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     return self->Handle(message, wParam, lParam);
 }
 

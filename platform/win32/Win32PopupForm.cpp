@@ -6,7 +6,7 @@ namespace pelivar {
 
 namespace {
 
-const char* const ClassName = "PelivarPopup";
+const wchar_t* const ClassName = L"PelivarPopup";
 // SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE: only the z-order changes.
 constexpr UINT TopMostFlags = 0x13;
 
@@ -14,17 +14,17 @@ constexpr UINT TopMostFlags = 0x13;
 
 Win32PopupForm::Win32PopupForm(Win32AppWindow& app) : m_app(app)
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
     // The caption is never seen: the window has no title bar.
-    m_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName, "m XML",
+    m_window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName, L"m XML",
                                WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123, m_app.Handle(), nullptr, instance, this);
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
 }
@@ -73,10 +73,10 @@ std::unique_ptr<Label> Win32PopupForm::CreateLabel(const std::string& /*role*/)
 LRESULT CALLBACK Win32PopupForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32PopupForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<Win32PopupForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_MOUSEACTIVATE:
         // A click on the pop-up does not take the focus from the user's window.
@@ -99,7 +99,7 @@ LRESULT CALLBACK Win32PopupForm::WindowProc(HWND window, UINT message, WPARAM wP
     default:
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace pelivar

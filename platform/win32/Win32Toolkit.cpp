@@ -29,20 +29,22 @@ void Win32Toolkit::HideApplicationWindow()
     // Hidden and a tool window: the program never gets a task-bar button.
     HWND window = m_app.Handle();
     ShowWindow(window, SW_HIDE);
-    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
 }
 
 int Win32Toolkit::Run()
 {
     MSG message{};
     BOOL got;
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
+    // The Unicode calls: the 8-bit ones hand a Unicode control's characters over in the code
+    // page, a character it lacks as "?".
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
         if (got == -1)
             return 1;
         if (Win32FormWindow::TakeDialogKey(message))
             continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
