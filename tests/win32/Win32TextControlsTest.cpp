@@ -141,7 +141,8 @@ std::vector<std::vector<DWORD>> ScreenPixels(HWND window)
     std::vector<std::vector<DWORD>> rows(static_cast<std::size_t>(height));
     const auto* pixels = static_cast<const DWORD*>(bits);
     for (int y = 0; y < height; ++y)
-        rows[y].assign(pixels + static_cast<std::ptrdiff_t>(y) * width, pixels + static_cast<std::ptrdiff_t>(y + 1) * width);
+        rows[y].assign(pixels + static_cast<std::ptrdiff_t>(y) * width,
+                       pixels + static_cast<std::ptrdiff_t>(y + 1) * width);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -389,9 +390,10 @@ TEST(Win32TextControls, TheNoTrayWindowShowsRomanianTextsWhole)
     char* argv[] = {name, nullptr};
     std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
     ASSERT_TRUE(toolkit);
-    const std::string folder = "C:\\users\\" + std::string("\xc8\x98tefan Ionu\xc8\x9b") + "\\AppData\\Roaming\\Pelivar";
-    const std::string caption = "Exchange rates (RON):\r\n   1 EUR= 5.0960\r\n\r\n" + Named + "\r\nUnable to write to " +
-                                folder + "\\2026.xml\r\n";
+    const std::string folder =
+        "C:\\users\\" + std::string("\xc8\x98tefan Ionu\xc8\x9b") + "\\AppData\\Roaming\\Pelivar";
+    const std::string caption = "Exchange rates (RON):\r\n   1 EUR= 5.0960\r\n\r\n" + Named +
+                                "\r\nUnable to write to " + folder + "\\2026.xml\r\n";
     NoTrayWindow window(*toolkit, {{Named, [] {}}, {"E&xit", [] {}}}, false);
     window.Open(caption);
     HWND form = FindWindowW(L"PelivarFormWindow", L"Pelivar");
@@ -410,7 +412,8 @@ TEST(Win32TextControls, TheNoTrayWindowShowsRomanianTextsWhole)
         EXPECT_GE(bounds.right, DrawnWidth(control, text)) << Shown(text) << " is cut";
     }
     EXPECT_TRUE(texts.contains(NamedWide)) << "the line";
-    EXPECT_TRUE(texts.contains(L"Unable to write to C:\\users\\\u0218tefan Ionu\u021b\\AppData\\Roaming\\Pelivar\\2026.xml"));
+    EXPECT_TRUE(
+        texts.contains(L"Unable to write to C:\\users\\\u0218tefan Ionu\u021b\\AppData\\Roaming\\Pelivar\\2026.xml"));
     SaveScreenshot(form, "win32-no-tray-romanian");
 }
 
