@@ -2,10 +2,13 @@
 """The manual pages against what the programs say and do: every option pelivar-rates --help
 names is described in pelivar-rates(1) and the other way round, both list the same usage
 forms, and pelivar(1) names every row of the tray menu. Written by hand, the three drift apart.
+The Romanian page of pelivar-rates describes the same options and usage forms as --help under
+a Romanian locale (the option names; its texts and argument names are its own).
 
-usage: check_manual_pages.py PELIVAR_RATES RATES_PAGE TRAY_PAGE TRAY_MENU_SOURCE
+usage: check_manual_pages.py PELIVAR_RATES RATES_PAGE TRAY_PAGE TRAY_MENU_SOURCE ROMANIAN_RATES_PAGE
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -55,13 +58,11 @@ def synopsis_forms(lines):
     return [form for form in forms if form]
 
 
-def main():
-    if len(sys.argv) != 5:
-        sys.exit(__doc__)
-    program, rates_page, tray_page, menu_source = sys.argv[1:]
-    failures = []
-
-    help_text = subprocess.run([program, "--help"], check=True, capture_output=True, text=True).stdout
+def program_help(program, locale):
+    """--help's option names and usage forms, with the messages in the given locale."""
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("LC_") and name not in ("LANG", "LANGUAGE")}
+    environment["LC_ALL"] = locale
+    help_text = subprocess.run([program, "--help"], check=True, capture_output=True, text=True, env=environment).stdout
     usage, _, rest = help_text.partition("\n\n")
     listed = set()
     for line in rest.splitlines():
@@ -70,20 +71,45 @@ def main():
             listed.update(OPTION.findall(re.split(r"\s{2,}", line.strip())[0]))
     usage_forms = []
     for line in usage.splitlines():
-        line = re.sub(r"^(usage:)?\s*pelivar-rates", "", line)
+        # "usage:" on the first line, in the help's language.
+        line = re.sub(r"^(\w+:)?\s*pelivar-rates", "", line)
         usage_forms.append(USAGE_WORD.findall(line))
+    return help_text, listed, usage_forms
 
-    rates = page_sections(open(rates_page, encoding="utf-8").read())
-    described = described_options(rates.get("OPTIONS", []))
+
+def without_argument_names(forms):
+    """Usage forms with each argument's name (DAYS, ZILE) as one placeholder."""
+    return [["ARGUMENT" if word.isupper() else word for word in form] for form in forms]
+
+
+def check_rates_page(name, page, sections, help_text, listed, usage_forms, same_argument_names):
+    """The failures of a pelivar-rates page against --help; sections names its OPTIONS and SYNOPSIS."""
+    options_section, synopsis_section = sections
+    failures = []
+    rates = page_sections(open(page, encoding="utf-8").read())
+    described = described_options(rates.get(options_section, []))
     for option in sorted(listed - described):
-        failures.append("pelivar-rates(1) does not describe %s, which --help lists" % option)
+        failures.append("%s does not describe %s, which --help lists" % (name, option))
     for option in sorted(described - listed):
-        failures.append("pelivar-rates --help does not list %s, which pelivar-rates(1) describes" % option)
+        failures.append("pelivar-rates --help does not list %s, which %s describes" % (option, name))
     if not listed:
         failures.append("no options found in pelivar-rates --help:\n" + help_text)
-    page_forms = [[word for word in form if word != "pelivar-rates"] for form in synopsis_forms(rates.get("SYNOPSIS", []))]
-    if page_forms != usage_forms:
-        failures.append("pelivar-rates(1)'s synopsis %r differs from --help's usage %r" % (page_forms, usage_forms))
+    page_forms = [[word for word in form if word != "pelivar-rates"] for form in synopsis_forms(rates.get(synopsis_section, []))]
+    if not same_argument_names:
+        page_forms, usage_forms = without_argument_names(page_forms), without_argument_names(usage_forms)
+    if not page_forms or page_forms != usage_forms:
+        failures.append("%s's synopsis %r differs from --help's usage %r" % (name, page_forms, usage_forms))
+    return failures
+
+
+def main():
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    program, rates_page, tray_page, menu_source, romanian_rates_page = sys.argv[1:]
+
+    failures = check_rates_page("pelivar-rates(1)", rates_page, ("OPTIONS", "SYNOPSIS"), *program_help(program, "C.UTF-8"), True)
+    failures += check_rates_page("the Romanian pelivar-rates(1)", romanian_rates_page, ("OPȚIUNI", "SINOPSIS"),
+                                 *program_help(program, "ro_RO.UTF-8"), False)
 
     # The menu's rows as the tray program builds them: {"&Refresh", ...}.
     rows = [text.replace("&", "") for text in re.findall(r'\{"(&[^"]+)",', open(menu_source, encoding="utf-8").read())]
