@@ -88,6 +88,23 @@ for language in en ro; do
     done
 done
 
+# Both desktop entries are valid and carry the Romanian name and comment.
+for entry in "$work/contents/usr/share/applications/pelivar.desktop" "$work/contents/etc/xdg/autostart/pelivar.desktop"; do
+    # Hints and warnings too: a clean entry says nothing.
+    validation=$(desktop-file-validate "$entry" 2>&1) || validation="exit status $?: $validation"
+    [ -z "$validation" ] || fail "desktop-file-validate ${entry#"$work"/contents}: $validation"
+    for key in 'Name\[ro\]' 'GenericName\[ro\]' 'Comment\[ro\]'; do
+        grep -q "^$key=." "$entry" || fail "${entry#"$work"/contents} has no ${key//\\/}"
+    done
+done
+
+# Romanian writes s and t with a comma below (U+0219, U+021B and their capitals); the cedilla
+# forms (U+015E, U+015F, U+0162, U+0163) are another language's letters.
+for file in "$man_pages"/ro/man1/*.1.gz "$work/contents/usr/share/applications/pelivar.desktop"; do
+    cedillas=$(zcat -f "$file" | LC_ALL=C.UTF-8 grep -nP '[\x{015E}\x{015F}\x{0162}\x{0163}]' || true)
+    [ -z "$cedillas" ] || fail "${file#"$work"/contents} has s or t with a cedilla: $cedillas"
+done
+
 lintian_out=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors:
 $lintian_out"
 [ -z "$lintian_out" ] || echo "check-deb: lintian: $(tr '\n' ' ' <<<"$lintian_out")"
