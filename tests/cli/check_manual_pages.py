@@ -3,9 +3,11 @@
 names is described in pelivar-rates(1) and the other way round, both list the same usage
 forms, and pelivar(1) names every row of the tray menu. Written by hand, the three drift apart.
 The Romanian page of pelivar-rates describes the same options and usage forms as --help under
-a Romanian locale (the option names; its texts and argument names are its own).
+a Romanian locale (the option names; its texts and argument names are its own), and the
+Romanian pelivar(1) names every menu row as the Romanian catalogue writes it, once there is one.
 
-usage: check_manual_pages.py PELIVAR_RATES RATES_PAGE TRAY_PAGE TRAY_MENU_SOURCE ROMANIAN_RATES_PAGE
+usage: check_manual_pages.py PELIVAR_RATES RATES_PAGE TRAY_PAGE TRAY_MENU_SOURCE
+                             ROMANIAN_RATES_PAGE ROMANIAN_TRAY_PAGE ROMANIAN_CATALOGUE
 """
 
 import os
@@ -102,10 +104,30 @@ def check_rates_page(name, page, sections, help_text, listed, usage_forms, same_
     return failures
 
 
+def catalogue_texts(path):
+    """A .po file's translations by their English text (single-line entries, enough for the rows)."""
+    entries, english = {}, None
+    for line in open(path, encoding="utf-8"):
+        match = re.match(r'(msgid|msgstr) "(.*)"$', line.strip())
+        if match and match.group(1) == "msgid":
+            english = match.group(2)
+        elif match and english:
+            entries[english] = match.group(2)
+    return entries
+
+
+def missing_rows(name, page, sections_name, rows):
+    """The failures of a tray page that does not name each of rows in its description."""
+    tray = page_sections(open(page, encoding="utf-8").read())
+    description = " ".join(roff_text(line) for line in tray.get(sections_name, []) if not line.startswith(".PP"))
+    return ["%s does not name the menu row %r" % (name, row) for row in rows
+            if not re.search(r"(?<!\w)" + re.escape(row) + r"(?!\w)", description)]
+
+
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
-    program, rates_page, tray_page, menu_source, romanian_rates_page = sys.argv[1:]
+    program, rates_page, tray_page, menu_source, romanian_rates_page, romanian_tray_page, catalogue = sys.argv[1:]
 
     failures = check_rates_page("pelivar-rates(1)", rates_page, ("OPTIONS", "SYNOPSIS"), *program_help(program, "C.UTF-8"), True)
     failures += check_rates_page("the Romanian pelivar-rates(1)", romanian_rates_page, ("OPȚIUNI", "SINOPSIS"),
@@ -120,6 +142,15 @@ def main():
     for row in rows:
         if not re.search(r"(?<!\w)" + re.escape(row) + r"(?!\w)", description):
             failures.append("pelivar(1) does not name the menu row %r" % row)
+    if os.path.exists(catalogue):
+        texts = catalogue_texts(catalogue)
+        romanian_rows = []
+        for row in re.findall(r'"(&[^"]+)"', open(menu_source, encoding="utf-8").read()):
+            if texts.get(row):
+                romanian_rows.append(texts[row].replace("&", ""))
+            else:
+                failures.append("%s has no Romanian for the menu row %r" % (catalogue, row))
+        failures += missing_rows("the Romanian pelivar(1)", romanian_tray_page, "DESCRIERE", romanian_rows)
 
     for failure in failures:
         print("check_manual_pages: " + failure, file=sys.stderr)
