@@ -20,10 +20,10 @@ tray_hosts=(xfce4-panel gnome-shell gnome-shell-extension-appindicator libglib2.
 # The Windows cross-build (icoutils packs the program's icon) and Wine; installed without
 # recommends (never wine32).
 windows=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix icoutils wine64)
-# Packing the release (scripts/package.sh): the Debian package tools, ImageMagick, and the MSI
-# builder (without recommends). The Windows programs are built with the compilers of the
-# Windows list; Wine is not needed.
-packaging=(dpkg-dev file lintian imagemagick)
+# Packing the release (scripts/package.sh): the Debian package tools (desktop-file-validate among
+# them), ImageMagick, and the MSI builder (without recommends). The Windows programs are built
+# with the compilers of the Windows list; Wine is not needed.
+packaging=(dpkg-dev file lintian imagemagick desktop-file-utils)
 packaging_norec=(msitools wixl)
 cross=($(printf '%s\n' "${windows[@]}" | grep -v '^wine'))
 # Locales the time-of-day tests read and write under; ro_RO gives Wine code page 1250.

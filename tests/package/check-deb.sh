@@ -42,7 +42,9 @@ expected="/etc/xdg/autostart/pelivar.desktop
 $(for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x$size/apps/pelivar.png"; done)
 /usr/share/icons/hicolor/scalable/apps/pelivar.svg
 /usr/share/man/man1/pelivar-rates.1.gz
-/usr/share/man/man1/pelivar.1.gz"
+/usr/share/man/man1/pelivar.1.gz
+/usr/share/man/ro/man1/pelivar-rates.1.gz
+/usr/share/man/ro/man1/pelivar.1.gz"
 listing=$(dpkg-deb -c "$deb")
 actual=$(awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' <<<"$listing" | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] || fail "contents differ from the expected list:
@@ -59,15 +61,48 @@ grep -qx 'TryExec=pelivar' "$work/contents/etc/xdg/autostart/pelivar.desktop" ||
 [ "$(field Suggests)" = gnome-shell-extension-appindicator ] || fail "Suggests is '$(field Suggests)'"
 [ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)'"
 
-# The manual pages format without warnings, and the companion's page names every option its
-# --help names.
-for page in "$work"/contents/usr/share/man/man1/*.1.gz; do
+# The manual pages, English and Romanian, format without warnings and have a name line for
+# whatis, and the companion's pages name every option its --help names.
+man_pages=$work/contents/usr/share/man
+for page in "$man_pages"/man1/*.1.gz "$man_pages"/ro/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || true
-    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+    [ -z "$warnings" ] || fail "${page#"$man_pages"/}: $warnings"
+    lexgrog "$page" >/dev/null || fail "${page#"$man_pages"/}: no name line lexgrog can read"
 done
-rates_page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$work/contents/usr/share/man/man1/pelivar-rates.1.gz" 2>/dev/null)
-for option in $("$work/contents/usr/bin/pelivar-rates" --help | grep -oE -- '--[a-z]+' | sort -u); do
-    grep -q -- "$option" <<<"$rates_page" || fail "pelivar-rates(1) does not describe $option"
+options=$("$work/contents/usr/bin/pelivar-rates" --help | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u)
+for language in en ro; do
+    for program in pelivar pelivar-rates; do
+        # As a Romanian user asks for it: man finds the page in the installed tree by language.
+        shown=$(MANPATH=$man_pages LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -L "$language" "$program" 2>"$work/man.err") ||
+            fail "man -L $language $program: $(cat "$work/man.err")"
+        [ ! -s "$work/man.err" ] || fail "man -L $language $program: $(cat "$work/man.err")"
+        heading=$(sed -n 3p <<<"$shown")
+        case $language in
+            en) [ "$heading" = NAME ] || fail "man -L en $program shows '$heading' where NAME heads the page" ;;
+            ro) [ "$heading" = NUME ] || fail "man -L ro $program shows '$heading' where NUME heads the Romanian page" ;;
+        esac
+        [ "$program" = pelivar-rates ] || continue
+        for option in $options; do
+            grep -q -- "$option" <<<"$shown" || fail "pelivar-rates(1) ($language) does not describe $option"
+        done
+    done
+done
+
+# Both desktop entries are valid and carry the Romanian name and comment.
+for entry in "$work/contents/usr/share/applications/pelivar.desktop" "$work/contents/etc/xdg/autostart/pelivar.desktop"; do
+    # Hints and warnings too: a clean entry says nothing.
+    validation=$(desktop-file-validate "$entry" 2>&1) || validation="exit status $?: $validation"
+    [ -z "$validation" ] || fail "desktop-file-validate ${entry#"$work"/contents}: $validation"
+    for key in 'Name\[ro\]' 'GenericName\[ro\]' 'Comment\[ro\]'; do
+        grep -q "^$key=." "$entry" || fail "${entry#"$work"/contents} has no ${key//\\/}"
+    done
+done
+
+# Romanian writes s and t with a comma below (U+0219, U+021B and their capitals); the cedilla
+# forms (U+015E, U+015F, U+0162, U+0163) are another language's letters.
+for file in "$man_pages"/ro/man1/*.1.gz "$work/contents/usr/share/applications/pelivar.desktop"; do
+    cedillas=$(zcat -f "$file" | LC_ALL=C.UTF-8 grep -nP '[\x{015E}\x{015F}\x{0162}\x{0163}]' || true)
+    [ -z "$cedillas" ] || fail "${file#"$work"/contents} has s or t with a cedilla: $cedillas"
 done
 
 lintian_out=$(lintian --fail-on error "$deb" 2>/dev/null) || fail "lintian reports errors:
