@@ -23,6 +23,18 @@ def unescape(body):
     return re.sub(r"\\(.)", lambda m: ESCAPES[m.group(1)], body)
 
 
+def unescape_c(body):
+    """A C string literal's text: its escapes, \\xNN bytes among them, as UTF-8."""
+    out = bytearray()
+    for match in re.finditer(r"\\x([0-9a-fA-F]{2})|\\(.)|(.)", body, re.S):
+        hex_byte, escaped, plain = match.groups()
+        if hex_byte:
+            out.append(int(hex_byte, 16))
+        else:
+            out += (ESCAPES[escaped] if escaped else plain).encode("utf-8")
+    return out.decode("utf-8")
+
+
 def escape_po(text):
     return text.replace("\\", "\\\\").replace('"', '\\"').replace("\t", "\\t").replace("\r", "\\r")
 
@@ -39,7 +51,7 @@ def marked_texts(root):
                 with open(path, encoding="utf-8") as source:
                     code = source.read()
                 for match in MARKED.finditer(code):
-                    text = "".join(unescape(part[1:-1]) for part in re.findall(LITERAL, match.group(1)))
+                    text = "".join(unescape_c(part[1:-1]) for part in re.findall(LITERAL, match.group(1)))
                     line = code.count("\n", 0, match.start()) + 1
                     texts.setdefault(text, "%s:%d" % (os.path.relpath(path, root), line))
     return texts
