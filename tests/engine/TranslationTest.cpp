@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Errors.h"
 #include "engine/FetchResult.h"
 #include "engine/RefreshOutcome.h"
 #include "engine/Translation.h"
@@ -89,6 +90,9 @@ TEST(Translation, RomanianFromTheCatalogue)
     EXPECT_STREQ(Tr("Date: "), "Data: ");
     EXPECT_STREQ(Tr("a text the catalogue does not have"), "a text the catalogue does not have");
     EXPECT_STREQ(RefreshOutcomeText(RefreshOutcome::Failed), "Eroare la actualizare");
+    EXPECT_STREQ(WriteError("/home/ana/.config/Pelivar/exval.ini").what(),
+                 "Nu se poate scrie în /home/ana/.config/Pelivar/exval.ini");
+    EXPECT_STREQ(DateError("2026-13-01").what(), "'2026-13-01' nu este o dată validă");
 }
 
 TEST(Translation, FailureReasonsInEachLanguage)
