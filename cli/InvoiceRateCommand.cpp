@@ -11,6 +11,7 @@
 #include "engine/InvoiceAnswer.h"
 #include "engine/RatesHistory.h"
 #include "engine/RomanianNumber.h"
+#include "engine/Translation.h"
 #include "cli/PassedOverText.h"
 #include "cli/TerminalText.h"
 
@@ -42,7 +43,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     HistoryStore store(platform, engine);
     if (store.Folder().empty()) {
         output.status = 1;
-        output.err = Failure("no rates: the program folder is unknown");
+        output.err = Failure(Tr("no rates: the program folder is unknown"));
         return output;
     }
 
@@ -51,8 +52,9 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         HistoryFetch fetch;
         whileFetching([&] { fetch = store.FetchDue(DayStart(due.first), DayStart(due.last)); });
         if (!fetch.failed.empty())
-            output.err += Failure("the bank's rates of " + YearListText(fetch.failed) +
-                                  " could not be fetched; what was stored is used");
+            output.err +=
+                Failure(FormatText(Tr("the bank's rates of {0} could not be fetched; what was stored is used"),
+                                   {YearListText(fetch.failed)}));
     }
 
     const InvoiceAnswer answer = AnswerInvoiceDay(store, engine.Currencies, request.day);
@@ -65,24 +67,26 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         break;
     case ApplicableFixing::Answer::NotPublishedYet:
         output.status = 1;
-        output.err +=
-            Failure("the rate for " + day + " is not known yet: the bank's fixing of " + IsoDayText(found.fixingDay) +
-                    " is published on " + IsoDayText(found.fixingDay) + " after 13:00");
+        output.err += Failure(FormatText(
+            Tr("the rate for {0} is not known yet: the bank's fixing of {1} is published on {1} after 13:00"),
+            {day, IsoDayText(found.fixingDay)}));
         return output;
     case ApplicableFixing::Answer::NotStored: {
         // Without --offline the due yearly documents were fetched already: what is still missing
         // then is the newest fixing, which the daily document brings.
-        const char* fetchIt = request.offline                ? " (run without --offline to fetch it)"
-                              : answer.dailyDocumentBringsIt ? " (pelivar-rates --refresh fetches it)"
+        const char* fetchIt = request.offline                ? Tr(" (run without --offline to fetch it)")
+                              : answer.dailyDocumentBringsIt ? Tr(" (pelivar-rates --refresh fetches it)")
                                                              : "";
         output.status = 1;
-        output.err += Failure("the rate for " + day + " is not known here: the bank's fixing of " +
-                              IsoDayText(found.fixingDay) + " is not stored yet" + fetchIt);
+        output.err +=
+            Failure(FormatText(Tr("the rate for {0} is not known here: the bank's fixing of {1} is not stored yet{2}"),
+                               {day, IsoDayText(found.fixingDay), fetchIt}));
         return output;
     }
     case ApplicableFixing::Answer::NoStoredFixing:
         output.status = 1;
-        output.err += Failure("no stored fixing before " + day + FirstYearlyDocumentNote(request.day));
+        output.err +=
+            Failure(FormatText(Tr("no stored fixing before {0}{1}"), {day, FirstYearlyDocumentNote(request.day)}));
         return output;
     }
 
@@ -94,12 +98,16 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     }
     if (lines.empty()) {
         output.status = 1;
-        output.err += Failure("the bank's fixing of " + IsoDayText(found.fixingDay) + " has no rate for " +
-                              TerminalFieldText(engine.Currencies));
+        output.err += Failure(FormatText(Tr("the bank's fixing of {0} has no rate for {1}"),
+                                         {IsoDayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
         return output;
     }
-    output.out = "Rates for " + day + ": the bank's fixing of " + IsoDayText(found.fixingDay) + " (applies " +
-                 IsoDayText(found.firstDay) + " to " + IsoDayText(found.lastDay) + ")\n" + lines;
+    // Without --decimal-comma the answer is for scripts: the same words in every language.
+    const char* heading = "Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n";
+    output.out = FormatText(request.decimalComma ? Tr("Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n")
+                                                 : heading,
+                            {day, IsoDayText(found.fixingDay), IsoDayText(found.firstDay), IsoDayText(found.lastDay)}) +
+                 lines;
     return output;
 }
 

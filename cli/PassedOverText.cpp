@@ -1,6 +1,7 @@
 #include "cli/PassedOverText.h"
 
 #include "cli/TerminalText.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -8,13 +9,16 @@ std::string PassedOverText(const RatesHistory& history)
 {
     std::string text;
     for (const UnreadableDocument& document : history.unreadable)
-        text += TerminalText("pelivar-rates: the stored document " + document.file + " could not be read (" +
-                             document.reason + "); its days are left out\n");
+        text += TerminalText("pelivar-rates: " +
+                             FormatText(Tr("the stored document {0} could not be read ({1}); its days are left out\n"),
+                                        {document.file, document.reason}));
     for (const OtherYearsFixings& document : history.otherYears) {
-        const bool one = document.count == 1;
-        text += TerminalText("pelivar-rates: the stored document " + document.file + " lists " +
-                             std::to_string(document.count) + (one ? " fixing" : " fixings") + " dated outside " +
-                             std::to_string(document.year) + "; " + (one ? "it is" : "they are") + " left out\n");
+        const char* pattern =
+            document.count == 1
+                ? Tr("the stored document {0} lists {1} fixing dated outside {2}; it is left out\n")
+                : Tr("the stored document {0} lists {1} fixings dated outside {2}; they are left out\n");
+        text += TerminalText("pelivar-rates: " + FormatText(pattern, {document.file, std::to_string(document.count),
+                                                                      std::to_string(document.year)}));
     }
     return text;
 }

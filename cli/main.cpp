@@ -17,52 +17,57 @@
 #include "cli/InvoiceRateCommand.h"
 #include "cli/PassedOverText.h"
 #include "engine/RatesHistory.h"
+#include "engine/Translation.h"
 #include "cli/TerminalOutput.h"
 #include "cli/TerminalText.h"
 
 namespace {
 
-const char* const Usage =
-    "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
-    "       pelivar-rates --history [DAYS] [--offline]\n"
-    "       pelivar-rates --for DATE [--decimal-comma] [--offline]";
+using pelivar::FormatText;
+using pelivar::Print;
+using pelivar::Tr;
+
+std::string Usage()
+{
+    return Tr(
+        "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
+        "       pelivar-rates --history [DAYS] [--offline]\n"
+        "       pelivar-rates --for DATE [--decimal-comma] [--offline]");
+}
 
 constexpr long DefaultHistoryDays = 30;
 // About a hundred years: as far back as anyone could mean, and no number that overflows.
 constexpr long MaxHistoryDays = 36525;
 
-using pelivar::Print;
-
 // Every line within 79 columns, so that an 80-column terminal never wraps one.
 void PrintHelp()
 {
-    Print(stdout, std::string(Usage) +
-                      "\n\n"
-                      "Prints the National Bank of Romania's exchange rates for the currencies\n"
-                      "chosen in Pelivar, from the document the tray program keeps.\n\n"
-                      "  (no option)  fetch a new document when one is due (after the daily\n"
-                      "               refresh time, when the bank can have published newer\n"
-                      "               rates), then print the rates\n"
-                      "  --refresh    fetch the document now, then print the rates\n"
-                      "  --offline    print the stored rates without fetching\n"
-                      "  --history [DAYS]\n"
-                      "               print the chosen currencies' rates of the last DAYS days\n"
-                      "               (default 30), newest first, as tab-separated values, a\n"
-                      "               column per currency and multiplier; fetches the bank's\n"
-                      "               yearly documents that are due first, unless --offline\n"
-                      "  --for DATE   print the rates that apply to an invoice dated DATE\n"
-                      "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
-                      "               banking day before it; fetches the yearly documents that\n"
-                      "               are due, unless --offline\n"
-                      "  --decimal-comma\n"
-                      "               with --for: write the rates as 5,0960\n"
-                      "  -h, --help   show this help\n"
-                      "  --version    show the version\n\n"
-                      "Status lines and errors go to standard error. Exit status: 0 on success,\n"
-                      "1 when a fetch failed, the stored document has a bad date or the rates\n"
-                      "could not be written (with --history: when no rates at all could be had\n"
-                      "for the days; with --for: when the rates for the date are not published\n"
-                      "or not stored), 2 for a usage error.\n");
+    Print(stdout, Usage() + "\n\n" +
+                      Tr("Prints the National Bank of Romania's exchange rates for the currencies\n"
+                         "chosen in Pelivar, from the document the tray program keeps.\n\n"
+                         "  (no option)  fetch a new document when one is due (after the daily\n"
+                         "               refresh time, when the bank can have published newer\n"
+                         "               rates), then print the rates\n"
+                         "  --refresh    fetch the document now, then print the rates\n"
+                         "  --offline    print the stored rates without fetching\n"
+                         "  --history [DAYS]\n"
+                         "               print the chosen currencies' rates of the last DAYS days\n"
+                         "               (default 30), newest first, as tab-separated values, a\n"
+                         "               column per currency and multiplier; fetches the bank's\n"
+                         "               yearly documents that are due first, unless --offline\n"
+                         "  --for DATE   print the rates that apply to an invoice dated DATE\n"
+                         "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
+                         "               banking day before it; fetches the yearly documents that\n"
+                         "               are due, unless --offline\n"
+                         "  --decimal-comma\n"
+                         "               with --for: write the rates as 5,0960\n"
+                         "  -h, --help   show this help\n"
+                         "  --version    show the version\n\n"
+                         "Status lines and errors go to standard error. Exit status: 0 on success,\n"
+                         "1 when a fetch failed, the stored document has a bad date or the rates\n"
+                         "could not be written (with --history: when no rates at all could be had\n"
+                         "for the days; with --for: when the rates for the date are not published\n"
+                         "or not stored), 2 for a usage error.\n"));
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -87,7 +92,7 @@ int EndWith(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = errno;
-    Print(stderr, std::string("pelivar-rates: cannot write to standard output") +
+    Print(stderr, std::string("pelivar-rates: ") + Tr("cannot write to standard output") +
                       (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
     return 1;
 }
@@ -139,17 +144,17 @@ void PrintNoRatesHint(pelivar::RatesEngine& engine, const pelivar::Platform& pla
     const bool stored = lookup == pelivar::RatesEngine::DateLookup::Unreadable && !why.empty() &&
                         platform.files->ModifiedUtc(engine.RatesFile).has_value();
     if (stored) {
-        Print(stderr, pelivar::TerminalText("The stored document could not be read (" + why +
-                                            "): fetch it again with --refresh.\n"));
+        Print(stderr, pelivar::TerminalText(FormatText(
+                          Tr("The stored document could not be read ({0}): fetch it again with --refresh.\n"), {why})));
     } else if (const std::string noFolder = engine.ProgramFolderProblem();
                engine.RatesFile.empty() && !noFolder.empty()) {
         Print(stderr, pelivar::ErrorReportText(noFolder) + "\n");
     } else if (lookup == pelivar::RatesEngine::DateLookup::Unreadable) {
-        Print(stderr, "No rates stored yet: they are fetched from " +
-                          platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime)) +
-                          " each day, or now with --refresh.\n");
+        Print(stderr,
+              FormatText(Tr("No rates stored yet: they are fetched from {0} each day, or now with --refresh.\n"),
+                         {platform.timeText->Format(pelivar::TimeOfDay(engine.RefreshTime))}));
     } else {
-        Print(stderr, "The stored document holds no readable rates: fetch it again with --refresh.\n");
+        Print(stderr, Tr("The stored document holds no readable rates: fetch it again with --refresh.\n"));
     }
 }
 
@@ -158,8 +163,9 @@ void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult&
 {
     std::string date;
     const bool stored = engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Found;
-    Print(stderr, pelivar::TerminalText("pelivar-rates: " + pelivar::FetchFailureText(result) + "; " +
-                                        (stored ? "showing the stored rates of " + date : "no rates stored")) +
+    Print(stderr, pelivar::TerminalText(
+                      "pelivar-rates: " + pelivar::FetchFailureText(result) + "; " +
+                      (stored ? FormatText(Tr("showing the stored rates of {0}"), {date}) : Tr("no rates stored"))) +
                       "\n");
 }
 
@@ -167,7 +173,7 @@ enum class Mode { Check, Refresh, Offline, History, ForDay };
 
 int UsageError(const std::string& message)
 {
-    Print(stderr, "pelivar-rates: " + message + "\n" + Usage + "\n");
+    Print(stderr, "pelivar-rates: " + message + "\n" + Usage() + "\n");
     return 2;
 }
 
@@ -222,7 +228,7 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     const double today = pelivar::DayStart(pelivar::WholeDay(platform.clock->Now()));
     const double firstDay = pelivar::FirstDayOfRange(today, days);
     if (store.Folder().empty()) {
-        Print(stderr, "pelivar-rates: no rates: the program folder is unknown\n");
+        Print(stderr, std::string("pelivar-rates: ") + Tr("no rates: the program folder is unknown") + "\n");
         return 1;
     }
 
@@ -232,10 +238,11 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         fetch = store.FetchDue(firstDay, today);
     }
     if (!fetch.failed.empty()) {
-        Print(stderr, "pelivar-rates: the bank's rates of " + pelivar::YearListText(fetch.failed) +
-                          " could not be fetched (" +
-                          pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front())) +
-                          "); what was stored is shown\n");
+        Print(stderr, "pelivar-rates: " +
+                          FormatText(Tr("the bank's rates of {0} could not be fetched ({1}); what was stored is shown"),
+                                     {pelivar::YearListText(fetch.failed),
+                                      pelivar::TerminalText(pelivar::FetchFailureText(fetch.failures.front()))}) +
+                          "\n");
     }
 
     const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
@@ -244,10 +251,13 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     for (const pelivar::DaySpan& hole :
          pelivar::MissingFixings(history, pelivar::WholeDay(firstDay), pelivar::WholeDay(today)))
         Print(stderr, "pelivar-rates: " + pelivar::MissingFixingsText(hole) +
-                          (offline ? " (run without --offline to fetch them)" : "") + "\n");
+                          (offline ? Tr(" (run without --offline to fetch them)") : "") + "\n");
     if (history.dates.empty()) {
-        Print(stderr, "pelivar-rates: no rates " + std::string(offline ? "stored" : "to be had") + " for the last " +
-                          std::to_string(days) + " days\n");
+        Print(stderr, "pelivar-rates: " +
+                          FormatText(offline ? Tr("no rates stored for the last {0} days")
+                                             : Tr("no rates to be had for the last {0} days"),
+                                     {std::to_string(days)}) +
+                          "\n");
         return 1;
     }
 
@@ -279,6 +289,9 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    pelivar::Platform platform = pelivar::MakePlatform();
+    pelivar::RatesEngine engine(platform);
+    pelivar::UseLanguage(engine.ChosenLanguage(pelivar::UserLanguage()));
 
     Mode mode = Mode::Check;
     bool offline = false;
@@ -303,7 +316,8 @@ int main(int argc, char** argv)
         } else if (option == "--history" && mode == Mode::Check) {
             mode = Mode::History;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && !ParseDays(args[++i], days))
-                return UsageError("DAYS must be a whole number from 1 to " + std::to_string(MaxHistoryDays));
+                return UsageError(
+                    FormatText(Tr("DAYS must be a whole number from 1 to {0}"), {std::to_string(MaxHistoryDays)}));
         } else if (option == "--for" && mode == Mode::Check && i + 1 < args.size()) {
             mode = Mode::ForDay;
             forDate = args[++i];
@@ -311,19 +325,17 @@ int main(int argc, char** argv)
             decimalComma = true;
         } else if (option == "--offline" || option == "--refresh" || option == "--history" || option == "--for" ||
                    option == "--help" || option == "-h" || option == "--version") {
-            Print(stderr, std::string(Usage) + "\n");  // options that do not go together
+            Print(stderr, Usage() + "\n");  // options that do not go together
             return 2;
         } else {
-            return UsageError("unknown option '" + option + "'");
+            return UsageError(FormatText(Tr("unknown option '{0}'"), {option}));
         }
     }
     if (decimalComma && mode != Mode::ForDay)
-        return UsageError("--decimal-comma goes with --for");
+        return UsageError(Tr("--decimal-comma goes with --for"));
     if (mode == Mode::Check && offline)
         mode = Mode::Offline;
 
-    pelivar::Platform platform = pelivar::MakePlatform();
-    pelivar::RatesEngine engine(platform);
     // The same start as the tray program's, but the settings are only read, never written.
     engine.LoadStartupSettings();
     if (mode == Mode::History)
@@ -331,7 +343,7 @@ int main(int argc, char** argv)
     if (mode == Mode::ForDay) {
         const std::optional<long> day = pelivar::InvoiceDay(forDate, *platform.clock);
         if (!day)
-            return UsageError("DATE must be a real date written yyyy-mm-dd, or today or tomorrow");
+            return UsageError(Tr("DATE must be a real date written yyyy-mm-dd, or today or tomorrow"));
         const pelivar::CommandOutput output = pelivar::InvoiceRateCommand(
             platform, engine, {*day, offline, decimalComma}, [&platform](const std::function<void()>& fetch) {
                 SignalsStopTheFetch signals(*platform.http);

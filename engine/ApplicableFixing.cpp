@@ -4,6 +4,7 @@
 
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -99,8 +100,8 @@ std::string MissingFixingsText(const DaySpan& missing)
 {
     const std::string first = IsoDayText(missing.first);
     if (missing.first == missing.last)
-        return "the bank's fixing of " + first + " is not stored yet";
-    return "the bank's fixings of " + first + " to " + IsoDayText(missing.last) + " are not stored yet";
+        return FormatText(Tr("the bank's fixing of {0} is not stored yet"), {first});
+    return FormatText(Tr("the bank's fixings of {0} to {1} are not stored yet"), {first, IsoDayText(missing.last)});
 }
 
 }  // namespace pelivar

@@ -4,6 +4,7 @@
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/SafeDownload.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -80,7 +81,7 @@ FetchResult DownloadChecked(Platform& platform, const std::string& url, const st
     };
     if (fileName.empty()) {
         const std::string why = platform.folders->AppDataProblem();
-        return failed(FetchFailure::WriteFailed, why.empty() ? "no folder for the rates" : why);
+        return failed(FetchFailure::WriteFailed, why.empty() ? Tr("no folder for the rates") : why);
     }
     // The answer goes to a file beside the stored document; the stored document is replaced only
     // by a complete, usable rates document, so an error page or a broken transfer costs nothing.

@@ -52,6 +52,9 @@ public:
     // state from the settings file in it. False, with the state's defaults kept and no folder
     // made, when the application-data folder is unknown.
     bool LoadStartupSettings();
+    // The language the program speaks: the settings file's "language" when it names one the
+    // program has, else the user's (UserLanguage()).
+    Language ChosenLanguage(Language userLanguage) const;
     // Why there is no program folder, in words, when the system can say; "" otherwise.
     std::string ProgramFolderProblem() const;
     // Fills the state from the settings file; never fails on bad or missing input.

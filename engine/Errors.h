@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Translation.h"
+
 namespace pelivar {
 
 // Holds its message in a std::string of its own: std::runtime_error's copy-on-write string
@@ -21,13 +23,13 @@ private:
 // A settings file that could not be written.
 class WriteError : public EngineError {
 public:
-    explicit WriteError(const std::string& path) : EngineError("Unable to write to " + path) {}
+    explicit WriteError(const std::string& path) : EngineError(FormatText(Tr("Unable to write to {0}"), {path})) {}
 };
 
 // A stored document whose date is not yyyy-mm-dd.
 class DateError : public EngineError {
 public:
-    explicit DateError(const std::string& text) : EngineError("'" + text + "' is not a valid date") {}
+    explicit DateError(const std::string& text) : EngineError(FormatText(Tr("'{0}' is not a valid date"), {text})) {}
 };
 
 // The text of the application-wide error report: a point is added when the message's last

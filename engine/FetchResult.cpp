@@ -1,5 +1,7 @@
 #include "engine/FetchResult.h"
 
+#include "engine/Translation.h"
+
 namespace pelivar {
 
 namespace {
@@ -31,28 +33,30 @@ std::string FetchFailureText(const FetchResult& result)
     case FetchFailure::Status:
         return "HTTP " + std::to_string(result.status);
     case FetchFailure::ProxyAuth:
-        return "the proxy asks for a password";
+        return Tr("the proxy asks for a password");
     case FetchFailure::Connect:
-        return WithDetail("could not connect to " + result.host, result.detail);
+        return WithDetail(FormatText(Tr("could not connect to {0}"), {result.host}), result.detail);
     case FetchFailure::Timeout:
-        return result.seconds > 0 ? "no answer from " + result.host + " within " + std::to_string(result.seconds) + " s"
-                                  : "no answer from " + result.host + " in time";
+        return result.seconds > 0
+                   ? FormatText(Tr("no answer from {0} within {1} s"), {result.host, std::to_string(result.seconds)})
+                   : FormatText(Tr("no answer from {0} in time"), {result.host});
     case FetchFailure::Cancelled:
-        return "the fetch was cancelled";
+        return Tr("the fetch was cancelled");
     case FetchFailure::Broken:
-        return WithDetail("a broken answer from " + result.host, result.detail);
+        return WithDetail(FormatText(Tr("a broken answer from {0}"), {result.host}), result.detail);
     case FetchFailure::TooLarge:
-        return "the answer is larger than 8 MiB";
+        return Tr("the answer is larger than 8 MiB");
     case FetchFailure::NotRatesDocument:
-        return "the answer is not a rates document";
+        return Tr("the answer is not a rates document");
     case FetchFailure::BadDate:
-        return "the rates document has an impossible or future date" +
-               (result.detail.empty() ? std::string() : " (" + result.detail + ")");
+        return result.detail.empty()
+                   ? std::string(Tr("the rates document has an impossible or future date"))
+                   : FormatText(Tr("the rates document has an impossible or future date ({0})"), {result.detail});
     case FetchFailure::WriteFailed:
         // Without a file the detail says why there is none.
         return result.file.empty() && !result.detail.empty()
                    ? result.detail
-                   : WithDetail("could not write " + result.file, result.detail);
+                   : WithDetail(FormatText(Tr("could not write {0}"), {result.file}), result.detail);
     }
     return {};
 }

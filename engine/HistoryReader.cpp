@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 #include "engine/HistoryDocument.h"
 #include "engine/RatesHistory.h"
 #include "engine/RefreshSchedule.h"
@@ -180,7 +181,7 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
                        : ForEachFixing(document, stored.file, add);
     if (!read && stored.unreadable && SomethingIsThere(files, stored.file)) {
         const std::string why = document.LoadError();
-        stored.unreadable->push_back({stored.file, why.empty() ? "not a rates document" : why});
+        stored.unreadable->push_back({stored.file, why.empty() ? Tr("not a rates document") : why});
     }
     if (otherYears > 0 && stored.otherYears)
         stored.otherYears->push_back({stored.file, *stored.year, otherYears});

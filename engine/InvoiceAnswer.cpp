@@ -5,6 +5,7 @@
 
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -48,7 +49,8 @@ InvoiceAnswer AnswerInvoiceDay(long day, RatesHistory history)
 std::string FirstYearlyDocumentNote(long day)
 {
     return DecodeDay(day).year <= FirstYearlyDocumentYear
-               ? " (the bank's yearly documents begin in " + std::to_string(FirstYearlyDocumentYear) + ")"
+               ? FormatText(Tr(" (the bank's yearly documents begin in {0})"),
+                            {std::to_string(FirstYearlyDocumentYear)})
                : "";
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Translation.h"
+
 namespace pelivar {
 
 // Local wall-clock time.
@@ -181,5 +183,9 @@ struct Platform {
 
 // The real services of this machine; defined once in each back-end folder.
 Platform MakePlatform();
+
+// The language the user reads the system in (Linux: the message locale; Windows: the display
+// language); defined once in each back-end folder.
+Language UserLanguage();
 
 }  // namespace pelivar

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -67,7 +68,7 @@ RatesEngine::Rates RatesEngine::ReadRates(const std::string& fileName, std::stri
 std::string RatesEngine::RatesCaption()
 {
     const Rates rates = ReadRates(RatesFile, Currencies);
-    return "Exchange rates (RON):\r\n" + rates.text + "\r\nDate: " + rates.date + "\r\n";
+    return std::string(Tr("Exchange rates (RON):")) + "\r\n" + rates.text + "\r\n" + Tr("Date: ") + rates.date + "\r\n";
 }
 
 RatesEngine::DateLookup RatesEngine::ReadDocumentDate(const std::string& fileName, std::string& date)

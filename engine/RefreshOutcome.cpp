@@ -1,5 +1,7 @@
 #include "engine/RefreshOutcome.h"
 
+#include "engine/Translation.h"
+
 namespace pelivar {
 
 // The words live beside the outcome rather than in a front end: the tray program and the
@@ -9,18 +11,18 @@ const char* RefreshOutcomeText(RefreshOutcome outcome)
 {
     switch (outcome) {
     case RefreshOutcome::Refreshing:
-        return "Refreshing....";
+        return Tr("Refreshing....");
     case RefreshOutcome::Refreshed:
         return "Pelivar";
     case RefreshOutcome::Failed:
         break;
     }
-    return "Refresh error";
+    return Tr("Refresh error");
 }
 
 const char* ManualRefreshText(bool refreshed)
 {
-    return refreshed ? "Successfully refreshed!" : "Error! Tray again to refresh!";
+    return refreshed ? Tr("Successfully refreshed!") : Tr("Error! Tray again to refresh!");
 }
 
 }  // namespace pelivar

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Errors.h"
 #include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
@@ -16,6 +17,17 @@ bool RatesEngine::LoadStartupSettings()
     PrepareProgramFolder();
     LoadSettings(SettingsPath());
     return true;
+}
+
+Language RatesEngine::ChosenLanguage(Language userLanguage) const
+{
+    // Only read: no folder is made for it, since --help and a usage error come before that.
+    const std::string iniPath = SettingsPath();
+    const std::string chosen =
+        iniPath.empty()
+            ? LanguageSetting::Absent
+            : m_platform.profile->ReadString(iniPath, SettingsSection, LanguageSetting::Key, LanguageSetting::Absent);
+    return KnownLanguage(chosen).value_or(userLanguage);
 }
 
 void RatesEngine::LoadSettings(const std::string& iniPath)
@@ -50,7 +62,7 @@ void RatesEngine::SaveSettings(const std::string& iniPath)
 {
     // The settings it writes, the currencies first: when that fails, neither value is written.
     static_assert(CurrencySetting::Written && RefreshTimeSetting::Written && !RatesFolderSetting::Written &&
-                  !RefreshTypeSetting::Written);
+                  !RefreshTypeSetting::Written && !LanguageSetting::Written);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, CurrencySetting::Key, Currencies))
         throw WriteError(iniPath);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, RefreshTimeSetting::Key,

@@ -47,4 +47,12 @@ struct RefreshTypeSetting {
     static constexpr const char* Automatic = "auto";
 };
 
+// The language of the program's texts ("ro", "en"); absent or any other value: the user's
+// (UserLanguage). Read once at the start, before anything is shown.
+struct LanguageSetting {
+    static constexpr const char* Key = "language";
+    static constexpr bool Written = false;
+    static constexpr const char* Absent = "";
+};
+
 }  // namespace pelivar

@@ -7,6 +7,7 @@
 
 #include "engine/InstanceLock.h"
 #include "engine/RomanianNumber.h"
+#include "engine/Translation.h"
 #include "ui/NoTrayWindow.h"
 #include "ui/toolkit/CaptionLines.h"
 
@@ -31,12 +32,12 @@ std::vector<Command> TrayProgram::Commands()
     const auto run = [this](void (TrayProgram::*click)()) {
         return [this, click] { Handle([this, click] { (this->*click)(); }); };
     };
-    return {{"&Refresh", run(&TrayProgram::RefreshClick)},
-            {"&History", run(&TrayProgram::HistoryClick)},
-            {"&Invoice rate...", run(&TrayProgram::InvoiceRateClick)},
-            {"&Options", run(&TrayProgram::OptionsClick)},
-            {"&About", run(&TrayProgram::AboutClick)},
-            {"&Exit", run(&TrayProgram::ExitClick)}};
+    return {{Tr("&Refresh"), run(&TrayProgram::RefreshClick)},
+            {Tr("&History"), run(&TrayProgram::HistoryClick)},
+            {Tr("&Invoice rate..."), run(&TrayProgram::InvoiceRateClick)},
+            {Tr("&Options"), run(&TrayProgram::OptionsClick)},
+            {Tr("&About"), run(&TrayProgram::AboutClick)},
+            {Tr("&Exit"), run(&TrayProgram::ExitClick)}};
 }
 
 void TrayProgram::OpenMenu(std::optional<Point> at)

@@ -15,6 +15,7 @@
 #include "engine/AsciiText.h"
 #include "engine/ScopeExit.h"
 #include "engine/WorkerEngine.h"
+#include "engine/Translation.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -31,7 +32,7 @@ constexpr std::size_t TipCapacity = 63;  // the shell's 64-byte tip field, termi
 // What the no-data caption adds while the first fetch runs: the host it asks.
 std::string FetchingText(const std::string& url)
 {
-    return "Fetching the rates from " + HostOfUrl(url) + "\xe2\x80\xa6";
+    return FormatText(Tr("Fetching the rates from {0}\xe2\x80\xa6"), {HostOfUrl(url)});
 }
 
 }  // namespace

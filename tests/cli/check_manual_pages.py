@@ -134,7 +134,7 @@ def main():
                                  *program_help(program, "ro_RO.UTF-8"), False)
 
     # The menu's rows as the tray program builds them: {"&Refresh", ...}.
-    rows = [text.replace("&", "") for text in re.findall(r'\{"(&[^"]+)",', open(menu_source, encoding="utf-8").read())]
+    rows = [text.replace("&", "") for text in re.findall(r'\{(?:Tr\()?"(&[^"]+)"\)?,', open(menu_source, encoding="utf-8").read())]
     tray = page_sections(open(tray_page, encoding="utf-8").read())
     description = " ".join(roff_text(line) for line in tray.get("DESCRIPTION", []) if not line.startswith(".PP"))
     if not rows:

@@ -5,6 +5,8 @@
 #  - under C:\users\Ștefan and C:\users\Ionuț a fetch from the loopback bank stores the day's
 #    document, --history stores the yearly documents, and exval.ini is read back (its currencies
 #    are the ones shown);
+#  - the companion speaks the display language Wine takes from the locale: its caption is
+#    English under en_US, Romanian under ro_RO;
 #  - under C:\users\Ştefan (cedilla) nothing goes to C:\users\Stefan, another user's folder;
 #  - a folder too long for the files it must hold is named as the cause, and nothing is written
 #    to any other folder; the tray program says so in a message box at its start (screenshot).
@@ -105,6 +107,10 @@ for locale in en_US.UTF-8 ro_RO.UTF-8; do
         # The settings' currencies, in their order: exval.ini was read from the folder.
         grep -q '^ *1 USD=' <<<"$run_out" && grep -q '^ *1 HUF=' <<<"$run_out" && ! grep -q EUR <<<"$run_out" ||
             fail "$name, $locale: the rates shown are not exval.ini's currencies: $run_out"
+        # The caption in the display language Wine takes from the locale.
+        caption='Exchange rates (RON):'
+        [ "$locale" = ro_RO.UTF-8 ] && caption='Cursuri de referință (RON):'
+        grep -qxF "$caption" <<<"$run_out" || fail "$name, $locale: the caption is not '$caption': $run_out"
         run "$name" "$locale" --history 20
         [ "$run_status" = 0 ] || fail "$name, $locale: --history ended with status $run_status: $run_out"
         ls "$folder"/history/nbrfxrates*.xml >/dev/null 2>&1 ||

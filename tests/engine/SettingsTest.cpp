@@ -290,16 +290,48 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
         const char* key;
         bool written;
     } keys[] = {
-        {CurrencySetting::Key, CurrencySetting::Written},
-        {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
-        {RatesFolderSetting::Key, RatesFolderSetting::Written},
-        {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
+        {CurrencySetting::Key, CurrencySetting::Written},       {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
+        {RatesFolderSetting::Key, RatesFolderSetting::Written}, {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
+        {LanguageSetting::Key, LanguageSetting::Written},
     };
     for (const auto& key : keys)
         EXPECT_EQ(saved.find("\n" + std::string(key.key) + "=") != std::string::npos, key.written) << key.key << " in\n"
                                                                                                    << saved;
     EXPECT_NE(saved.find("\ncurrency=EUR,USD"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nrefreshtime="), std::string::npos) << saved;
+}
+
+// The language key names a language the program has, or the user's holds; it is only read.
+TEST_F(Settings, TheLanguageKeyOverridesTheUsersLanguageBothWays)
+{
+    struct Case {
+        const char* file;
+        Language user;
+        Language expected;
+    };
+    const Case cases[] = {
+        {"[options]\nlanguage=ro\n", Language::English, Language::Romanian},
+        {"[options]\nlanguage=en\n", Language::Romanian, Language::English},
+        {"[options]\nLanguage = RO\n", Language::English, Language::Romanian},
+        {"[options]\nlanguage=ro_RO.UTF-8\n", Language::English, Language::Romanian},
+        {"[options]\nlanguage=de\n", Language::Romanian, Language::Romanian},
+        {"[options]\nlanguage=de\n", Language::English, Language::English},
+        {"[options]\nlanguage=\n", Language::Romanian, Language::Romanian},
+        {"[options]\n", Language::Romanian, Language::Romanian},
+        {"[other]\nlanguage=en\n", Language::Romanian, Language::Romanian},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Ini(), c.file);
+        EXPECT_EQ(engine->ChosenLanguage(c.user), c.expected) << c.file;
+    }
+    std::filesystem::remove(Ini());
+    EXPECT_EQ(engine->ChosenLanguage(Language::Romanian), Language::Romanian);
+
+    WriteBytes(Ini(), "[options]\nlanguage=ro\n");
+    engine->LoadSettings(Ini());
+    engine->SaveSettings(Ini());
+    EXPECT_NE(ReadBytes(Ini()).find("\nlanguage=ro"), std::string::npos) << ReadBytes(Ini());
+    EXPECT_EQ(engine->ChosenLanguage(Language::English), Language::Romanian);
 }
 
 TEST_F(Settings, SavingCreatesAMissingFileInTheProgramFolder)

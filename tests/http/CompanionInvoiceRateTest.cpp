@@ -65,9 +65,11 @@ protected:
     }
 
     // The companion as it runs at a UTC time "yyyy-mm-dd hh:mm:ss".
-    ProgramRun CompanionAt(const std::string& time, const std::vector<std::string>& args)
+    ProgramRun CompanionAt(const std::string& time, const std::vector<std::string>& args,
+                           const std::string& locale = "C")
     {
-        std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "LC_ALL=C"};
+        std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config",
+                                     "LC_ALL=" + locale};
         const std::vector<std::string> clock = FakeTimeEnvironment(time);
         env.insert(env.end(), clock.begin(), clock.end());
         return RunProgram("pelivar-rates", args, env);
@@ -311,6 +313,34 @@ TEST_F(CompanionInvoiceRate, AYearStoredBeforeItsEndIsFetchedAgainAndNeverCovers
               "--offline to fetch them)\n")
         << "the year before is whole now";
     EXPECT_NE(run.out.find("2026-12-30\t5.1030"), std::string::npos) << run.out;
+}
+
+// What scripts read (--for's answer, --history's table) is the same in every language; the
+// answer with --decimal-comma is for a person and speaks the user's language.
+TEST_F(CompanionInvoiceRate, ScriptsReadTheSameAnswerInEveryLanguage)
+{
+    const ProgramRun english = CompanionAt(Morning, {"--for", "2026-04-14"});
+    ASSERT_EQ(english.exitCode, 0) << english.err;
+    const ProgramRun table = CompanionAt(Morning, {"--offline", "--history", "300"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    ASSERT_EQ(table.out.rfind("date\tEUR\tUSD\t100 HUF\n", 0), 0u) << table.out;
+    for (const char* locale : {"ro_RO.UTF-8", "en_US.UTF-8"}) {
+        ProgramRun run = CompanionAt(Morning, {"--offline", "--for", "2026-04-14"}, locale);
+        EXPECT_EQ(run.exitCode, 0) << locale << run.err;
+        EXPECT_EQ(run.out, english.out) << locale;
+        run = CompanionAt(Morning, {"--offline", "--history", "300"}, locale);
+        EXPECT_EQ(run.out, table.out) << locale;
+    }
+    const ProgramRun comma =
+        CompanionAt(Morning, {"--offline", "--for", "2026-04-14", "--decimal-comma"}, "ro_RO.UTF-8");
+    EXPECT_EQ(comma.out,
+              "Cursuri pentru 2026-04-14: cursul BNR din 2026-04-09 (se aplică de la 2026-04-10 până la 2026-04-14)\n"
+              "EUR\t5,0960\nUSD\t4,3800\n100 HUF\t1,3420\n");
+    const ProgramRun late = CompanionAt(Morning, {"--offline", "--for", "2026-12-16"}, "ro_RO.UTF-8");
+    EXPECT_EQ(late.exitCode, 1);
+    EXPECT_EQ(late.err,
+              "pelivar-rates: cursul pentru 2026-12-16 nu este încă cunoscut: cursul BNR din 2026-12-15 "
+              "se publică pe 2026-12-15 după ora 13:00\n");
 }
 
 TEST_F(CompanionInvoiceRate, DatesItCannotTake)

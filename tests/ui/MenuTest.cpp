@@ -1,8 +1,12 @@
 // The tray menu's commands: Refresh, Options (OK and Cancel), About.
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "ui/AboutTexts.h"
 #include "tests/ui/FormsFixture.h"
 
@@ -67,6 +71,33 @@ TEST_F(MenuTest, StartsWithTheRatesAsRowsOfTextAndFollowsNewOnes)
     expected = {"Exchange rates (RON):", "   1 EUR= 5.0001", "   1 USD= 4.4", "Date: 2026-12-15", "-"};
     expected.insert(expected.end(), commands.begin(), commands.end());
     EXPECT_EQ(toolkit.Menu().Captions(), expected);
+}
+
+// In Romanian the rows come from the catalogue, each with an access key of its own; the rates
+// stay as the bank wrote them.
+TEST_F(MenuTest, RowsInRomanian)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    CreateProgramFolder();
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
+    Start();
+    const std::vector<std::string> expected = {"Cursuri de referin\xc8\x9b\xc4\x83 (RON):",
+                                               "   1 EUR= 4.9771",
+                                               "Data: 2026-12-14",
+                                               "-",
+                                               "&Actualizare",
+                                               "&Istoric",
+                                               "Curs pentru &factur\xc4\x83...",
+                                               "&Op\xc8\x9biuni",
+                                               "&Despre",
+                                               "Ie\xc8\x99i&re"};
+    EXPECT_EQ(toolkit.Menu().Captions(), expected);
+    std::set<char> keys;
+    for (const std::string& row : std::vector<std::string>(expected.begin() + 4, expected.end()))
+        EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(row.at(row.find('&') + 1)))).second) << row;
+    Choose("&Despre");
+    EXPECT_EQ(Shown("About").size(), 1u);
 }
 
 TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)
