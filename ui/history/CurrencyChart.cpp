@@ -4,17 +4,21 @@
 #include <cmath>
 
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 #include "engine/NumberText.h"
 
 namespace pelivar {
 
 using namespace chart;
 
-const char* const ChartNothingStoredText = "No rates stored for this period";
+const char* ChartNothingStoredText()
+{
+    return Tr("No rates stored for this period");
+}
 
 std::string ChartOneFixingText(const std::string& isoDate)
 {
-    return "Only the fixing of " + isoDate + " is stored for this period";
+    return FormatText(Tr("Only the fixing of {0} is stored for this period"), {isoDate});
 }
 
 namespace {
@@ -341,7 +345,7 @@ private:
         if (!drawn) {
             // Nothing to draw a line through: the chart says what is stored instead of one dot.
             const std::string none = m_series.rated.empty()
-                                         ? std::string(ChartNothingStoredText)
+                                         ? std::string(ChartNothingStoredText())
                                          : ChartOneFixingText(IsoDateText(m_history.dates[m_series.rated.front()]));
             const Size size = m_measure(none, m_m.figure);
             chart.texts.push_back(
