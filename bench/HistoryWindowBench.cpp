@@ -100,7 +100,7 @@ void OpenWindow(benchmark::State& state, HistoryRange range)
         fixings = window.History().dates.size();
         // Its fetch (nothing is due, but the stored years are looked at) ends before the next opening.
         state.PauseTiming();
-        while (window.Status() == FetchingNewestRatesText)
+        while (window.Status() == FetchingNewestRatesText())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.ResumeTiming();
     }

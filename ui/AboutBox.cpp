@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Translation.h"
 #include "engine/ScopeExit.h"
 #include "ui/AboutTexts.h"
 #include "ui/DpiScale.h"
@@ -30,6 +31,16 @@ const Line Lines[] = {
     {LinkText, BoxFont, {16, 80, 169, 13}},
 };
 
+// The line's text in the user's language; the names and the copyright line stay as written.
+std::string ShownText(const Line& line)
+{
+    if (line.text == VersionText)
+        return FormatText(Tr("Version {0}"), {PELIVAR_VERSION});
+    if (line.text == LinkText)
+        return FormatText(Tr("Visit {0}"), {"dunmarel.example/pelivar"});
+    return line.text;
+}
+
 int Right(const Rect& r)
 {
     return r.left + r.width;
@@ -54,7 +65,7 @@ ModalResult AboutBox::ShowModal()
     }
     m_window = m_toolkit.CreateFormWindow();
     const ScopeExit closed([this] { m_window.reset(); });
-    m_window->SetTitle("About");
+    m_window->SetTitle(Tr("About"));
     const int dpi = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi;
     const auto scaled = [dpi](int pixels) { return ScaledForDpi(pixels, dpi); };
 
@@ -67,9 +78,10 @@ ModalResult AboutBox::ShowModal()
         // The link is a link text: the hand cursor, the address as its hint, a click opens it.
         labels.push_back(&line == &Lines[3] ? m_window->CreateLink() : m_window->CreateLabel());
         labels.back()->SetFont(font);
-        labels.back()->SetCaption(line.text);
+        const std::string text = ShownText(line);
+        labels.back()->SetCaption(text);
         labels.back()->SetAlignment(Alignment::Center);
-        const Size needs = m_toolkit.MeasureControl(DialogControl::Label, line.text, &font);
+        const Size needs = m_toolkit.MeasureControl(DialogControl::Label, text, &font);
         sizes.push_back(
             {std::max(scaled(line.written.width), needs.width), std::max(scaled(line.written.height), needs.height)});
         widest = std::max(widest, sizes.back().width);
@@ -78,7 +90,7 @@ ModalResult AboutBox::ShowModal()
     labels[3]->SetOnClick([this] { LinkClick(); });
     const Font buttonFont = ScaledForDpi(BoxFont, dpi);
     const std::unique_ptr<FormButton> ok = m_window->CreateButton();
-    ok->SetText("OK");
+    ok->SetText(Tr("OK"));
     ok->SetFont(buttonFont);
     ok->SetOnClick([this] { m_window->Hide(); });
     // Enter and Esc both close the box.
@@ -100,8 +112,8 @@ ModalResult AboutBox::ShowModal()
     panel->SetBounds(panelBounds);
 
     const Size okSize = {
-        std::max(scaled(75), m_toolkit.MeasureControl(DialogControl::Button, "OK", &buttonFont).width),
-        std::max(scaled(25), m_toolkit.MeasureControl(DialogControl::Button, "OK", &buttonFont).height)};
+        std::max(scaled(75), m_toolkit.MeasureControl(DialogControl::Button, Tr("OK"), &buttonFont).width),
+        std::max(scaled(25), m_toolkit.MeasureControl(DialogControl::Button, Tr("OK"), &buttonFont).height)};
     const Rect okBounds{panelBounds.left + (panelBounds.width - okSize.width) / 2, Bottom(panelBounds) + scaled(11),
                         okSize.width, okSize.height};
     ok->SetBounds(okBounds);

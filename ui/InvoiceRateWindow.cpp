@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Translation.h"
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
 #include "ui/ReportErrors.h"
@@ -16,13 +17,36 @@ namespace pelivar {
 namespace {
 
 const char* const DefaultAmount = "1.000";
-const char* const AmountHint = "A comma marks the decimals; points only group thousands: 1.000,50";
-const char* const CopyText = "Copy";
-const char* const CopiedText = "Copied";
 constexpr int CopiedMilliseconds = 1500;
+
+const char* AmountHint()
+{
+    return Tr("A comma marks the decimals; points only group thousands: 1.000,50");
+}
+
+const char* CopyText()
+{
+    return Tr("Copy");
+}
+
+const char* CopiedText()
+{
+    return Tr("Copied");
+}
+
+// What the window says when the bank's fixing of a day is not stored; dailyBringsIt when
+// Refresh fetches it.
+std::string NotStoredText(const std::string& fixingDay, bool dailyBringsIt)
+{
+    return FormatText(Tr("Not known here: the bank's fixing of {0} is not stored yet"), {fixingDay}) +
+           (dailyBringsIt ? Tr(" (Refresh fetches it)") : "");
+}
+
 // The widest line about the fixing, so that the window is as wide for every answer.
-const char* const WidestFixingText =
-    "Not known here: the bank's fixing of 2026-12-31 is not stored yet (Refresh fetches it)";
+std::string WidestFixingText()
+{
+    return NotStoredText("2026-12-31", true);
+}
 
 // The currency codes of the setting, in its order, each once: its runs of three capitals.
 std::vector<std::string> SettingCodes(const std::string& setting)
@@ -54,25 +78,25 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
 {
     m_window = m_toolkit.CreateFormWindow();
     m_dateLabel = m_window->CreateLabel();
-    m_dateLabel->SetCaption("Invoice date:");
+    m_dateLabel->SetCaption(Tr("Invoice date:"));
     m_date = m_window->CreateDateField();
     m_date->SetOnChange([this] { Handle([this] { ChooseDay(DayOf(m_date->Date())); }); });
     m_today = m_window->CreateButton();
-    m_today->SetText("Today");
+    m_today->SetText(Tr("Today"));
     m_today->SetOnClick([this] { Handle([this] { ChooseDay(BankToday()); }); });
     m_tomorrow = m_window->CreateButton();
-    m_tomorrow->SetText("Tomorrow");
+    m_tomorrow->SetText(Tr("Tomorrow"));
     m_tomorrow->SetOnClick([this] { Handle([this] { ChooseDay(BankToday() + 1); }); });
     m_fixing = m_window->CreateLabel();
     m_amountLabel = m_window->CreateLabel();
-    m_amountLabel->SetCaption("Amount:");
+    m_amountLabel->SetCaption(Tr("Amount:"));
     m_amount = m_window->CreateEdit();
     m_amount->SetText(DefaultAmount);
     m_amount->SetOnEdit([this] { Handle([this] { Convert(); }); });
     m_currency = m_window->CreateChoice();
     m_currency->SetOnChange([this] { Handle([this] { Convert(); }); });
     m_amountHint = m_window->CreateLabel();
-    m_amountHint->SetCaption(AmountHint);
+    m_amountHint->SetCaption(AmountHint());
     m_toRon = m_window->CreateLabel();
     m_fromRon = m_window->CreateLabel();
     m_statusText = m_window->CreateLabel();
@@ -83,7 +107,7 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
             m_copied->SetEnabled(false);
             for (RateRow& row : m_rows) {
                 if (row.copy)
-                    row.copy->SetText(CopyText);
+                    row.copy->SetText(CopyText());
             }
         });
     });
@@ -96,7 +120,7 @@ long InvoiceRateWindow::BankToday() const
 
 void InvoiceRateWindow::Open()
 {
-    m_window->SetTitle(m_toolkit.Title() + " - Invoice rate");
+    m_window->SetTitle(m_toolkit.Title() + Tr(" - Invoice rate"));
     if (!m_window->Visible())
         m_day = BankToday();
     Load();
@@ -126,21 +150,22 @@ void InvoiceRateWindow::Load()
     m_fixingDay = 0;
     switch (found.answer) {
     case ApplicableFixing::Answer::Known:
-        m_fixingText = "The bank's fixing of " + IsoDayText(found.fixingDay) + ", for " + IsoDayText(found.firstDay) +
-                       " to " + IsoDayText(found.lastDay);
+        m_fixingText = FormatText(Tr("The bank's fixing of {0}, for {1} to {2}"),
+                                  {IsoDayText(found.fixingDay), IsoDayText(found.firstDay), IsoDayText(found.lastDay)});
         m_fixingDay = found.fixingDay;
         break;
     case ApplicableFixing::Answer::NotPublishedYet:
-        m_fixingText = "Not known yet: the bank publishes it on " + IsoDayText(found.fixingDay) + " after 13:00";
+        m_fixingText =
+            FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {IsoDayText(found.fixingDay)});
         break;
     case ApplicableFixing::Answer::NotStored:
         // The window's own fetch brings the yearly documents that are due; the newest fixing
         // comes with the daily document.
-        m_fixingText = "Not known here: the bank's fixing of " + IsoDayText(found.fixingDay) + " is not stored yet" +
-                       (answer.dailyDocumentBringsIt ? " (Refresh fetches it)" : "");
+        m_fixingText = NotStoredText(IsoDayText(found.fixingDay), answer.dailyDocumentBringsIt);
         break;
     case ApplicableFixing::Answer::NoStoredFixing:
-        m_fixingText = "No stored fixing before " + IsoDayText(m_day) + FirstYearlyDocumentNote(m_day);
+        m_fixingText =
+            FormatText(Tr("No stored fixing before {0}"), {IsoDayText(m_day)}) + FirstYearlyDocumentNote(m_day);
         break;
     }
     m_fixing->SetCaption(m_fixingText);
@@ -189,10 +214,10 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
                              [&](const std::string& other) { return setting.find(other) > setting.find(code); }) -
                 order.begin());
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(place), code);
-            shown.insert(
-                shown.begin() + static_cast<std::ptrdiff_t>(place),
-                ShownRate{code, "",
-                          code + (newest ? ": no fixing since " + IsoDayText(*newest) : ": no fixing stored")});
+            shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(place),
+                         ShownRate{code, "",
+                                   (newest ? FormatText(Tr("{0}: no fixing since {1}"), {code, IsoDayText(*newest)})
+                                           : FormatText(Tr("{0}: no fixing stored"), {code}))});
         }
     }
 
@@ -207,7 +232,7 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
             row.value = m_window->CreateLabel();
             row.value->SetCaption(shown[i].value);
             row.copy = m_window->CreateButton();
-            row.copy->SetText(CopyText);
+            row.copy->SetText(CopyText());
             row.copy->SetOnClick([this, i] { Handle([this, i] { Copy(i); }); });
         } else {
             row.label->SetCaption(shown[i].missing);
@@ -266,7 +291,7 @@ void InvoiceRateWindow::Copy(std::size_t row)
     // The button says so for a moment; another Copy starts the moment again.
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].copy)
-            m_rows[i].copy->SetText(i == row ? CopiedText : CopyText);
+            m_rows[i].copy->SetText(i == row ? CopiedText() : CopyText());
     }
     m_copied->SetEnabled(false);
     m_copied->SetEnabled(true);
@@ -283,9 +308,9 @@ void InvoiceRateWindow::Convert()
     } else if (!amount) {
         const bool negative = typed.find('-') != std::string::npos;
         const std::optional<std::string> withComma = WithDecimalComma(typed);
-        m_toRonText = negative    ? "Amounts are never negative."
-                      : withComma ? "The decimals follow a comma: " + *withComma + "."
-                                  : "Type an amount, like 1.000,50.";
+        m_toRonText = negative    ? Tr("Amounts are never negative.")
+                      : withComma ? FormatText(Tr("The decimals follow a comma: {0}."), {*withComma})
+                                  : Tr("Type an amount, like 1.000,50.");
         m_fromRonText.clear();
     } else {
         const auto rate = std::find_if(m_rates.begin(), m_rates.end(), [&](const InvoiceRate& r) {
@@ -317,8 +342,8 @@ void InvoiceRateWindow::Layout()
     RowLayout layout(margin, gap);
 
     std::vector<Rect> row =
-        layout.Row({Measure(DialogControl::Label, "Invoice date:"), Measure(DialogControl::DatePicker, ""),
-                    Measure(DialogControl::Button, "Today"), Measure(DialogControl::Button, "Tomorrow")});
+        layout.Row({Measure(DialogControl::Label, Tr("Invoice date:")), Measure(DialogControl::DatePicker, ""),
+                    Measure(DialogControl::Button, Tr("Today")), Measure(DialogControl::Button, Tr("Tomorrow"))});
     m_dateLabel->SetBounds(row[0]);
     m_date->SetBounds(row[1]);
     m_today->SetBounds(row[2]);
@@ -336,8 +361,8 @@ void InvoiceRateWindow::Layout()
         valueWidth = std::max(valueWidth, Measure(DialogControl::Label, shown.value).width);
     }
     const int valueRight = margin + indent + labelWidth + gap + valueWidth;
-    Size copySize = Measure(DialogControl::Button, CopyText);
-    const Size copiedSize = Measure(DialogControl::Button, CopiedText);
+    Size copySize = Measure(DialogControl::Button, CopyText());
+    const Size copiedSize = Measure(DialogControl::Button, CopiedText());
     copySize = {std::max(copySize.width, copiedSize.width), std::max(copySize.height, copiedSize.height)};
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (!m_shown[i].missing.empty()) {
@@ -361,12 +386,13 @@ void InvoiceRateWindow::Layout()
     std::string widestCode = "XXX";
     for (const std::string& code : m_codes)
         widestCode = code.size() > widestCode.size() ? code : widestCode;
-    row = layout.Row({Measure(DialogControl::Label, "Amount:"), Measure(DialogControl::EditBox, "000.000.000.000,00"),
-                      Measure(DialogControl::ChoiceBox, widestCode)});
+    row =
+        layout.Row({Measure(DialogControl::Label, Tr("Amount:")), Measure(DialogControl::EditBox, "000.000.000.000,00"),
+                    Measure(DialogControl::ChoiceBox, widestCode)});
     m_amountLabel->SetBounds(row[0]);
     m_amount->SetBounds(row[1]);
     m_currency->SetBounds(row[2]);
-    m_amountHint->SetBounds(layout.Row({Measure(DialogControl::Label, AmountHint)})[0]);
+    m_amountHint->SetBounds(layout.Row({Measure(DialogControl::Label, AmountHint())})[0]);
     for (const auto& [text, caption] :
          {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
           std::pair{m_statusText.get(), &m_status}}) {
@@ -376,7 +402,7 @@ void InvoiceRateWindow::Layout()
     }
 
     const Size client = layout.Client();
-    const int widest = Measure(DialogControl::Label, WidestFixingText).width + 2 * margin;
+    const int widest = Measure(DialogControl::Label, WidestFixingText()).width + 2 * margin;
     m_reserved = {std::max({m_reserved.width, client.width, widest, 360 * dpi / 96}),
                   std::max(m_reserved.height, client.height)};
     m_window->SetClientSize(m_reserved);
@@ -404,7 +430,7 @@ std::optional<BackgroundFetch<HistoryFetch>::Job> InvoiceRateWindow::BeginFetch(
         Layout();
         return std::nullopt;
     }
-    m_status = FetchingNewestRatesText;
+    m_status = FetchingNewestRatesText();
     m_statusText->SetCaption(m_status);
     Layout();
     return m_source.FetchJob(static_cast<double>(first), static_cast<double>(last));
@@ -422,8 +448,8 @@ void InvoiceRateWindow::FetchDone(bool ok)
 std::string InvoiceRateWindow::FailureText() const
 {
     if (m_fixingDay != 0)
-        return "Fetch failed: showing the stored fixing of " + IsoDayText(m_fixingDay) + ".";
-    return "Fetch failed: no rates to show" + FirstYearlyDocumentNote(m_day) + ".";
+        return FormatText(Tr("Fetch failed: showing the stored fixing of {0}."), {IsoDayText(m_fixingDay)});
+    return FormatText(Tr("Fetch failed: no rates to show{0}."), {FirstYearlyDocumentNote(m_day)});
 }
 
 void InvoiceRateWindow::Handle(const std::function<void()>& handler)

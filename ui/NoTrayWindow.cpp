@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/Translation.h"
 #include "ui/AboutTexts.h"
 #include "ui/RowLayout.h"
 #include "ui/toolkit/CaptionLines.h"
@@ -12,10 +13,10 @@ namespace pelivar {
 std::vector<std::string> NoTrayNotice(bool gnome)
 {
     if (!gnome)
-        return {"No tray was found to show the icon in: the rates are shown here."};
-    return {"No tray was found to show the icon in: the rates are shown here.",
-            "On GNOME the AppIndicator extension shows the icon: install the package",
-            "gnome-shell-extension-appindicator and switch it on in Extensions."};
+        return {Tr("No tray was found to show the icon in: the rates are shown here.")};
+    return {Tr("No tray was found to show the icon in: the rates are shown here."),
+            Tr("On GNOME the AppIndicator extension shows the icon: install the package"),
+            Tr("gnome-shell-extension-appindicator and switch it on in Extensions.")};
 }
 
 bool IsGnomeDesktop(const char* currentDesktop)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Translation.h"
 #include "engine/DateTime.h"
 #include "engine/ScopeExit.h"
 #include "ui/DpiScale.h"
@@ -12,8 +13,15 @@ namespace pelivar {
 
 namespace {
 
-const char* const CurrenciesText = "Currencies:";
-const char* const TimeText = "Refresh schedule (daily):";
+const char* CurrenciesText()
+{
+    return Tr("Currencies:");
+}
+
+const char* TimeText()
+{
+    return Tr("Refresh schedule (daily):");
+}
 
 Size AtLeast(Size written, Size needs)
 {
@@ -59,22 +67,22 @@ ModalResult OptionsDialog::ShowModal()
     }
     m_window = m_toolkit.CreateFormWindow();
     const ScopeExit closed([this] { m_window.reset(); });
-    m_window->SetTitle("Options");
+    m_window->SetTitle(Tr("Options"));
     // Made in the order Tab goes through them; the bevel first, drawn under the rows it holds.
     Controls controls;
     controls.bevel = m_window->CreateFrame(FrameStyle::Bevel);
     controls.currenciesLabel = m_window->CreateLabel();
-    controls.currenciesLabel->SetCaption(CurrenciesText);
+    controls.currenciesLabel->SetCaption(CurrenciesText());
     controls.currencies = m_window->CreateEdit();
     controls.currencies->SetText(currencies);
     controls.timeLabel = m_window->CreateLabel();
-    controls.timeLabel->SetCaption(TimeText);
+    controls.timeLabel->SetCaption(TimeText());
     controls.time = m_window->CreateTimeField();
     controls.time->SetTime(TimeOfDay(refreshTime));
     controls.ok = m_window->CreateButton();
-    controls.ok->SetText("OK");
+    controls.ok->SetText(Tr("OK"));
     controls.cancel = m_window->CreateButton();
-    controls.cancel->SetText("Cancel");
+    controls.cancel->SetText(Tr("Cancel"));
     m_window->SetDefaultButton(*controls.ok);
     m_window->SetCancelButton(*controls.cancel);
     Layout(controls);
@@ -105,8 +113,8 @@ void OptionsDialog::Layout(Controls& controls) const
     };
     const int gap = scaled(8);
 
-    const Size currenciesLabel = AtLeast(written({53, 13}), needs(DialogControl::Label, CurrenciesText));
-    const Size timeLabel = AtLeast(written({116, 13}), needs(DialogControl::Label, TimeText));
+    const Size currenciesLabel = AtLeast(written({53, 13}), needs(DialogControl::Label, CurrenciesText()));
+    const Size timeLabel = AtLeast(written({116, 13}), needs(DialogControl::Label, TimeText()));
     // The edit box grows with the text it starts with up to a width; beyond, it scrolls.
     Size editNeeds = needs(DialogControl::EditBox, currencies);
     editNeeds.width = std::min(editNeeds.width, scaled(400));
@@ -136,8 +144,8 @@ void OptionsDialog::Layout(Controls& controls) const
     controls.bevel->SetBounds(bevel);
 
     // The buttons keep their places about the dialog's middle and their distance below the bevel.
-    const Size ok = AtLeast(written({75, 25}), needs(DialogControl::Button, "OK"));
-    const Size cancel = AtLeast(written({75, 25}), needs(DialogControl::Button, "Cancel"));
+    const Size ok = AtLeast(written({75, 25}), needs(DialogControl::Button, Tr("OK")));
+    const Size cancel = AtLeast(written({75, 25}), needs(DialogControl::Button, Tr("Cancel")));
     const int growth = bevel.width - scaled(281);
     const int okLeft = scaled(36) + growth / 2;
     const int cancelLeft = std::max(scaled(188) + growth / 2, okLeft + ok.width + gap);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "engine/Translation.h"
 #include "platform/win32/Win32Text.h"
 
 namespace pelivar {
@@ -86,7 +87,8 @@ std::wstring RoamingAppData(std::string& why)
         CompareStringOrdinal(setting.c_str(), -1, folder.c_str(), -1, TRUE) != CSTR_EQUAL)
         return setting;
     if (folder.empty())
-        why = "the application-data folder is unknown (" + SystemErrorText(static_cast<unsigned long>(result)) + ")";
+        why = FormatText(Tr("the application-data folder is unknown ({0})"),
+                         {SystemErrorText(static_cast<unsigned long>(result))});
     return folder;
 }
 
@@ -98,12 +100,12 @@ std::string FolderProblem(const std::wstring& folder)
         std::wstring shown = folder;
         for (wchar_t& c : shown)
             c = c >= 0xD800 && c <= 0xDFFF ? L'?' : c;
-        return "the folder name cannot be used: " + NarrowText(shown) + " is not valid Unicode";
+        return FormatText(Tr("the folder name cannot be used: {0} is not valid Unicode"), {NarrowText(shown)});
     }
     if (folder.size() + LongestFileInFolder > LongestPath)
-        return "the folder name cannot be used: " + Shortened(folder) + " is " + std::to_string(folder.size()) +
-               " characters long, and the paths of the files kept in it would pass the " + std::to_string(LongestPath) +
-               " characters Windows allows";
+        return FormatText(Tr("the folder name cannot be used: {0} is {1} characters long, and the paths of the files "
+                             "kept in it would pass the {2} characters Windows allows"),
+                          {Shortened(folder), std::to_string(folder.size()), std::to_string(LongestPath)});
     return {};
 }
 

@@ -129,13 +129,16 @@ note "stored and read under Ștefan, Ionuț and Ştefan in code pages 1252 and 1
 long="Ștefan\\$(printf 'x%.0s' $(seq 230))"
 default_folder=$users/$(id -un)/AppData/Roaming/Pelivar
 before=$(ls -la --time-style=full-iso "$default_folder" 2>/dev/null || true)
+# The cause in the display language: English under en_US, Romanian under ro_RO.
 for locale in en_US.UTF-8 ro_RO.UTF-8; do
+    cause="the folder name cannot be used"
+    [ "$locale" = en_US.UTF-8 ] || cause="numele folderului nu poate fi folosit"
     run "$long" "$locale" --refresh
     [ "$run_status" = 1 ] || fail "too long, $locale: --refresh ended with status $run_status"
-    grep -qF "the folder name cannot be used: C:\\users\\Ștefan\\xxx" <<<"$run_out" ||
+    grep -qF "$cause: C:\\users\\Ștefan\\xxx" <<<"$run_out" ||
         fail "too long, $locale: the cause is not named: $run_out"
     run "$long" "$locale" --offline
-    grep -qF "the folder name cannot be used" <<<"$run_out" ||
+    grep -qF "$cause" <<<"$run_out" ||
         fail "too long, $locale: --offline does not name the cause: $run_out"
 done
 # The tray program names it in a message box at its start.

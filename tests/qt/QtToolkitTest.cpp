@@ -566,7 +566,7 @@ TEST(QtHistoryWindowTest, WithNothingStoredButOneFixingTheChartsSaySoAndDrawNoDo
     ASSERT_NE(widget, nullptr);
     QElapsedTimer waited;
     waited.start();
-    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText) && waited.elapsed() < 10000)
+    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText()) && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
     const QImage image = widget->grab().toImage();

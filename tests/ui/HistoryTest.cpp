@@ -169,7 +169,7 @@ TEST(ChartLayoutTest, ValuesTheChartCannotScaleAreLeftOutAndSaidSo)
         EXPECT_LT(big.scale.step, 1);
         EXPECT_TRUE(HasText(big.texts, "low 4.9700   high 4.9750"));
         EXPECT_TRUE(HasText(layout.charts[1].texts, "3 rates left out: too large or too small to draw"));
-        EXPECT_TRUE(HasText(layout.charts[1].texts, ChartNothingStoredText));
+        EXPECT_TRUE(HasText(layout.charts[1].texts, ChartNothingStoredText()));
         EXPECT_TRUE(HasText(layout.charts[2].texts, "2 rates left out: too large or too small to draw"));
         EXPECT_TRUE(HasText(layout.charts[3].texts, "4.9750"));
         for (const ChartDrawing& chart : layout.charts) {
@@ -392,7 +392,7 @@ TEST(ChartLayoutTest, TheUnitIsSaidOnceAndAChartWithoutAStoredRateSaysSo)
         {"only the daily document",
          {Column("EUR", days, {{Monday, "5.3019"}}), Column("USD", days, {})},
          "Rates in RON per 1 unit",
-         {ChartOneFixingText("2026-12-14"), ChartNothingStoredText}},
+         {ChartOneFixingText("2026-12-14"), ChartNothingStoredText()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,7 +589,7 @@ TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
     for (int width : {680, 420}) {
         SCOPED_TRACE(width);
         const HistoryLayout layout = LayoutHistory(
-            history, {HistoryRange::OneMonth, Monday, FetchFailedShowingStoredText}, {width, 300}, Measure);
+            history, {HistoryRange::OneMonth, Monday, FetchFailedShowingStoredText()}, {width, 300}, Measure);
         std::vector<TextItem> texts = layout.texts;
         texts.insert(texts.end(), layout.charts[0].texts.begin(), layout.charts[0].texts.end());
         for (const TextItem& text : texts) {
@@ -597,11 +597,11 @@ TEST(ChartLayoutTest, EveryTextLiesInsideTheWindowAndTheStatusIsCutToFit)
             EXPECT_LE(text.topLeft.x + Measure(text.text, text.font).width, width) << text.text;
         }
         const std::string status = layout.texts.back().text;
-        EXPECT_EQ(status == FetchFailedShowingStoredText, width == 680) << status;
+        EXPECT_EQ(status == FetchFailedShowingStoredText(), width == 680) << status;
         // The unit beside it in its short form where there is room, never under it; else not at all.
         const TextItem& unit = layout.texts[layout.texts.size() - 2];
-        EXPECT_EQ(unit.text == HistoryShortUnitText, width == 680) << unit.text;
-        if (unit.text == HistoryShortUnitText) {
+        EXPECT_EQ(unit.text == HistoryShortUnitText(), width == 680) << unit.text;
+        if (unit.text == HistoryShortUnitText()) {
             EXPECT_LT(unit.topLeft.x + Measure(unit.text, unit.font).width, layout.texts.back().topLeft.x);
         }
     }
@@ -763,9 +763,9 @@ TEST(ChartLayoutTest, NothingStoredIsToldFromNothingChosen)
 {
     RatesHistory empty;
     HistoryView view{HistoryRange::OneMonth, Monday, ""};
-    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNothingStoredText));
+    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNothingStoredText()));
     view.currenciesChosen = false;
-    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNoCurrenciesText));
+    EXPECT_TRUE(HasText(LayoutHistory(empty, view, {680, 300}, Measure).texts, HistoryNoCurrenciesText()));
 }
 
 TEST(ChartLayoutTest, AtAHigherDpiEverythingGrowsByTheSameFactor)
@@ -847,7 +847,7 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     EXPECT_EQ(Window().title, "Pelivar - History");
     EXPECT_GT(Window().clientSize.height, 0);
     EXPECT_TRUE(Shows("4.9729"));
-    EXPECT_TRUE(Shows(FetchingNewestRatesText));
+    EXPECT_TRUE(Shows(FetchingNewestRatesText()));
     EXPECT_EQ(toolkit.BackgroundWaiting(), 1u);
 
     const int repaints = Window().repaintsAsked;
@@ -855,7 +855,7 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     EXPECT_GT(Window().repaintsAsked, repaints);
     EXPECT_TRUE(Shows("4.9750"));
     EXPECT_TRUE(Shows("+0.0021 (+0.04%)"));
-    EXPECT_FALSE(Shows(FetchingNewestRatesText));
+    EXPECT_FALSE(Shows(FetchingNewestRatesText()));
     // The month, and two weeks before it for the change.
     ASSERT_FALSE(source.reads.empty());
     EXPECT_EQ(source.reads.back(), std::make_pair(Monday - 29 - 14, Monday));
@@ -944,14 +944,14 @@ TEST_F(HistoryWindowTest, AFailedFetchOffersToTryAgain)
     toolkit.RunBackgroundWork();
     EXPECT_TRUE(Shows("Could not fetch 2025-2026."));
     const auto button = std::find_if(Window().painted.begin(), Window().painted.end(), [](const DrawnPrimitive& p) {
-        return p.kind == DrawnPrimitive::Kind::Text && p.text == HistoryTryAgainText;
+        return p.kind == DrawnPrimitive::Kind::Text && p.text == HistoryTryAgainText();
     });
     ASSERT_NE(button, Window().painted.end());
     source.fetchWorks = true;
     Window().Click({button->at.x + 2, button->at.y + 2});
     EXPECT_EQ(source.jobs, 2);
-    EXPECT_TRUE(Shows(FetchingNewestRatesText));
-    EXPECT_FALSE(Shows(HistoryTryAgainText));
+    EXPECT_TRUE(Shows(FetchingNewestRatesText()));
+    EXPECT_FALSE(Shows(HistoryTryAgainText()));
     toolkit.RunBackgroundWork();
     EXPECT_FALSE(Shows("Could not fetch 2025-2026."));
 }
@@ -962,8 +962,8 @@ TEST_F(HistoryWindowTest, AWindowOpenedWithNothingStoredSaysSoAndGrowsWhenTheRat
     source.fetched = TenCurrencies(Weekdays(Monday - 40, Monday));
     toolkit.screens = {{{0, 0, 1366, 768}, {0, 0, 1366, 738}}};
     window.Open();
-    EXPECT_TRUE(Shows(HistoryNothingStoredText));
-    EXPECT_FALSE(Shows(HistoryNoCurrenciesText));
+    EXPECT_TRUE(Shows(HistoryNothingStoredText()));
+    EXPECT_FALSE(Shows(HistoryNoCurrenciesText()));
     const Size empty = Window().clientSize;
     toolkit.RunBackgroundWork();
     EXPECT_GT(Window().clientSize.height, empty.height);
@@ -1113,7 +1113,7 @@ TEST_F(HistoryWindowTest, NoCurrenciesChosenSaysHowToChooseThem)
     source.stored = {};
     source.chosen = false;
     window.Open();
-    EXPECT_TRUE(Shows(HistoryNoCurrenciesText));
+    EXPECT_TRUE(Shows(HistoryNoCurrenciesText()));
 }
 
 // The tray menu's item, on the real program folder: a stored yearly document is drawn at once.

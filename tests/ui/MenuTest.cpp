@@ -97,7 +97,50 @@ TEST_F(MenuTest, RowsInRomanian)
     for (const std::string& row : std::vector<std::string>(expected.begin() + 4, expected.end()))
         EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(row.at(row.find('&') + 1)))).second) << row;
     Choose("&Despre");
-    EXPECT_EQ(Shown("About").size(), 1u);
+    EXPECT_TRUE(Shown("About").empty());
+    ASSERT_EQ(Shown("Despre").size(), 1u);
+}
+
+// The dialogs the menu opens speak the menu's language, each text whole within its control.
+TEST_F(MenuTest, DialogsInRomanian)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    Start();
+    toolkit.modalAnswers.push_back([](FakeFormWindow& dialog) {
+        ASSERT_NE(dialog.ButtonFor("Anulare"), nullptr);
+        dialog.ButtonFor("Anulare")->Click();
+    });
+    toolkit.modalAnswers.push_back([](FakeFormWindow&) {});
+    Choose("&Op\xc8\x9biuni");
+    Choose("&Despre");
+    struct Case {
+        std::string title;
+        std::vector<std::string> labels;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"Op\xc8\x9biuni", {"Valute:", "Ora actualiz\xc4\x83rii (zilnic):"}, {"OK", "Anulare"}},
+        {"Despre",
+         {ProductNameText, std::string("Versiunea ") + PELIVAR_VERSION, CopyrightText,
+          "Vizita\xc8\x9bi dunmarel.example/pelivar"},
+         {"OK"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Shown(c.title).size(), 1u) << c.title;
+        const ShownForm shown = Shown(c.title)[0];
+        std::vector<std::string> labels;
+        for (const ShownForm::Text& label : shown.labels) {
+            labels.push_back(label.text);
+            EXPECT_GE(label.bounds.width, toolkit.MeasureControl(DialogControl::Label, label.text, &label.font).width)
+                << label.text;
+        }
+        std::vector<std::string> buttons;
+        for (const ShownForm::Text& button : shown.buttons)
+            buttons.push_back(button.text);
+        EXPECT_EQ(labels, c.labels) << c.title;
+        EXPECT_EQ(buttons, c.buttons) << c.title;
+    }
 }
 
 TEST_F(MenuTest, RefreshThatFailsSaysSoAndKeepsTheStoredDocument)

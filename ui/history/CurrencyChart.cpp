@@ -4,17 +4,21 @@
 #include <cmath>
 
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 #include "engine/NumberText.h"
 
 namespace pelivar {
 
 using namespace chart;
 
-const char* const ChartNothingStoredText = "No rates stored for this period";
+const char* ChartNothingStoredText()
+{
+    return Tr("No rates stored for this period");
+}
 
 std::string ChartOneFixingText(const std::string& isoDate)
 {
-    return "Only the fixing of " + isoDate + " is stored for this period";
+    return FormatText(Tr("Only the fixing of {0} is stored for this period"), {isoDate});
 }
 
 namespace {
@@ -186,7 +190,8 @@ private:
         }
         // A currency the bank no longer fixes must not pass for current.
         if (m_history.dates[newest] < m_newestDay)
-            add("last fixing " + IsoDateText(m_history.dates[newest]), m_m.figure, m_m.colors.axisText);
+            add(FormatText(Tr("last fixing {0}"), {IsoDateText(m_history.dates[newest])}), m_m.figure,
+                m_m.colors.axisText);
         // One fixing has no lowest and highest.
         if (m_series.rated.size() < 2)
             return;
@@ -198,8 +203,8 @@ private:
             if (Value(row) > Value(highest))
                 highest = row;
         }
-        const std::string range =
-            "low " + PlottedText(Cell(lowest), m_series) + "   high " + PlottedText(Cell(highest), m_series);
+        const std::string range = FormatText(
+            Tr("low {0}   high {1}"), {PlottedText(Cell(lowest), m_series), PlottedText(Cell(highest), m_series)});
         const int width = m_measure(range, m_m.figure).width;
         chart.texts.push_back({range,
                                {std::max(x, chart.bounds.left + chart.bounds.width - width), top + 1},
@@ -228,10 +233,12 @@ private:
             const HistoryCell& now = Cell(m_series.rated[i]);
             if (was.multiplier == now.multiplier)
                 continue;
-            changes += (changes.empty() ? "" : ", ") + std::string("from ") + std::to_string(was.multiplier) + " to " +
-                       std::to_string(now.multiplier) + " on " + IsoDateText(m_history.dates[m_series.rated[i]]);
+            changes += (changes.empty() ? "" : ", ") +
+                       FormatText(Tr("from {0} to {1} on {2}"),
+                                  {std::to_string(was.multiplier), std::to_string(now.multiplier),
+                                   IsoDateText(m_history.dates[m_series.rated[i]])});
         }
-        return "per 1 " + m_column.currency + ": the multiplier changed " + changes;
+        return FormatText(Tr("per 1 {0}: the multiplier changed {1}"), {m_column.currency, changes});
     }
 
     // The values at the plot's bottom and top: the range's lowest and highest with a little room,
@@ -341,7 +348,7 @@ private:
         if (!drawn) {
             // Nothing to draw a line through: the chart says what is stored instead of one dot.
             const std::string none = m_series.rated.empty()
-                                         ? std::string(ChartNothingStoredText)
+                                         ? std::string(ChartNothingStoredText())
                                          : ChartOneFixingText(IsoDateText(m_history.dates[m_series.rated.front()]));
             const Size size = m_measure(none, m_m.figure);
             chart.texts.push_back(

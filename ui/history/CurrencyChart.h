@@ -15,7 +15,7 @@ namespace pelivar {
 
 // What a chart says in its plot when it has no line to draw: no rate of the range stored, or
 // only one fixing (the stored daily document's, say, after a failed fetch).
-extern const char* const ChartNothingStoredText;
+const char* ChartNothingStoredText();
 std::string ChartOneFixingText(const std::string& isoDate);
 
 // The chart of one column of the history inside bounds, over the days firstDay..lastDay. rows

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Translation.h"
 #include "ui/history/ChartStyle.h"
 #include "ui/history/CurrencyChart.h"
 
@@ -10,17 +11,31 @@ namespace pelivar {
 
 using namespace chart;
 
-const char* const HistoryNoCurrenciesText = "No currencies chosen: choose them with Options.";
-const char* const HistoryNothingStoredText = "No rates stored for this range";
-const char* const HistoryTryAgainText = "Try again";
+const char* HistoryNoCurrenciesText()
+{
+    return Tr("No currencies chosen: choose them with Options.");
+}
 
-const char* const HistoryShortUnitText = "In RON";
+const char* HistoryNothingStoredText()
+{
+    return Tr("No rates stored for this range");
+}
+
+const char* HistoryTryAgainText()
+{
+    return Tr("Try again");
+}
+
+const char* HistoryShortUnitText()
+{
+    return Tr("In RON");
+}
 
 std::string HistoryUnitText(const std::vector<std::string>& multipliedHeaders)
 {
-    std::string text = "Rates in RON per 1 unit";
+    std::string text = Tr("Rates in RON per 1 unit");
     for (const std::string& header : multipliedHeaders)
-        text += ", per " + header;
+        text += FormatText(Tr(", per {0}"), {header});
     return text;
 }
 
@@ -96,7 +111,7 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
     }
     int right = client.width - m.Px(Margin);
     if (view.offerRetry) {
-        const std::string caption = HistoryTryAgainText;
+        const std::string caption = HistoryTryAgainText();
         const int width = measure(caption, m.figure).width + 2 * m.Px(ButtonPadding);
         // Never over the range buttons.
         const int left = std::max(x + m.Px(6), right - width);
@@ -123,7 +138,7 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
             // Whole, or the short form where the window is narrow (the charts name their
             // multipliers: "100 HUF"), or not at all.
             const int room = statusLeft - m.Px(12) - (x + m.Px(6));
-            for (const std::string& unit : {HistoryUnitText(multiplied), std::string(HistoryShortUnitText)}) {
+            for (const std::string& unit : {HistoryUnitText(multiplied), std::string(HistoryShortUnitText())}) {
                 const Size size = measure(unit, m.figure);
                 if (size.width > room)
                     continue;
@@ -137,7 +152,7 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
     if (history.columns.empty()) {
         // Currencies chosen but no fixing of theirs stored for the range (a stale history and a
         // failed fetch) is not the same as none chosen.
-        layout.texts.push_back({view.currenciesChosen ? HistoryNothingStoredText : HistoryNoCurrenciesText,
+        layout.texts.push_back({view.currenciesChosen ? HistoryNothingStoredText() : HistoryNoCurrenciesText(),
                                 {m.Px(Margin), layout.chartsTop + m.Px(Margin)},
                                 m.figure,
                                 c.axisText});

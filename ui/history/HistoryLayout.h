@@ -50,13 +50,13 @@ struct HistoryView {
 };
 
 // Shown when there is no chart: no currencies are chosen, or none of theirs is stored.
-extern const char* const HistoryNoCurrenciesText;
-extern const char* const HistoryNothingStoredText;
-extern const char* const HistoryTryAgainText;
+const char* HistoryNoCurrenciesText();
+const char* HistoryNothingStoredText();
+const char* HistoryTryAgainText();
 // Said once in the top bar: what the charts' values are in, and per how many units where a
 // chart's multiplier is not 1 ("100 HUF").
 std::string HistoryUnitText(const std::vector<std::string>& multipliedHeaders);
-extern const char* const HistoryShortUnitText;
+const char* HistoryShortUnitText();
 
 // The whole picture for a client area. Dates before the range only serve as the fixing before
 // the first one shown (the change is counted against it).

@@ -1,5 +1,7 @@
 #include "ui/history/HistoryRange.h"
 
+#include "engine/Translation.h"
+
 namespace pelivar {
 
 int RangeDays(HistoryRange range)
@@ -21,13 +23,13 @@ std::string RangeCaption(HistoryRange range)
 {
     switch (range) {
     case HistoryRange::OneMonth:
-        return "1 month";
+        return Tr("1 month");
     case HistoryRange::ThreeMonths:
-        return "3 months";
+        return Tr("3 months");
     case HistoryRange::OneYear:
-        return "1 year";
+        return Tr("1 year");
     case HistoryRange::FiveYears:
-        return "5 years";
+        return Tr("5 years");
     }
     return "";
 }

@@ -7,12 +7,20 @@
 #include <vector>
 
 #include "engine/RatesHistory.h"
+#include "engine/Translation.h"
 
 namespace pelivar {
 
 // What a window reading from a HistorySource says while its fetch runs, and after one failed.
-constexpr const char* FetchingNewestRatesText = "Fetching the newest rates...";
-constexpr const char* FetchFailedShowingStoredText = "Fetch failed: showing the stored rates.";
+inline const char* FetchingNewestRatesText()
+{
+    return Tr("Fetching the newest rates...");
+}
+
+inline const char* FetchFailedShowingStoredText()
+{
+    return Tr("Fetch failed: showing the stored rates.");
+}
 
 class HistorySource {
 public:

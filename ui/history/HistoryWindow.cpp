@@ -4,6 +4,7 @@
 
 #include "engine/ApplicableFixing.h"
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 #include "ui/history/HistoryPainting.h"
 #include "ui/ReportErrors.h"
 
@@ -28,7 +29,8 @@ std::string HistoryYearsFailedText(const std::vector<int>& years, const std::str
 #pragma GCC diagnostic pop
         i = last + 1;
     }
-    return "Could not fetch " + list + (cause.empty() ? "" : ": " + cause) + ".";
+    return cause.empty() ? FormatText(Tr("Could not fetch {0}."), {list})
+                         : FormatText(Tr("Could not fetch {0}: {1}."), {list, cause});
 }
 
 namespace {
@@ -52,7 +54,7 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source) : m_toolki
 
 void HistoryWindow::Open()
 {
-    m_window->SetTitle(m_toolkit.Title() + " - History");
+    m_window->SetTitle(m_toolkit.Title() + Tr(" - History"));
     // Drawn at the dpi of the screen it opens on, as the other forms are.
     if (!m_sizedFor)
         m_view.scale = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi / 96.0;
@@ -108,7 +110,7 @@ void HistoryWindow::StartFetch()
 
 std::optional<BackgroundFetch<HistoryFetch>::Job> HistoryWindow::BeginFetch()
 {
-    m_view.status = FetchingNewestRatesText;
+    m_view.status = FetchingNewestRatesText();
     m_view.offerRetry = false;
     m_layout.reset();
     m_window->Repaint();
@@ -122,7 +124,7 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
                     : fetch ? HistoryYearsFailedText(fetch->failed, fetch->failures.empty()
                                                                         ? std::string()
                                                                         : FetchFailureText(fetch->failures.front()))
-                            : FetchFailedShowingStoredText;
+                            : FetchFailedShowingStoredText();
     m_view.offerRetry = !ok;
     Load();
     // What the fetch could not bring is said: a hole in the charts is never silent.
@@ -132,8 +134,9 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
         // Short, to fit beside the range buttons.
         if (!missing.empty()) {
             const DaySpan& first = missing.front();
-            m_view.status = "Not stored yet: " + IsoDayText(first.first) +
-                            (first.last == first.first ? "" : " to " + IsoDayText(first.last));
+            m_view.status = first.last == first.first ? FormatText(Tr("Not stored yet: {0}"), {IsoDayText(first.first)})
+                                                      : FormatText(Tr("Not stored yet: {0} to {1}"),
+                                                                   {IsoDayText(first.first), IsoDayText(first.last)});
         }
     }
 }
