@@ -487,8 +487,9 @@ void ExpectReadable(HWND dialog, const std::string& name)
         // Drawn too: a button's inside, past its edge and its focus frame, holds its text.
         char className[16] = {};
         GetClassNameA(control, className, sizeof className);
-        if (!WindowText(control).empty())
+        if (!WindowText(control).empty()) {
             EXPECT_GT(InkOnScreen(control, std::string(className) == "Button" ? 5 : 0), 10) << what << " draws no text";
+        }
         RECT bounds{};
         GetWindowRect(control, &bounds);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
