@@ -4,19 +4,11 @@
 #include <cmath>
 
 #include "engine/DateTime.h"
-#include "engine/Translation.h"
+#include "engine/LanguageForms.h"
 
 namespace pelivar {
 
 namespace {
-
-// A month's short name on the axis, month 1 to 12.
-const char* MonthName(int month)
-{
-    const char* const names[] = {Tr("Jan"), Tr("Feb"), Tr("Mar"), Tr("Apr"), Tr("May"), Tr("Jun"),
-                                 Tr("Jul"), Tr("Aug"), Tr("Sep"), Tr("Oct"), Tr("Nov"), Tr("Dec")};
-    return names[month - 1];
-}
 
 // 10^exponent, exact up to 10^22 and correctly rounded down to 10^-22, as std::pow gives it
 // (which would bring the C library's pow into the Windows program).
@@ -138,7 +130,7 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatF
                 if (weekly ? ((day - 2) % step.days != 0) : ((day - first) % step.days != 0))
                     continue;
                 const CalendarDate date = DecodeDay(day);
-                ticks.push_back({DayStart(day), std::to_string(date.day) + " " + MonthName(date.month)});
+                ticks.push_back({DayStart(day), std::to_string(date.day) + " " + MonthAbbreviation(date.month)});
             }
         } else {
             if ((lastDay - firstDay) / (30.4 * step.months) > fitting)
@@ -152,8 +144,9 @@ std::vector<DateTick> DateTicks(double firstDay, double lastDay, int labelsThatF
                     break;
                 const int monthIndex = year * 12 + month - 1;
                 if (day >= firstDay && monthIndex % step.months == 0) {
-                    std::string label = step.months >= 12 ? std::to_string(year)
-                                                          : std::string(MonthName(month)) + " " + std::to_string(year);
+                    std::string label = step.months >= 12
+                                            ? std::to_string(year)
+                                            : std::string(MonthAbbreviation(month)) + " " + std::to_string(year);
                     ticks.push_back({day, label});
                 }
                 if (++month > 12) {
