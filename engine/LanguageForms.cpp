@@ -1,5 +1,7 @@
 #include "engine/LanguageForms.h"
 
+#include <optional>
+
 #include "engine/Translation.h"
 
 namespace pelivar {
@@ -64,18 +66,27 @@ std::string DateText(double dateTime)
     return DayText(WholeDay(dateTime));
 }
 
+std::string WrittenDateText(std::string_view isoDate)
+{
+    std::string text(isoDate);
+    if (CurrentLanguage() != Language::Romanian)
+        return text;
+    const std::optional<double> date = ParseIsoDate(text);
+    return date ? DateText(*date) : text;
+}
+
 std::string LongDayText(DayNumber day)
 {
     const CalendarDate date = DecodeDay(day);
     return FormatText(Tr("{0}, {1} {2} {3}"), {WeekdayName(WeekdayOf(day)), std::to_string(date.day),
-                                             MonthName(date.month), std::to_string(date.year)});
+                                               MonthName(date.month), std::to_string(date.year)});
 }
 
 const char* MonthName(int month)
 {
-    const char* const names[] = {Tr("January"), Tr("February"), Tr("March"),     Tr("April"),
-                                 Tr("May"),     Tr("June"),     Tr("July"),      Tr("August"),
-                                 Tr("September"), Tr("October"), Tr("November"), Tr("December")};
+    const char* const names[] = {Tr("January"),   Tr("February"), Tr("March"),    Tr("April"),
+                                 Tr("May"),       Tr("June"),     Tr("July"),     Tr("August"),
+                                 Tr("September"), Tr("October"),  Tr("November"), Tr("December")};
     return names[month - 1];
 }
 

@@ -339,8 +339,8 @@ TEST_F(CompanionInvoiceRate, ScriptsReadTheSameAnswerInEveryLanguage)
     const ProgramRun late = CompanionAt(Morning, {"--offline", "--for", "2026-12-16"}, "ro_RO.UTF-8");
     EXPECT_EQ(late.exitCode, 1);
     EXPECT_EQ(late.err,
-              "pelivar-rates: cursul pentru 2026-12-16 nu este încă cunoscut: cursul BNR din 2026-12-15 "
-              "se publică pe 2026-12-15 după ora 13:00\n");
+              "pelivar-rates: cursul pentru 16.12.2026 nu este încă cunoscut: cursul BNR din 15.12.2026 "
+              "se publică pe 15.12.2026 după ora 13:00\n");
 }
 
 TEST_F(CompanionInvoiceRate, DatesItCannotTake)

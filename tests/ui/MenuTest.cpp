@@ -83,8 +83,8 @@ TEST_F(MenuTest, RowsInRomanian)
     WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
     const std::vector<std::string> expected = {"Cursuri de referin\xc8\x9b\xc4\x83 (RON):",
-                                               "   1 EUR= 4.9771",
-                                               "Data: 2026-12-14",
+                                               "   1 EUR= 4,9771",
+                                               "Data: 14.12.2026",
                                                "-",
                                                "&Actualizare",
                                                "&Istoric",
