@@ -562,7 +562,7 @@ TEST(ChartLayoutTest, FiguresNotesAndAxesInTheUsersLanguage)
          {"0,012500", "ultimul curs BNR 11.12.2026",
           "pentru 1 HUF: multiplicatorul s-a schimbat de la 100 la 1 pe 11.12.2026"},
          "Doar cursul BNR din 15.10.2026 este stocat pentru aceast\xc4\x83 perioad\xc4\x83",
-         "noi 2026"},
+         "nov 2026"},
     };
     const ScopeExit english([] { UseLanguage(Language::English); });
     for (const Case& c : cases) {
