@@ -303,6 +303,27 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
     EXPECT_TRUE(seen);
 }
 
+// In Romanian the time is written in 24 hours whatever the system's own form (the tests run
+// under LC_TIME=en_US, whose form has AM and PM).
+TEST_F(QtOptionsDialogTest, InRomanianTheTimePickerShows24Hours)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    OptionsDialog dialog(Kit());
+    dialog.currencies = "EUR";
+    dialog.SetTime(13.0 / 24 + 30.0 / (24 * 60));
+    bool seen = false;
+    WithUser(QString::fromUtf8("Op\xc8\x9biuni"), [&](QtFormWindow& form) {
+        seen = true;
+        auto* picker = form.findChild<QTimeEdit*>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->displayFormat().toStdString(), "HH:mm:ss");
+        EXPECT_EQ(picker->findChild<QLineEdit*>()->text().toStdString(), "13:30:00");
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(seen);
+}
+
 // The edit box has the focus as the dialog comes up; Enter there is OK, Esc is Cancel, and the
 // about box closes on either.
 TEST_F(QtOptionsDialogTest, EnterIsOkAndEscIsCancel)
