@@ -303,8 +303,8 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
     EXPECT_TRUE(seen);
 }
 
-// In Romanian the time is written in 24 hours whatever the system's own form (the tests run
-// under LC_TIME=en_US, whose form has AM and PM).
+// In Romanian the time is written in 24 hours whatever the system's own form (qt_tests.languages
+// runs it under LC_TIME=en_US, whose form has AM and PM).
 TEST_F(QtOptionsDialogTest, InRomanianTheTimePickerShows24Hours)
 {
     UseLanguage(Language::Romanian);
