@@ -471,21 +471,31 @@ ENGLISH_MENU = ["Exchange rates (RON):", "   1 EUR= 4.9771", "   1 USD= 4.6011",
 
 def host_xfce_languages(args, home):
     """The menu's rows in the user's language, read over D-Bus as the host reads them: Romanian
-    under ro_RO.UTF-8 (the commands exactly as the catalogue writes them, the rates with their
-    currencies), and today's English, byte for byte, under LC_ALL=C and en_US.UTF-8."""
+    under ro_RO.UTF-8, LANGUAGE=ro or the settings file's language=ro (the commands exactly as the
+    catalogue writes them, the rates with their currencies), and today's English, byte for byte,
+    under LC_ALL=C, en_US.UTF-8 and language=en."""
     folder = prepare_home(home)  # a stored document from the future: nothing is due
+    settings = os.path.join(folder, "exval.ini")
     romanian = Translations(tray_e2e.CATALOGUE)
-    runs = [("ro_RO.UTF-8", {"LANG": "ro_RO.UTF-8"}), ("LC_ALL=C", {"LC_ALL": "C"}),
-            ("en_US.UTF-8", {"LANG": "en_US.UTF-8"})]
+    # What the user sets, the language key in exval.ini (None: none), Romanian or not.
+    runs = [("ro_RO.UTF-8", {"LANG": "ro_RO.UTF-8"}, None, True),
+            ("LC_ALL=C", {"LC_ALL": "C"}, None, False),
+            ("en_US.UTF-8", {"LANG": "en_US.UTF-8"}, None, False),
+            ("LANGUAGE=ro:en under en_US.UTF-8", {"LANG": "en_US.UTF-8", "LANGUAGE": "ro:en"}, None, True),
+            ("language=ro under C.UTF-8", {}, "ro", True),
+            ("language=en under ro_RO.UTF-8", {"LANG": "ro_RO.UTF-8"}, "en", False)]
     os.makedirs(args.artefacts, exist_ok=True)
     with tray_e2e.RatesServer(args.rates_url) as server, XfcePanel(home) as session:
-        for name, language in runs:
-            program = session.start([args.program], dict(session.env(), **language))
+        shot_taken = False
+        for name, variables, key, in_romanian in runs:
+            with open(settings, "w") as f:
+                f.write(tray_e2e.SETTINGS + ("language=%s\n" % key if key else ""))
+            program = session.start([args.program], dict(session.env(), **variables))
             item = "org.kde.StatusNotifierItem-%d-1" % program.pid
             wait_for("the item under %s" % name, lambda: bus_owner_pid(session.x, item) == program.pid)
             rows = wait_for("the menu's rows under %s" % name, lambda: menu_rows(session, item))
             step("rows under %s: %r" % (name, rows))
-            if name.startswith("ro"):
+            if in_romanian:
                 check(rows[-len(COMMANDS):] == [dbusmenu_label(romanian[c]) for c in COMMANDS],
                       "the commands under %s: %r" % (name, rows))
                 rates = rows[:-len(COMMANDS)]
@@ -493,6 +503,9 @@ def host_xfce_languages(args, home):
                     check(any(currency in row and re.search(r"[0-9]", row) for row in rates),
                           "no row with the rate of %s under %s: %r" % (currency, name, rows))
                 check(not any("HUF" in row for row in rates), "a currency not chosen under %s: %r" % (name, rows))
+            else:
+                check(rows == ENGLISH_MENU, "the menu under %s: %r, not %r" % (name, rows, ENGLISH_MENU))
+            if in_romanian and not shot_taken:
                 # What a person sees: the host's menu, opened with a right click.
                 left, top, width, height = wait_for("the icon under %s" % name,
                                                     lambda: find_icon(session, args.artefacts))
@@ -507,8 +520,7 @@ def host_xfce_languages(args, home):
                 shutil.copy(shot, os.path.join(args.artefacts, "menu-xfce4-panel-ro.png"))
                 session.point_and_click(PARKED // 2, PARKED // 2, 1)
                 wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
-            else:
-                check(rows == ENGLISH_MENU, "the menu under %s: %r, not %r" % (name, rows, ENGLISH_MENU))
+                shot_taken = True
             program.terminate()
             program.wait(timeout=tray_e2e.WAIT)
         check(server.requests() == 0, "the program fetched: %d requests" % server.requests())
