@@ -3,10 +3,13 @@
 # dated far ahead): start to icon in the tray, left click to pop-up mapped, the hold and the
 # slide's tick interval, resident memory, and wake-ups while idle with the pop-up hidden. Then
 # left click to pop-up mapped with a fetch due at every click, the loopback bank answering
-# nothing for 2 s.
+# nothing for 2 s. Last, start to icon and the first click to pop-up under each language of
+# PELIVAR_BENCH_LANGUAGES (default "C.UTF-8 ro_RO.UTF-8": values of LANG; "C.UTF-8:ro" is LANG
+# with the settings file's language key), the runs taken in turn so that the machine's load
+# falls on each alike.
 #
 #   bench/run-gui.sh [path/to/pelivar]     (default: builds build/bench-gui in Release)
-#   PELIVAR_BENCH_RUNS=5 PELIVAR_BENCH_IDLE_SECONDS=60 bench/run-gui.sh
+#   PELIVAR_BENCH_RUNS=5 PELIVAR_BENCH_IDLE_SECONDS=60 PELIVAR_BENCH_LANGUAGES="C.UTF-8 ro_RO.UTF-8" bench/run-gui.sh
 #
 # Window events are timed by reading `xev` on the root window as they arrive, so the
 # figures include a process start of xdotool (printed too) and a pipe hop, about a millisecond.
@@ -31,6 +34,7 @@ import tray_e2e as e2e
 program = os.path.abspath(sys.argv[1])
 runs = int(os.environ.get("PELIVAR_BENCH_RUNS", "5"))
 idle_seconds = int(os.environ.get("PELIVAR_BENCH_IDLE_SECONDS", "60"))
+languages = os.environ.get("PELIVAR_BENCH_LANGUAGES", "C.UTF-8 ro_RO.UTF-8").split()
 e2e.step = lambda text: None  # keep the output to the figures
 
 
@@ -193,6 +197,39 @@ try:
               % (ms(click_to_map[0]), summary(click_to_map[1:])))
         process.terminate()
         process.wait()
+finally:
+    shutil.rmtree(home, ignore_errors=True)
+
+# Each language: a start to the icon and the first left click to the pop-up mapped (the pop-up
+# made then, with its texts), the languages in turn within each run.
+home = tempfile.mkdtemp(prefix="pelivar-bench-")
+try:
+    folder = e2e.prepare_home(home)
+    with e2e.Desktop(home) as desktop:
+        desktop.start_tray()
+        events = RootEvents(desktop)
+        startup = {language: [] for language in languages}
+        first_click = {language: [] for language in languages}
+        for _ in range(runs):
+            for language in languages:
+                lang, _, key = language.partition(":")
+                with open(os.path.join(folder, "exval.ini"), "w") as f:
+                    f.write(e2e.SETTINGS + ("language=%s\n" % key if key else ""))
+                t = time.monotonic()
+                process = desktop.start([program], dict(desktop.env(), LANG=lang))
+                window, info = e2e.wait_for("icon", lambda: desktop.docked_icon(process.pid), interval=0.001)
+                startup[language].append(time.monotonic() - t)
+                desktop.move_pointer(info["left"] + info["width"] // 2, info["top"] + info["height"] // 2)
+                time.sleep(1)  # let start-up settle before the click
+                t = time.monotonic()
+                desktop.click(1)
+                e2e.wait_for("map", lambda: events.since(t, "MapNotify"), interval=0.001)
+                first_click[language].append(events.since(t, "MapNotify")[0][0] - t)
+                process.terminate()
+                process.wait()
+        for language in languages:
+            print("LANG=%s: start to icon in the tray (polled): %s" % (language, summary(startup[language])))
+            print("LANG=%s: first left click to pop-up mapped: %s" % (language, summary(first_click[language])))
 finally:
     shutil.rmtree(home, ignore_errors=True)
 PYTHON

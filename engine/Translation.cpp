@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "engine/TranslationTable.h"
 
@@ -21,6 +22,16 @@ bool IsCLocale(std::string_view name)
 {
     // "C.UTF-8" is the C locale with another character set: it asks for no language either.
     return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+}
+
+// The catalogue's Romanian of a key, nullptr when it has none.
+const char* RomanianText(const char* key)
+{
+    const TranslationEntry* end = RomanianTexts + RomanianTextCount;
+    const TranslationEntry* found = std::lower_bound(
+        RomanianTexts, end, key,
+        [](const TranslationEntry& entry, const char* text) { return std::strcmp(entry.english, text) < 0; });
+    return found != end && std::strcmp(found->english, key) == 0 ? found->translation : nullptr;
 }
 
 }  // namespace
@@ -79,11 +90,16 @@ const char* Tr(const char* english)
 {
     if (CurrentLanguage() != Language::Romanian)
         return english;
-    const TranslationEntry* end = RomanianTexts + RomanianTextCount;
-    const TranslationEntry* found = std::lower_bound(
-        RomanianTexts, end, english,
-        [](const TranslationEntry& entry, const char* text) { return std::strcmp(entry.english, text) < 0; });
-    return found != end && std::strcmp(found->english, english) == 0 ? found->translation : english;
+    const char* found = RomanianText(english);
+    return found != nullptr ? found : english;
+}
+
+const char* TrInContext(const char* context, const char* english)
+{
+    if (CurrentLanguage() != Language::Romanian)
+        return nullptr;
+    // gettext's key of a text with a context: the context, EOT, the text.
+    return RomanianText((std::string(context) + '\x04' + english).c_str());
 }
 
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments)

@@ -28,6 +28,22 @@ Language CurrentLanguage();
 // when the language is English or the catalogue has none. The texts live as long as the program.
 const char* Tr(const char* english);
 
+// A text looked up in a context of its own, as a toolkit names its texts ("QLineEdit", "&Undo"):
+// the catalogue keeps it under that msgctxt, apart from the program's texts. InContext marks one
+// for scripts/catalogue.py.
+struct ContextText {
+    const char* context;
+    const char* english;
+};
+constexpr ContextText InContext(const char* context, const char* english)
+{
+    return {context, english};
+}
+
+// The catalogue's translation of english in context in the current language; nullptr when the
+// language is English or the catalogue has none, so that the toolkit keeps its own.
+const char* TrInContext(const char* context, const char* english);
+
 // pattern with each "{N}" replaced by the Nth argument, so that a translation may put them in
 // another order; any other brace stays as written.
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/InstanceLock.h"
 #include "engine/Platform.h"
+#include "engine/Translation.h"
 #include "ui/Program.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -15,7 +16,10 @@ int main(int argc, char** argv)
     // The refresh time is written and read in the user's time format.
     std::setlocale(LC_ALL, "");
     pelivar::Platform platform = pelivar::MakePlatform();
-    const std::string programFolder = pelivar::RatesEngine(platform).ProgramFolder();
+    const pelivar::RatesEngine settings(platform);
+    const std::string programFolder = settings.ProgramFolder();
+    // Chosen once, before anything is shown and before the toolkit, whose own texts follow it.
+    pelivar::UseLanguage(settings.ChosenLanguage(pelivar::UserLanguage()));
     // Held until the program ends, past the settings' save at exit.
     const std::unique_ptr<pelivar::InstanceLock> instance = pelivar::ClaimInstanceLock(programFolder);
     std::unique_ptr<pelivar::Toolkit> toolkit = pelivar::MakeToolkit(argc, argv);

@@ -33,6 +33,8 @@ QtToolkit::QtToolkit(int& argc, char** argv)
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(m_icon);
+    if (CurrentLanguage() != Language::English)
+        QCoreApplication::installTranslator(&m_translator);
 }
 
 void QtToolkit::SetTitle(const std::string& title)

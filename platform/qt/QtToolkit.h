@@ -8,13 +8,15 @@
 
 #include "ui/toolkit/Toolkit.h"
 #include "platform/qt/QtLaterStarts.h"
+#include "platform/qt/QtTranslator.h"
 #include "platform/qt/QtWorkerThreads.h"
 
 namespace pelivar {
 
 class QtToolkit : public Toolkit {
 public:
-    // argc must outlive the toolkit (Qt keeps a reference to it).
+    // argc must outlive the toolkit (Qt keeps a reference to it). The language (UseLanguage) is
+    // chosen before: Qt's own texts follow it.
     QtToolkit(int& argc, char** argv);
 
     void SetTitle(const std::string& title) override;
@@ -45,6 +47,8 @@ private:
     void ShowMessageBox(int icon, const std::string& text);
 
     QApplication m_application;
+    // Qt's own texts in the language the program chose before the toolkit was made.
+    QtCatalogueTranslator m_translator;
     QIcon m_icon;
     std::string m_title;
     QtLaterStarts m_laterStarts;

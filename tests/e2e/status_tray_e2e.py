@@ -17,7 +17,7 @@ import sys
 import time
 
 import tray_e2e
-from tray_e2e import Desktop, Failure, check, finish_output, prepare_home, read_settings, step, wait_for
+from tray_e2e import Translations, Desktop, Failure, check, finish_output, prepare_home, read_settings, step, wait_for
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 # How far the pop-up may lie from the click and still count as next to the icon.
@@ -179,6 +179,7 @@ class SwaySession(LinePointer):
         self.session = None
         self.pointer = None
         self.display = None
+        self.lang = "C.UTF-8"  # the Xvfb desktop's, whose environment the session takes
         self.vars = {}
 
     def as_nobody(self, args):
@@ -440,6 +441,91 @@ def run_host(session, args, folder, server):
     program.wait(timeout=tray_e2e.WAIT)
 
 
+def menu_rows(session, item):
+    """The rows of the program's menu as a StatusNotifier host reads them over D-Bus
+    (com.canonical.dbusmenu on the item's /MenuBar): AboutToShow, as a host says before it opens
+    the menu, then the labels of GetLayout's rows in order, each access key written "_"; a
+    separator has no label."""
+    def call(*arguments):
+        result = session.x("dbus-send", "--session", "--print-reply", "--dest=" + item, "/MenuBar",
+                           *arguments)
+        check(result.returncode == 0, "%s: %s" % (arguments[0], result.stderr))
+        return result.stdout
+    call("com.canonical.dbusmenu.AboutToShow", "int32:0")
+    layout = call("com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:label")
+    return re.findall(r'string "label"\s+variant\s+string "([^"\n]*)"', layout)
+
+
+def dbusmenu_label(caption):
+    """A menu caption as dbusmenu writes it: "&" before the access key becomes "_", "_" is doubled."""
+    return re.sub(r"&(.)|_", lambda m: "__" if m.group(0) == "_" else ("&" if m.group(1) == "&" else "_" + m.group(1)),
+                  caption)
+
+
+# The menu as English users have it: the stored fixing's rows as the bank wrote them, then the
+# commands (prepare_home's document and currencies).
+COMMANDS = ["&Refresh", "&History", "&Invoice rate...", "&Options", "&About", "&Exit"]
+ENGLISH_MENU = ["Exchange rates (RON):", "   1 EUR= 4.9771", "   1 USD= 4.6011", "Date: 2099-12-31",
+                "_Refresh", "_History", "_Invoice rate...", "_Options", "_About", "_Exit"]
+
+
+def host_xfce_languages(args, home):
+    """The menu's rows in the user's language, read over D-Bus as the host reads them: Romanian
+    under ro_RO.UTF-8, LANGUAGE=ro or the settings file's language=ro (the commands exactly as the
+    catalogue writes them, the rates with their currencies), and today's English, byte for byte,
+    under LC_ALL=C, en_US.UTF-8 and language=en."""
+    folder = prepare_home(home)  # a stored document from the future: nothing is due
+    settings = os.path.join(folder, "exval.ini")
+    romanian = Translations(tray_e2e.CATALOGUE)
+    # What the user sets, the language key in exval.ini (None: none), Romanian or not.
+    runs = [("ro_RO.UTF-8", {"LANG": "ro_RO.UTF-8"}, None, True),
+            ("LC_ALL=C", {"LC_ALL": "C"}, None, False),
+            ("en_US.UTF-8", {"LANG": "en_US.UTF-8"}, None, False),
+            ("LANGUAGE=ro:en under en_US.UTF-8", {"LANG": "en_US.UTF-8", "LANGUAGE": "ro:en"}, None, True),
+            ("language=ro under C.UTF-8", {}, "ro", True),
+            ("language=en under ro_RO.UTF-8", {"LANG": "ro_RO.UTF-8"}, "en", False)]
+    os.makedirs(args.artefacts, exist_ok=True)
+    with tray_e2e.RatesServer(args.rates_url) as server, XfcePanel(home) as session:
+        shot_taken = False
+        for name, variables, key, in_romanian in runs:
+            with open(settings, "w") as f:
+                f.write(tray_e2e.SETTINGS + ("language=%s\n" % key if key else ""))
+            program = session.start([args.program], dict(session.env(), **variables))
+            item = "org.kde.StatusNotifierItem-%d-1" % program.pid
+            wait_for("the item under %s" % name, lambda: bus_owner_pid(session.x, item) == program.pid)
+            rows = wait_for("the menu's rows under %s" % name, lambda: menu_rows(session, item))
+            step("rows under %s: %r" % (name, rows))
+            if in_romanian:
+                check(rows[-len(COMMANDS):] == [dbusmenu_label(romanian[c]) for c in COMMANDS],
+                      "the commands under %s: %r" % (name, rows))
+                rates = rows[:-len(COMMANDS)]
+                for currency in ("EUR", "USD"):
+                    check(any(currency in row and re.search(r"[0-9]", row) for row in rates),
+                          "no row with the rate of %s under %s: %r" % (currency, name, rows))
+                check(not any("HUF" in row for row in rates), "a currency not chosen under %s: %r" % (name, rows))
+            else:
+                check(rows == ENGLISH_MENU, "the menu under %s: %r, not %r" % (name, rows, ENGLISH_MENU))
+            if in_romanian and not shot_taken:
+                # What a person sees: the host's menu, opened with a right click.
+                left, top, width, height = wait_for("the icon under %s" % name,
+                                                    lambda: find_icon(session, args.artefacts))
+                session.point_and_click(left + width // 2, top + height // 2, 3)
+                session.point(0, 0)
+                shot = os.path.join(args.artefacts, "menu-xfce4-panel-languages.png")
+
+                def menu_shown():
+                    session.screenshot(shot)
+                    return find_menu(session, shot)
+                wait_for("the menu under %s" % name, menu_shown, interval=0.2)
+                shutil.copy(shot, os.path.join(args.artefacts, "menu-xfce4-panel-ro.png"))
+                session.point_and_click(PARKED // 2, PARKED // 2, 1)
+                wait_for("the menu to close", lambda: not menu_shown(), interval=0.2)
+                shot_taken = True
+            program.terminate()
+            program.wait(timeout=tray_e2e.WAIT)
+        check(server.requests() == 0, "the program fetched: %d requests" % server.requests())
+
+
 def prepare_stale_home(home):
     """A stored document from long ago and a refresh time already past: the first click fetches."""
     return prepare_home(home, tray_e2e.RATES_DOCUMENT.replace("2099-12-31", "2001-01-02"),
@@ -464,6 +550,7 @@ SWAY_TOOLS = ("sway", "waybar", "Xwayland", "grim", "dbus-run-session", "dbus-se
               "xwininfo", "convert")
 HOSTS = {
     "xfce4-panel": (host_xfce, XFCE_TOOLS),
+    "xfce4-panel-languages": (host_xfce_languages, XFCE_TOOLS),
     "sway": (host_sway, SWAY_TOOLS),
     # waybar docks no XEmbed icons: a program started before it must still reach it.
     "sway-late-tray": (lambda args, home: host_sway(args, home, late=True), SWAY_TOOLS),

@@ -48,11 +48,22 @@ RATES_DOCUMENT = """<?xml version="1.0" encoding="utf-8"?>
 </DataSet>
 """
 SETTINGS = "[options]\ncurrency=EUR,USD\nrefreshtime=23:59:59\n"
+# The Romanian catalogue the programs carry.
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po", "ro.po")
 LOOPBACK_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "loopback_server.py")
 
 
 class Failure(Exception):
     pass
+
+
+class Translations(dict):
+    """The program's texts (not Qt's) and their translation, read from a .po catalogue."""
+
+    def __init__(self, path):
+        sys.path.insert(0, os.path.join(os.path.dirname(path), "..", "scripts"))
+        import catalogue
+        super().__init__((e["msgid"], e["msgstr"]) for e in catalogue.read_po(path) if e["msgctxt"] is None)
 
 
 def check(condition, message):
@@ -84,9 +95,10 @@ def wait_for(what, probe, timeout=WAIT, interval=0.02):
 class Desktop:
     """A virtual X server with an optional tray host; everything it starts, it ends."""
 
-    def __init__(self, home, screen=SCREEN):
+    def __init__(self, home, screen=SCREEN, lang="C.UTF-8"):
         self.home = home
         self.screen = screen
+        self.lang = lang
         self.processes = []
         self.xvfb = None
         self.display = None
@@ -131,7 +143,7 @@ class Desktop:
             "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
             "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
-            "LANG": "C.UTF-8",
+            "LANG": self.lang,
             "DISPLAY": self.display,
         }
         # No session bus: Qt then uses the XEmbed tray, which trayer hosts.
@@ -493,9 +505,15 @@ def open_menu_item(desktop, program, icon, key, known=()):
     return menu
 
 
-def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refreshtime="23:59:59", known=()):
+def access_key(caption):
+    """The key a menu caption's "&" marks, as typed."""
+    return re.search(r"&([^&])", caption).group(1).lower()
+
+
+def exit_through_menu(desktop, program, icon, folder, currency="EUR,USD", refreshtime="23:59:59", known=(),
+                      key="e"):
     window = icon[0]
-    open_menu_item(desktop, program, icon, "e", known)  # "&Exit"
+    open_menu_item(desktop, program, icon, key, known)  # "&Exit"
     try:
         program.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
@@ -533,20 +551,24 @@ def case_clicks_200_percent(args, home):
     case_clicks(args, home, scale=2)
 
 
-def case_dialogs(args, home):
+def case_dialogs(args, home, lang="C.UTF-8"):
+    """Options and About through the menu's access keys; under ro_RO.UTF-8 with the Romanian
+    captions and keys, the settings written under it read as under C."""
     folder = prepare_home(home)
-    with Desktop(home) as desktop:
+    text = Translations(CATALOGUE).get if lang.startswith("ro") else (lambda english: english)
+    suffix = "" if lang == "C.UTF-8" else "-" + lang.split("_")[0]
+    with Desktop(home, lang=lang) as desktop:
         desktop.start_tray()
         program = desktop.start([args.program], desktop.env())
         icon = wait_docked(desktop, program)
-        menu = open_menu_item(desktop, program, icon, "o")  # "&Options"
+        menu = open_menu_item(desktop, program, icon, access_key(text("&Options")))
         known = {icon[0], menu}
         dialog, info = wait_for("the options dialog", lambda: desktop.new_windows(program.pid, known))[0]
         # The written size is the least; the dialog grows with the texts of this system's font.
         check(info["width"] >= 297 and info["height"] >= 156, "options dialog size: %r" % info)
         os.makedirs(args.artefacts, exist_ok=True)
-        desktop.screenshot(os.path.join(args.artefacts, "options.png"))
-        check(desktop.x("xdotool", "getwindowname", str(dialog)).stdout.strip() == "Options",
+        desktop.screenshot(os.path.join(args.artefacts, "options%s.png" % suffix))
+        check(desktop.x("xdotool", "getwindowname", str(dialog)).stdout.strip() == text("Options"),
               "options dialog caption")
 
         # The dialog blocks nothing else: a left click on the icon still shows the pop-up.
@@ -568,16 +590,17 @@ def case_dialogs(args, home):
         check(settings.get("currency") == "GBP, EUR", "exval.ini after OK: %r" % settings)
         check(settings.get("refreshtime") == "23:59:59", "exval.ini after OK: %r" % settings)
 
-        menu = open_menu_item(desktop, program, icon, "a")  # "&About"
+        menu = open_menu_item(desktop, program, icon, access_key(text("&About")))
         about, info = wait_for("the about box", lambda: [
             (w, i) for w, i in desktop.new_windows(program.pid, {window, menu}) if not i["override"]])[0]
         check(info["width"] >= 219 and info["height"] >= 153, "about box size: %r" % info)
-        check(desktop.x("xdotool", "getwindowname", str(about)).stdout.strip() == "About", "about box caption")
-        desktop.screenshot(os.path.join(args.artefacts, "about.png"))
+        check(desktop.x("xdotool", "getwindowname", str(about)).stdout.strip() == text("About"),
+              "about box caption")
+        desktop.screenshot(os.path.join(args.artefacts, "about%s.png" % suffix))
         desktop.click_at(info, 4, 4)  # activates the box; Enter is its OK
         desktop.key("Return")
         wait_for("the about box to close", lambda: not (desktop.info(about) or {}).get("viewable"))
-        exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR")
+        exit_through_menu(desktop, program, icon, folder, currency="GBP, EUR", key=access_key(text("&Exit")))
 
 
 def program_title(program_path):
@@ -1164,7 +1187,8 @@ def host_main(doc, hosts, tool_option, name, logs):
 
 
 CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-percent": case_clicks_200_percent,
-         "dialogs": case_dialogs, "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
+         "dialogs": case_dialogs, "dialogs-ro": lambda args, home: case_dialogs(args, home, "ro_RO.UTF-8"),
+         "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray,
          "menu-fetch": case_menu_fetch, "no-display": case_no_display, "no-tray": case_no_tray,
          "refresh-error": case_refresh_error, "second-start": case_second_start, "stalled-bank": case_stalled_bank}

@@ -95,6 +95,40 @@ TEST(Translation, RomanianFromTheCatalogue)
     EXPECT_STREQ(DateError("2026-13-01").what(), "'2026-13-01' nu este o dată validă");
 }
 
+TEST(Translation, TextsInAContextApartFromTheProgramsOwn)
+{
+    // English: no answer, so that the toolkit keeps its own text.
+    EXPECT_EQ(TrInContext("QLineEdit", "&Copy"), nullptr);
+
+    const LanguageScope romanian(Language::Romanian);
+    struct Case {
+        const char* context;
+        const char* english;
+        const char* expected;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"QLineEdit", "&Copy", "&Copiază"},
+        {"QAbstractSpinBox", "&Select All", "&Selectează tot"},
+        {"QLineEdit", "Select All", "Selectează tot"},
+        {"QGnomeTheme", "&OK", "&OK"},
+        // The same text in another context is another entry.
+        {"QTextControl", "&Copy", nullptr},
+        {"QLineEdit", "&Step up", nullptr},
+        // A program's text is not a context's, and a context's text is not the program's.
+        {"", "&Refresh", nullptr},
+        {"QLineEdit", "&Refresh", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* found = TrInContext(c.context, c.english);
+        if (c.expected == nullptr)
+            EXPECT_EQ(found, nullptr) << c.context << " " << c.english;
+        else
+            EXPECT_STREQ(found, c.expected) << c.context << " " << c.english;
+    }
+    EXPECT_STREQ(Tr("&Copy"), "&Copy");
+    EXPECT_STREQ(Tr("&Refresh"), "&Actualizare");
+}
+
 TEST(Translation, FailureReasonsInEachLanguage)
 {
     FetchResult timeout;
