@@ -584,8 +584,9 @@ TEST(ChartLayoutTest, FiguresNotesAndAxesInTheUsersLanguage)
             for (const TextItem& text : chart.texts) {
                 const bool number =
                     !text.text.empty() && text.text.find_first_not_of("0123456789.,+-") == std::string::npos;
-                if (number)
+                if (number) {
                     EXPECT_EQ(text.text.find(other), std::string::npos) << text.text;
+                }
             }
         }
     }
