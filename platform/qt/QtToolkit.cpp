@@ -35,6 +35,16 @@ QtToolkit::QtToolkit(int& argc, char** argv)
     QApplication::setWindowIcon(m_icon);
     if (CurrentLanguage() != Language::English)
         QCoreApplication::installTranslator(&m_translator);
+    // The calendar pop-up names its months and weekdays by Qt's default locale, which is the
+    // system's: a Romanian program under another locale (the language key, LANGUAGE) would show
+    // them in English.
+    if (CurrentLanguage() == Language::Romanian && QLocale().language() != QLocale::Romanian)
+        QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+}
+
+QtToolkit::~QtToolkit()
+{
+    QLocale::setDefault(m_previousLocale);
 }
 
 void QtToolkit::SetTitle(const std::string& title)

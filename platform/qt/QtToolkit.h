@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 #include <memory>
 
@@ -18,6 +19,7 @@ public:
     // argc must outlive the toolkit (Qt keeps a reference to it). The language (UseLanguage) is
     // chosen before: Qt's own texts follow it.
     QtToolkit(int& argc, char** argv);
+    ~QtToolkit() override;
 
     void SetTitle(const std::string& title) override;
     std::string Title() const override;
@@ -49,6 +51,8 @@ private:
     QApplication m_application;
     // Qt's own texts in the language the program chose before the toolkit was made.
     QtCatalogueTranslator m_translator;
+    // Qt's default locale before the toolkit chose one for its calendars, given back at the end.
+    QLocale m_previousLocale;
     QIcon m_icon;
     std::string m_title;
     QtLaterStarts m_laterStarts;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -89,6 +90,7 @@ struct LanguageCase {
     std::vector<std::string> amountRows;
     std::vector<std::string> dateRows;
     std::string ok;
+    std::string january;
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* out)
@@ -138,6 +140,8 @@ TEST_P(QtOwnTextsTest, ContextMenusAndTheMessageBoxInTheProgramsLanguage)
 
     QMessageBox box(QMessageBox::NoIcon, "Pelivar", "text", QMessageBox::Ok);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text().toStdString(), c.ok);
+    // The calendar's months in the program's language, whatever the locale the test runs under.
+    EXPECT_EQ(date->calendarWidget()->locale().standaloneMonthName(1).toStdString(), c.january);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,13 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"},
                                    {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "&Select All", "&Step up",
                                     "Step &down"},
-                                   "OK"},
+                                   "OK",
+                                   "January"},
                       LanguageCase{Language::Romanian,
                                    "ro",
                                    {"&Anulează", "&Refă", "&Taie", "&Copiază", "&Lipește", "Șterge", "Selectează tot"},
                                    {"&Anulează", "&Refă", "&Taie", "&Copiază", "&Lipește", "Șterge", "&Selectează tot",
                                     "Pas în s&us", "Pas în &jos"},
-                                   "OK"}),
+                                   "OK",
+                                   "ianuarie"}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 
 // Every text of Qt's the catalogue carries is answered in Romanian, and none in English, where
