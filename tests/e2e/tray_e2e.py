@@ -950,6 +950,98 @@ def case_history(args, home):
         exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known={window})
 
 
+def case_tour_ro(args, home, scale=1):
+    """Every window of the tray program under ro_RO.UTF-8, kept as screenshots to be looked at:
+    the pop-up, the menu, History, Invoice rate, Options, About and the window without a tray,
+    each titled in Romanian."""
+    lang = "ro_RO.UTF-8"
+    text = Translations(CATALOGUE).get
+    folder = prepare_home(home, settings=SETTINGS.replace("EUR,USD", "EUR,USD,HUF"))
+    today = datetime.date.today()
+    os.makedirs(os.path.join(folder, "history"))
+    for year in range((today - datetime.timedelta(days=365 + 31)).year, today.year + 2):
+        with open(os.path.join(folder, "history", "nbrfxrates%d.xml" % year), "w") as f:
+            f.write(yearly_document(year, today))
+    shots = os.path.join(args.artefacts, "ro-%d00-percent" % scale)
+    os.makedirs(shots, exist_ok=True)
+    screen = "%dx%dx24" % (1024 * scale, 768 * scale)
+    title = program_title(args.program)
+
+    def crop(shot, info, name):
+        desktop.x("convert", shot, "-crop", "%dx%d+%d+%d" % (info["width"], info["height"], info["left"],
+                  info["top"]), "+repage", os.path.join(shots, name))
+
+    def window_titled(program, known, caption):
+        found = [(w, i) for w, i in desktop.new_windows(program.pid, known) if not i["override"]]
+        for w, i in found:
+            check(desktop.x("xdotool", "getwindowname", str(w)).stdout.strip() == caption,
+                  "a window titled %r, not %r" % (desktop.x("xdotool", "getwindowname", str(w)).stdout.strip(),
+                                                   caption))
+        return found
+
+    with Desktop(home, screen=screen, lang=lang) as desktop:
+        desktop.start_tray()
+        env = dict(desktop.env(), QT_SCALE_FACTOR=str(scale))
+        program = desktop.start([args.program], env)
+        icon = wait_docked(desktop, program)
+        window, icon_info = icon
+        desktop.move_pointer(icon_info["left"] + icon_info["width"] // 2, icon_info["top"] + icon_info["height"] // 2)
+        desktop.click(1)
+        popup, info = wait_for("the pop-up", lambda: desktop.new_windows(program.pid, {window}))[0]
+        shot = os.path.join(shots, "screen.png")
+        desktop.screenshot(shot)
+        crop(shot, info, "popup.png")
+        wait_for("the pop-up to go", lambda: not (desktop.info(popup) or {}).get("viewable"), timeout=WAIT)
+
+        menu = open_menu(desktop, program, icon, {popup})
+        menu_info = wait_for("the menu shown", lambda: (desktop.info(menu) or {}).get("viewable") and desktop.info(menu))
+        desktop.screenshot(shot)
+        crop(shot, menu_info, "menu.png")
+        desktop.key(access_key(text("&History")))
+        known = {window, popup, menu}
+        history, info = wait_for("the history window", lambda: window_titled(program, known, title + text(" - History")))[0]
+        time.sleep(1.0)
+        desktop.screenshot(shot)
+        crop(shot, info, "history.png")
+        known.add(history)
+
+        menu = open_menu_item(desktop, program, icon, access_key(text("&Invoice rate...")), known)
+        known.add(menu)
+        invoice, info = wait_for("the invoice rate window",
+                                 lambda: window_titled(program, known, title + text(" - Invoice rate")))[0]
+        time.sleep(0.5)
+        desktop.screenshot(shot)
+        crop(shot, info, "invoice-rate.png")
+        known.add(invoice)
+
+        for caption, name, close in (("&Options", "options.png", "Escape"), ("&About", "about.png", "Return")):
+            menu = open_menu_item(desktop, program, icon, access_key(text(caption)), known)
+            known.add(menu)
+            dialog, info = wait_for(name, lambda: window_titled(program, known, text(caption.replace("&", ""))))[0]
+            time.sleep(0.3)
+            desktop.screenshot(shot)
+            crop(shot, info, name)
+            desktop.click_at(info, 4, 4)
+            desktop.key(close)
+            wait_for("%s to close" % name, lambda: not (desktop.info(dialog) or {}).get("viewable"))
+        exit_through_menu(desktop, program, icon, folder, currency="EUR,USD,HUF", known=known,
+                          key=access_key(text("&Exit")))
+
+    # Without a tray: the window that shows the rates instead.
+    with Desktop(home, screen=screen, lang=lang) as desktop:
+        bus, bus_pid = start_session_bus(desktop)
+        env = dict(desktop.env(), DBUS_SESSION_BUS_ADDRESS=bus, QT_SCALE_FACTOR=str(scale))
+        program = desktop.start([args.program], env)
+        window, info = wait_for("the window with the rates", lambda: find_no_tray_window(desktop, program))
+        time.sleep(0.3)
+        shot = os.path.join(shots, "screen.png")
+        desktop.screenshot(shot)
+        crop(shot, info, "no-tray.png")
+        os.kill(bus_pid, signal.SIGTERM)
+        wait_for("the program's end with its bus", lambda: program.poll() is not None)
+        os.remove(shot)
+
+
 MANY_CURRENCIES = ("EUR", "USD", "GBP", "CHF", "HUF", "PLN", "CZK", "SEK", "XAU", "JPY")
 
 
@@ -1191,7 +1283,8 @@ CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-perce
          "error-report": case_error_report, "exit-error": case_exit_error, "fetch": case_fetch,
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray,
          "menu-fetch": case_menu_fetch, "no-display": case_no_display, "no-tray": case_no_tray,
-         "refresh-error": case_refresh_error, "second-start": case_second_start, "stalled-bank": case_stalled_bank}
+         "refresh-error": case_refresh_error, "second-start": case_second_start, "stalled-bank": case_stalled_bank,
+         "tour-ro": case_tour_ro, "tour-ro-200-percent": lambda args, home: case_tour_ro(args, home, scale=2)}
 
 
 def main():
