@@ -663,6 +663,44 @@ class BareGnomeShell(GnomeShell):
     appindicator = False
 
 
+def desktop_gnome_ro(args, home):
+    """GNOME with the extension and the program under ro_RO.UTF-8: the item's menu as the shell
+    shows it, rates and commands in Romanian, and the pop-up, kept as screenshots."""
+    text = tray_e2e.Translations(tray_e2e.CATALOGUE).get
+    folder = tray_e2e.prepare_home(home)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with GnomeShell(home) as session:
+        session.vars["LANG"] = "ro_RO.UTF-8"
+        program = session.start_program(args.program)
+        left, top, width, height = gnome_icon(session, program, args.artefacts, "gnome-tray-ro.png")
+        click = (left + width // 2, top + height // 2)
+        session.click(*click)
+        menu = wait_for("the menu", lambda: gnome_menu(session), interval=0.2)
+        session.screenshot(os.path.join(args.artefacts, "menu-gnome-ro.png"))
+        rows = [row["text"] if not row["separator"] else "-" for row in menu["rows"]]
+        step("menu rows: %r" % rows)
+        commands = [text(c).replace("&", "") for c in
+                    ("&Refresh", "&History", "&Invoice rate...", "&Options", "&About", "&Exit")]
+        expected = [text("Exchange rates (RON):"), "   1 EUR= 4,9771", "   1 USD= 4,6011", "Data: 31.12.2099"]
+        check([r.rstrip() for r in rows[:4]] == [r.rstrip() for r in expected] and rows[-7:] == ["-"] + commands,
+              "menu rows: %r" % rows)
+        session.click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        wait_for("the menu to close", lambda: gnome_menu(session, open_state=False), interval=0.2)
+
+        session.click(click[0], click[1], count=2)
+        popup, info = wait_for("the pop-up", lambda: session.new_windows(program.pid, set()))[0]
+        shot = os.path.join(args.artefacts, "popup-gnome-ro.png")
+
+        def drawn():
+            session.screenshot(shot)
+            try:
+                return tray_e2e.check_maroon(session, shot, info)
+            except Failure:
+                return None
+        wait_for("the pop-up drawn on the screen", drawn, interval=0.1)
+        check(read_settings(folder).get("currency") == "EUR,USD", "exval.ini changed")
+
+
 def desktop_gnome_no_extension(args, home):
     """GNOME without the AppIndicator extension, as Debian installs it: no tray at all. The
     rates show in a window titled "Pelivar" within 5 s, naming the extension; closed, it comes
@@ -700,6 +738,7 @@ PLASMA_TOOLS = ("kwin_wayland", "kded5", "plasmashell", "dbus-daemon", "dbus-sen
 DESKTOPS = {
     "gnome": (desktop_gnome, GNOME_TOOLS),
     "gnome-no-extension": (desktop_gnome_no_extension, GNOME_TOOLS),
+    "gnome-ro": (desktop_gnome_ro, GNOME_TOOLS),
     "plasma": (desktop_plasma, PLASMA_TOOLS),
 }
 
