@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
+#include "platform/win32/Win32Text.h"
 #include "ui/AboutBox.h"
 #include "ui/AboutTexts.h"
 #include "ui/ModalResult.h"
@@ -61,11 +64,12 @@ void WithUser(std::function<void(HWND)> user, Show show)
     g_user = nullptr;
 }
 
+// A window's text in UTF-8, as the forms wrote it: Romanian letters are no code page's.
 std::string WindowText(HWND window)
 {
-    char buffer[256] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return NarrowText(buffer);
 }
 
 std::string ClassOf(HWND window)
@@ -126,7 +130,8 @@ void ExpectLabel(HWND dialog, HWND label, const Rect& written, const std::string
     HDC dc = GetDC(label);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
     SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const std::wstring wide = WidenText(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
     EXPECT_GE(actual.width, extent.cx) << text << ": cut";
@@ -320,15 +325,18 @@ TEST_F(Win32Dialogs, LinkClickLeavesTheWindowOpen)
 // The extent of a text in the font a control draws with.
 SIZE TextExtent(HWND control, const std::string& text)
 {
-    HDC dc = GetDC(control);
+    // On the screen's context, as the forms measure: Wine gives a letter its font lacks (ț in
+    // its Tahoma) another width on a window's own context than the one it draws with.
+    HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
     SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const std::wstring wide = WidenText(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     extent.cy = std::max(extent.cy, metrics.tmHeight);
     SelectObject(dc, previous);
-    ReleaseDC(control, dc);
+    ReleaseDC(nullptr, dc);
     return extent;
 }
 
@@ -365,11 +373,12 @@ bool ShowsWholeText(HWND control, std::string& what)
         return true;
     if (kind == "Edit") {
         // The last character ends inside the box, and the first starts inside it: no scrolling.
-        const LRESULT first = SendMessageA(control, EM_POSFROMCHAR, 0, 0);
-        const LRESULT last = SendMessageA(control, EM_POSFROMCHAR, text.size() - 1, 0);
-        const int margins = HIWORD(SendMessageA(control, EM_GETMARGINS, 0, 0));
+        const std::wstring wide = WidenText(text);
+        const LRESULT first = SendMessageW(control, EM_POSFROMCHAR, 0, 0);
+        const LRESULT last = SendMessageW(control, EM_POSFROMCHAR, wide.size() - 1, 0);
+        const int margins = HIWORD(SendMessageW(control, EM_GETMARGINS, 0, 0));
         return static_cast<short>(LOWORD(first)) >= 0 &&
-               static_cast<short>(LOWORD(last)) + TextExtent(control, text.substr(text.size() - 1)).cx <=
+               static_cast<short>(LOWORD(last)) + TextExtent(control, NarrowText(wide.substr(wide.size() - 1))).cx <=
                    client.right - margins;
     }
     const SIZE extent = TextExtent(control, text);
@@ -527,35 +536,42 @@ private:
     NONCLIENTMETRICSA m_saved{};
 };
 
+// In each language: Romanian's texts are longer, and its letters (ș, ț) must be drawn too.
 TEST_F(Win32Dialogs, DialogsShowTheirWholeTextInTheSystemFont)
 {
-    for (double scale : {1.0, 1.5}) {
-        SCOPED_TRACE(scale);
-        ScopedMessageFont font(scale);
-        const std::string size = scale == 1.0 ? "" : "-1.5x";
-        bool seen = false;
-        OptionsDialog options(*toolkit);
-        options.currencies = "EUR,USD,HUF";
-        options.SetTime(0.5);
-        WithUser(
-            [&](HWND dialog) {
-                seen = true;
-                ExpectReadable(dialog, "options" + size);
-                SendMessageA(Child(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
-            },
-            [&] { options.ShowModal(); });
-        EXPECT_TRUE(seen);
-        seen = false;
-        AboutBox about(*toolkit);
-        WithUser(
-            [&](HWND dialog) {
-                seen = true;
-                // The labels sit on the panel, a sibling drawn under them.
-                ExpectReadable(dialog, "about" + size);
-                SendMessageA(Child(dialog, "Button", "OK"), BM_CLICK, 0, 0);
-            },
-            [&] { about.ShowModal(); });
-        EXPECT_TRUE(seen);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    for (const Language language : {Language::English, Language::Romanian}) {
+        UseLanguage(language);
+        const std::string suffix = language == Language::English ? "" : "-ro";
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(suffix);
+            ScopedMessageFont font(scale);
+            const std::string size = (scale == 1.0 ? "" : "-1.5x") + suffix;
+            bool seen = false;
+            OptionsDialog options(*toolkit);
+            options.currencies = "EUR,USD,HUF";
+            options.SetTime(0.5);
+            WithUser(
+                [&](HWND dialog) {
+                    seen = true;
+                    ExpectReadable(dialog, "options" + size);
+                    SendMessageA(Child(dialog, "Button", Tr("Cancel")), BM_CLICK, 0, 0);
+                },
+                [&] { options.ShowModal(); });
+            EXPECT_TRUE(seen);
+            seen = false;
+            AboutBox about(*toolkit);
+            WithUser(
+                [&](HWND dialog) {
+                    seen = true;
+                    // The labels sit on the panel, a sibling drawn under them.
+                    ExpectReadable(dialog, "about" + size);
+                    SendMessageA(Child(dialog, "Button", Tr("OK")), BM_CLICK, 0, 0);
+                },
+                [&] { about.ShowModal(); });
+            EXPECT_TRUE(seen);
+        }
     }
 }
 
