@@ -44,23 +44,25 @@ std::string Heading(const RateAverage& average, bool translated)
         return translated ? inLanguage : english;
     };
     if (average.month != 0) {
-        const char* format =
-            average.ended ? text("Average of {0}: the mean of the bank's {1} fixings of {2} to {3}\n",
-                                 Tr("Average of {0}: the mean of the bank's {1} fixings of {2} to {3}\n"))
-                          : text("Average of {0} so far (the month has not ended): the mean of the bank's {1} "
-                                 "fixings of {2} to {3}\n",
-                                 Tr("Average of {0} so far (the month has not ended): the mean of the bank's "
-                                    "{1} fixings of {2} to {3}\n"));
+        const char* format = average.ended
+                                 ? text("Average of {0}: the mean of the bank's {1} fixings of {2} to {3}\n",
+                                        Tr("Average of {0}: the mean of the bank's {1} fixings of {2} to {3}\n"))
+                                 : text(
+                                       "Average of {0} so far (the month has not ended): the mean of the bank's {1} "
+                                       "fixings of {2} to {3}\n",
+                                       Tr("Average of {0} so far (the month has not ended): the mean of the bank's "
+                                          "{1} fixings of {2} to {3}\n"));
         return FormatText(format, {MonthText(average.year, average.month), std::to_string(average.fixings),
                                    IsoDayText(average.firstFixing), IsoDayText(average.lastFixing)});
     }
-    const char* format =
-        average.ended ? text("Average of {0}: the mean of the bank's monthly averages of {1} to {2}\n",
-                             Tr("Average of {0}: the mean of the bank's monthly averages of {1} to {2}\n"))
-                      : text("Average of {0} so far (the year has not ended): the mean of the bank's monthly "
-                             "averages of {1} to {2}\n",
-                             Tr("Average of {0} so far (the year has not ended): the mean of the bank's "
-                                "monthly averages of {1} to {2}\n"));
+    const char* format = average.ended
+                             ? text("Average of {0}: the mean of the bank's monthly averages of {1} to {2}\n",
+                                    Tr("Average of {0}: the mean of the bank's monthly averages of {1} to {2}\n"))
+                             : text(
+                                   "Average of {0} so far (the year has not ended): the mean of the bank's monthly "
+                                   "averages of {1} to {2}\n",
+                                   Tr("Average of {0} so far (the year has not ended): the mean of the bank's "
+                                      "monthly averages of {1} to {2}\n"));
     return FormatText(format, {std::to_string(average.year), MonthText(average.year, average.firstMonth),
                                MonthText(average.year, average.lastMonth)});
 }
@@ -125,16 +127,16 @@ CommandOutput AverageCommand(Platform& platform, const RatesEngine& engine, cons
         return output;
     case RateAverage::Answer::NoStoredFixing:
         output.status = 1;
-        output.err += Failure(FormatText(Tr("no average of {0}: no fixing of it is stored{1}"),
-                                         {period, days.last < FirstYearlyDocumentDay()
-                                                      ? FirstYearlyDocumentNote(days.last)
-                                                      : std::string(fetchThem)}));
+        output.err +=
+            Failure(FormatText(Tr("no average of {0}: no fixing of it is stored{1}"),
+                               {period, days.last < FirstYearlyDocumentDay() ? FirstYearlyDocumentNote(days.last)
+                                                                             : std::string(fetchThem)}));
         return output;
     case RateAverage::Answer::Missing:
         output.status = 1;
         for (const DaySpan& missing : average.missing)
-            output.err += Failure(FormatText(Tr("no average of {0}: {1}{2}"),
-                                             {period, MissingFixingsText(missing), fetchThem}));
+            output.err +=
+                Failure(FormatText(Tr("no average of {0}: {1}{2}"), {period, MissingFixingsText(missing), fetchThem}));
         return output;
     }
     for (const std::string& currency : average.changed)

@@ -68,8 +68,8 @@ std::string LanguageAmountText(const ExactDecimal& amount)
     return text;
 }
 
-std::optional<std::string> ConversionSentence(const ExactDecimal& amount, const std::string& currency,
-                                              int multiplier, const std::string& published, long fixingDay)
+std::optional<std::string> ConversionSentence(const ExactDecimal& amount, const std::string& currency, int multiplier,
+                                              const std::string& published, long fixingDay)
 {
     const std::optional<ExactDecimal> rate = ParsePublishedValue(published);
     if (!rate)

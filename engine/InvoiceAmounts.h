@@ -36,7 +36,7 @@ std::string LanguageAmountText(const ExactDecimal& amount);
 // "1,000.00 EUR = 5,096.00 lei, at the NBR rate of 5.0960 lei/EUR of 2026-04-09" in English:
 // amount (to the ban) of currency at the published rate per multiplier units of the bank's
 // fixing of fixingDay. nullopt when the rate is no published value or the numbers are too big.
-std::optional<std::string> ConversionSentence(const ExactDecimal& amount, const std::string& currency,
-                                              int multiplier, const std::string& published, long fixingDay);
+std::optional<std::string> ConversionSentence(const ExactDecimal& amount, const std::string& currency, int multiplier,
+                                              const std::string& published, long fixingDay);
 
 }  // namespace pelivar

@@ -68,14 +68,14 @@ std::string LongDayText(DayNumber day)
 {
     const CalendarDate date = DecodeDay(day);
     return FormatText(Tr("{0}, {1} {2} {3}"), {WeekdayName(WeekdayOf(day)), std::to_string(date.day),
-                                             MonthName(date.month), std::to_string(date.year)});
+                                               MonthName(date.month), std::to_string(date.year)});
 }
 
 const char* MonthName(int month)
 {
-    const char* const names[] = {Tr("January"), Tr("February"), Tr("March"),     Tr("April"),
-                                 Tr("May"),     Tr("June"),     Tr("July"),      Tr("August"),
-                                 Tr("September"), Tr("October"), Tr("November"), Tr("December")};
+    const char* const names[] = {Tr("January"),   Tr("February"), Tr("March"),    Tr("April"),
+                                 Tr("May"),       Tr("June"),     Tr("July"),     Tr("August"),
+                                 Tr("September"), Tr("October"),  Tr("November"), Tr("December")};
     return names[month - 1];
 }
 

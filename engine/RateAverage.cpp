@@ -97,8 +97,7 @@ RateAverage AverageOfMonth(int year, int month, const RatesHistory& history, lon
             continue;
         }
         if (const std::optional<ExactDecimal> mean = RoundedMean(found.values, AverageDecimals))
-            average.rates.push_back(
-                {column.currency, found.multiplier, *mean, static_cast<int>(found.values.size())});
+            average.rates.push_back({column.currency, found.multiplier, *mean, static_cast<int>(found.values.size())});
     }
     return average;
 }

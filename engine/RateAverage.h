@@ -31,12 +31,12 @@ struct RateAverage {
     };
     Answer answer = Answer::NoStoredFixing;
     int year = 0;
-    int month = 0;             // 1 to 12; 0 for a year's average
-    bool ended = true;         // false: the period so far
-    long firstFixing = 0;      // the oldest and newest fixing averaged (whole days)
+    int month = 0;         // 1 to 12; 0 for a year's average
+    bool ended = true;     // false: the period so far
+    long firstFixing = 0;  // the oldest and newest fixing averaged (whole days)
     long lastFixing = 0;
-    int fixings = 0;           // the fixing days averaged
-    int firstMonth = 0;        // a year's: the months averaged, firstMonth to lastMonth
+    int fixings = 0;     // the fixing days averaged
+    int firstMonth = 0;  // a year's: the months averaged, firstMonth to lastMonth
     int lastMonth = 0;
     std::vector<AverageRate> rates;    // in the order of history's columns
     std::vector<DaySpan> missing;      // Missing: the runs of fixings not stored

@@ -56,7 +56,8 @@ std::string ReadByPython(const test::TempFolder& folder, const std::string& file
         "import csv,sys\n"
         "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),delimiter=sys.argv[2]))\n"
         "print(len(rows),len(rows[0]),'|'.join(rows[0]))\n"
-        "for r in rows[1:]: print(r[0],' '.join(repr(float(v.replace(sys.argv[3],'.'))) if v else '-' for v in r[1:]))\n";
+        "for r in rows[1:]: print(r[0],' '.join(repr(float(v.replace(sys.argv[3],'.'))) if v else '-' for v in "
+        "r[1:]))\n";
     test::WriteBytes(folder / "read.py", script);
     const std::string command = "python3 '" + folder / "read.py" + "' '" + file + "' '" + std::string(1, delimiter) +
                                 "' '" + std::string(1, decimalMark) + "'";
@@ -73,9 +74,10 @@ std::string ReadByPython(const test::TempFolder& folder, const std::string& file
 TEST(HistoryTable, PythonsCsvModuleReadsEachDialect)
 {
     test::TempFolder folder;
-    const std::string expected = "3 5 date|EUR|100 HUF|HUF|X;\"Y\n"
-                                 "2026-04-09 5.096 1.342 - -\n"
-                                 "2026-04-08 5.0955 - 0.0134 2.0\n";
+    const std::string expected =
+        "3 5 date|EUR|100 HUF|HUF|X;\"Y\n"
+        "2026-04-09 5.096 1.342 - -\n"
+        "2026-04-08 5.0955 - 0.0134 2.0\n";
     for (const CsvDialect dialect : {CsvDialect{',', '.'}, CsvDialect{';', ','}}) {
         SCOPED_TRACE(std::string(1, dialect.delimiter));
         const std::string file = folder / "rates.csv";

@@ -28,7 +28,7 @@ TEST(InvoiceAmounts, VatAndTotalInLeiToTheBan)
         const char* amount;  // as typed
         const char* rate;    // as published
         int multiplier;
-        const char* vat;     // as typed
+        const char* vat;  // as typed
         const char* net;
         const char* vatLei;
         const char* total;
@@ -68,9 +68,9 @@ TEST(InvoiceAmounts, VatRatesAPersonTypes)
         const char* rate;  // "" refused
     };
     const Case cases[] = {
-        {"21", "21.00"}, {" 19 ", "19.00"}, {"9%", "9.00"}, {"5,5 %", "5.50"}, {"0", "0.00"},
-        {"100", "100.00"}, {"100,00", "100.00"}, {"100,01", ""}, {"101", ""}, {"-5", ""}, {"", ""},
-        {"%", ""}, {"21.5", ""}, {"5,555", ""}, {"abc", ""}, {"1.000", ""},
+        {"21", "21.00"},      {" 19 ", "19.00"}, {"9%", "9.00"}, {"5,5 %", "5.50"}, {"0", "0.00"}, {"100", "100.00"},
+        {"100,00", "100.00"}, {"100,01", ""},    {"101", ""},    {"-5", ""},        {"", ""},      {"%", ""},
+        {"21.5", ""},         {"5,555", ""},     {"abc", ""},    {"1.000", ""},
     };
     for (const Case& c : cases) {
         const std::optional<ExactDecimal> rate = ParseVatRate(c.typed);
@@ -104,8 +104,9 @@ TEST(InvoiceAmounts, TheSentenceInEachLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
         const InLanguage language(c.language);
-        EXPECT_EQ(ConversionSentence(*ParseAmount(c.amount), c.currency, c.multiplier, c.rate, c.fixingDay).value_or(""),
-                  c.sentence);
+        EXPECT_EQ(
+            ConversionSentence(*ParseAmount(c.amount), c.currency, c.multiplier, c.rate, c.fixingDay).value_or(""),
+            c.sentence);
     }
     EXPECT_FALSE(ConversionSentence(*ParseAmount("1"), "EUR", 1, "5,0960", Day(2026, 4, 9)));
 }

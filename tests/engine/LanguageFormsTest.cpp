@@ -55,8 +55,7 @@ TEST(LanguageForms, NumbersAndDatesInEachLanguage)
         {Day(2024, 2, 29), "2024-02-29", "Thursday, 29 February 2024", "29.02.2024", "joi, 29 februarie 2024"},
         {Day(2027, 5, 1), "2027-05-01", "Saturday, 1 May 2027", "01.05.2027",
          "s\xc3\xa2mb\xc4\x83t\xc4\x83, 1 mai 2027"},
-        {Day(2027, 8, 15), "2027-08-15", "Sunday, 15 August 2027", "15.08.2027",
-         "duminic\xc4\x83, 15 august 2027"},
+        {Day(2027, 8, 15), "2027-08-15", "Sunday, 15 August 2027", "15.08.2027", "duminic\xc4\x83, 15 august 2027"},
         {Day(2027, 3, 2), "2027-03-02", "Tuesday, 2 March 2027", "02.03.2027", "mar\xc8\x9bi, 2 martie 2027"},
     };
     for (const DayCase& c : days) {

@@ -51,17 +51,17 @@ TEST(RateAverage, MeansAreExactAndRoundHalfAwayFromZero)
         bool floatRoundsWrongly;  // the binary mean lands below the half
     };
     const Case cases[] = {
-        {{"4.0009", "4.0010"}, "4.0010", true},      // 4.00095
-        {{"4.0017", "4.0018"}, "4.0018", true},      // 4.00175
-        {{"4.8765", "4.8766"}, "4.8766", false},     // 4.87655
-        {{"4.9751", "4.9752"}, "4.9752", false},     // 4.97515
-        {{"1.0001", "1.0002"}, "1.0002", false},     // 1.00015
+        {{"4.0009", "4.0010"}, "4.0010", true},             // 4.00095
+        {{"4.0017", "4.0018"}, "4.0018", true},             // 4.00175
+        {{"4.8765", "4.8766"}, "4.8766", false},            // 4.87655
+        {{"4.9751", "4.9752"}, "4.9752", false},            // 4.97515
+        {{"1.0001", "1.0002"}, "1.0002", false},            // 1.00015
         {{"5.0000", "5.0000", "5.0001"}, "5.0000", false},  // 5.0000333...
         {{"5.0000", "5.0001", "5.0001"}, "5.0001", false},  // 5.0000666...
-        {{"0.0001", "0.0000"}, "0.0001", false},     // 0.00005
-        {{"4.9315"}, "4.9315", false},               // one fixing: itself
+        {{"0.0001", "0.0000"}, "0.0001", false},            // 0.00005
+        {{"4.9315"}, "4.9315", false},                      // one fixing: itself
         {{"612.4563", "612.4564"}, "612.4564", false},
-        {{"5", "4.5"}, "4.7500", false},             // other scales: four decimals still
+        {{"5", "4.5"}, "4.7500", false},  // other scales: four decimals still
         {{}, "(none)", false},
     };
     for (const Case& c : cases) {
@@ -100,7 +100,8 @@ RatesHistory History(std::vector<Fixing> fixings, std::vector<DaySpan> answered,
             std::optional<HistoryCell> cell;
             for (const auto& [currency, value] : fixing.rates) {
                 if (column.currency == currency)
-                    cell = HistoryCell{value, std::stod(value), currency == std::string("HUF") ? fixing.hufMultiplier : 1};
+                    cell =
+                        HistoryCell{value, std::stod(value), currency == std::string("HUF") ? fixing.hufMultiplier : 1};
             }
             column.cells.push_back(cell);
         }
@@ -200,8 +201,8 @@ TEST(RateAverage, TheMonthSoFarAndTheAnswersWithoutAMean)
         {"a month with nothing stored", 2026, 10, stored, Answer::NoStoredFixing},
         {"a month before anything is stored", 2004, 12, History({}, {}, today), Answer::NoStoredFixing},
         {"a fixing the calendar expects is missing", 2026, 12, History(holed, {}, today), Answer::Missing},
-        {"the bank skipped a day the documents answer for", 2026, 12,
-         History(holed, {{Day(2026, 1, 1), today}}, today), Answer::Known},
+        {"the bank skipped a day the documents answer for", 2026, 12, History(holed, {{Day(2026, 1, 1), today}}, today),
+         Answer::Known},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,7 +236,6 @@ TEST(RateAverage, AYearIsTheMeanOfItsMonthlyAverages)
     for (const Fixing& fixing : fixings)
         everyDay.push_back(fixing.rates[0].second);
     EXPECT_NE(Mean(everyDay), "4.0833") << "the mean of all days is another number: " << Mean(everyDay);
-
 }
 
 // The monthly averages enter as the bank publishes them, rounded to four decimals: six months of
@@ -253,8 +253,9 @@ TEST(RateAverage, AYearTakesTheMonthlyAveragesAsPublished)
         AverageOfYear(2025, History(fixings, {{Day(2025, 1, 1), Day(2025, 12, 31)}}, today), today);
     ASSERT_STREQ(AnswerName(average.answer), "Known");
     EXPECT_EQ(Rates(average), "EUR=4.0001/12");
-    EXPECT_EQ(PointText(AverageOfMonth(2025, 3, History(fixings, {{Day(2025, 1, 1), Day(2025, 12, 31)}}, today),
-                                       today).rates.at(0).value),
+    EXPECT_EQ(PointText(AverageOfMonth(2025, 3, History(fixings, {{Day(2025, 1, 1), Day(2025, 12, 31)}}, today), today)
+                            .rates.at(0)
+                            .value),
               "4.0001");
 }
 
@@ -286,7 +287,8 @@ TEST(RateAverage, ACurrencyWhoseMultiplierChangedIsLeftOut)
         {Day(2026, 6, 2), {{"EUR", "5.0000"}, {"HUF", "1.3400"}}, 100},
         {Day(2026, 6, 3), {{"EUR", "5.0002"}, {"HUF", "0.0134"}}, 1},
     };
-    const RateAverage average = AverageOfMonth(2026, 6, History(fixings, {{Day(2026, 1, 1), Day(2026, 12, 31)}}, today), today);
+    const RateAverage average =
+        AverageOfMonth(2026, 6, History(fixings, {{Day(2026, 1, 1), Day(2026, 12, 31)}}, today), today);
     ASSERT_STREQ(AnswerName(average.answer), "Known");
     EXPECT_EQ(Rates(average), "EUR=5.0001/2");
     EXPECT_EQ(average.changed, std::vector<std::string>{"HUF"});

@@ -61,22 +61,18 @@ TEST(RateRule, EachRuleOnTheCalendar)
     };
     const Case cases[] = {
         {"invoice: Good Friday takes Thursday's", RateRule::Invoice, Day(2026, 4, 10), Answer::Known, Day(2026, 4, 9)},
-        {"invoice: a Wednesday takes Tuesday's", RateRule::Invoice, Day(2026, 4, 15), Answer::Known,
-         Day(2026, 4, 14)},
+        {"invoice: a Wednesday takes Tuesday's", RateRule::Invoice, Day(2026, 4, 15), Answer::Known, Day(2026, 4, 14)},
         {"day: a banking day its own", RateRule::Day, Day(2026, 4, 15), Answer::Known, Day(2026, 4, 15)},
         {"day: Good Friday, a holiday, Thursday's", RateRule::Day, Day(2026, 4, 10), Answer::Known, Day(2026, 4, 9)},
         {"day: Easter Monday, Thursday's", RateRule::Day, Day(2026, 4, 13), Answer::Known, Day(2026, 4, 9)},
         {"day: 1 June (Whit Monday), Friday's", RateRule::Day, Day(2026, 6, 1), Answer::Known, Day(2026, 5, 29)},
         {"day: a Saturday, Friday's", RateRule::Day, Day(2026, 4, 18), Answer::Known, Day(2026, 4, 17)},
         {"month-end: May ends on a Sunday", RateRule::MonthEnd, Day(2026, 5, 12), Answer::Known, Day(2026, 5, 29)},
-        {"month-end: 30 November a holiday", RateRule::MonthEnd, Day(2026, 11, 2), Answer::Known,
-         Day(2026, 11, 27)},
+        {"month-end: 30 November a holiday", RateRule::MonthEnd, Day(2026, 11, 2), Answer::Known, Day(2026, 11, 27)},
         {"month-end: February ends on a Saturday", RateRule::MonthEnd, Day(2026, 2, 1), Answer::Known,
          Day(2026, 2, 27)},
-        {"month-end: March ends on a Tuesday", RateRule::MonthEnd, Day(2026, 3, 31), Answer::Known,
-         Day(2026, 3, 31)},
-        {"month-end: January's 31st a Saturday", RateRule::MonthEnd, Day(2026, 1, 15), Answer::Known,
-         Day(2026, 1, 30)},
+        {"month-end: March ends on a Tuesday", RateRule::MonthEnd, Day(2026, 3, 31), Answer::Known, Day(2026, 3, 31)},
+        {"month-end: January's 31st a Saturday", RateRule::MonthEnd, Day(2026, 1, 15), Answer::Known, Day(2026, 1, 30)},
         {"month-end: December not yet", RateRule::MonthEnd, Day(2026, 12, 3), Answer::NotPublishedYet,
          Day(2026, 12, 31)},
         {"day: Monday 14 December not yet", RateRule::Day, Day(2026, 12, 14), Answer::NotPublishedYet,
@@ -89,8 +85,8 @@ TEST(RateRule, EachRuleOnTheCalendar)
         EXPECT_EQ(IsoDayText(answer.fixing.fixingDay), IsoDayText(c.fixingDay));
         if (c.answer == Answer::Known) {
             ASSERT_EQ(answer.rates.size(), 1u);
-            EXPECT_EQ(answer.rates[0].published, "5." + IsoDayText(c.fixingDay).substr(5, 2) +
-                                                     IsoDayText(c.fixingDay).substr(8, 2));
+            EXPECT_EQ(answer.rates[0].published,
+                      "5." + IsoDayText(c.fixingDay).substr(5, 2) + IsoDayText(c.fixingDay).substr(8, 2));
             EXPECT_FALSE(IsStale(RuleAskedDay(c.rule, c.day), answer.fixing.fixingDay));
         }
     }

@@ -40,10 +40,9 @@ std::string Year2025()
 }
 
 // December 2026 up to Monday 14, the bank skipping Wednesday 9.
-const std::string Year2026 = Document(Cube("2026-12-14", "5.0950", "4.3870", "1.3440") +
-                                      Cube("2026-12-11", "5.0940", "4.3900", "1.3450") +
-                                      Cube("2026-12-10", "5.0930", "4.3910", "1.3460") +
-                                      Cube("2026-12-08", "5.0920", "4.3920", "1.3470"));
+const std::string Year2026 =
+    Document(Cube("2026-12-14", "5.0950", "4.3870", "1.3440") + Cube("2026-12-11", "5.0940", "4.3900", "1.3450") +
+             Cube("2026-12-10", "5.0930", "4.3910", "1.3460") + Cube("2026-12-08", "5.0920", "4.3920", "1.3470"));
 
 class CompanionAverage : public ::testing::Test {
 protected:
@@ -148,25 +147,49 @@ TEST_F(CompanionAverage, SaysWhyThereIsNoAverage)
         std::string err;
     };
     const Run runs[] = {
-        {"a year that has not begun", Morning, {"--average", "2027"}, 1,
+        {"a year that has not begun",
+         Morning,
+         {"--average", "2027"},
+         1,
          "pelivar-rates: no average of 2027: it has not begun\n"},
-        {"a month that has not begun", Morning, {"--offline", "--average", "2027-01"}, 1,
+        {"a month that has not begun",
+         Morning,
+         {"--offline", "--average", "2027-01"},
+         1,
          "pelivar-rates: no average of 2027-01: it has not begun\n"},
-        {"nothing stored", Morning, {"--offline", "--average", "2024-05"}, 1,
+        {"nothing stored",
+         Morning,
+         {"--offline", "--average", "2024-05"},
+         1,
          "pelivar-rates: no average of 2024-05: no fixing of it is stored (run without --offline to fetch them)\n"},
-        {"before the bank's yearly documents", Morning, {"--offline", "--average", "2004"}, 1,
+        {"before the bank's yearly documents",
+         Morning,
+         {"--offline", "--average", "2004"},
+         1,
          "pelivar-rates: no average of 2004: no fixing of it is stored (the bank's yearly documents begin in "
          "2005)\n"},
-        {"today's fixing is out but not stored", "2026-12-15 12:00:00", {"--offline", "--average", "2026-12"}, 1,
+        {"today's fixing is out but not stored",
+         "2026-12-15 12:00:00",
+         {"--offline", "--average", "2026-12"},
+         1,
          "pelivar-rates: no average of 2026-12: the bank's fixing of 2026-12-15 is not stored yet (run without "
          "--offline to fetch them)\n"},
-        {"not a period", Morning, {"--average", "2026-13"}, 2,
+        {"not a period",
+         Morning,
+         {"--average", "2026-13"},
+         2,
          "pelivar-rates: the period must be a year written yyyy or a month written yyyy-mm\nusage:"},
-        {"not a period either", Morning, {"--average", "26"}, 2,
+        {"not a period either",
+         Morning,
+         {"--average", "26"},
+         2,
          "pelivar-rates: the period must be a year written yyyy or a month written yyyy-mm\nusage:"},
         {"no period", Morning, {"--average"}, 2, "usage:"},
         {"with --history", Morning, {"--history", "--average", "2026"}, 2, "usage:"},
-        {"a rule is for --for", Morning, {"--average", "2026", "--rule", "day"}, 2,
+        {"a rule is for --for",
+         Morning,
+         {"--average", "2026", "--rule", "day"},
+         2,
          "pelivar-rates: --rule goes with --for\nusage:"},
     };
     for (const Run& r : runs) {
