@@ -1,16 +1,31 @@
 #include "platform/win32/Win32Font.h"
 
+#include "engine/Translation.h"
 #include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
+namespace {
+
+// "MS Sans Serif" is a bitmap face holding one code page's letters, and no code page has
+// Romanian's comma-below letters (U+0218 to U+021B). Its TrueType successor keeps its metrics
+// and has them; English keeps the face it was always drawn in.
+bool NeedsCommaBelow(const Font& font)
+{
+    return CurrentLanguage() == Language::Romanian && font.name == "MS Sans Serif";
+}
+
+}  // namespace
+
 GdiFont CreateGdiFont(const Font& font)
 {
+    const bool successor = NeedsCommaBelow(font);
+    const std::wstring face = successor ? L"Microsoft Sans Serif" : WidenText(font.name);
     // A negative height asks for the character height rather than the cell's. The smoothing is
     // the user's (ClearType unless switched off); without the named font a sans-serif one stands in.
     return GdiFont(CreateFontW(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
-                               FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_SWISS, WidenText(font.name).c_str()));
+                               FALSE, successor ? DEFAULT_CHARSET : ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str()));
 }
 
 GdiFont CreateMessageFont()

@@ -15,17 +15,14 @@
 #include "tests/support/LoopbackServer.h"
 #include "engine/Platform.h"
 #include "tests/support/TestSupport.h"
+#include "tests/win32/CompanionProcess.h"
 
 namespace pelivar {
 namespace {
 
-std::string BesideThisProgram(const std::string& name)
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
-}
+using test::BesideThisProgram;
+using test::CompanionRun;
+using test::RunCompanion;
 
 // Names in folder that end as the fetch's temporary files do.
 std::string TemporaryFiles(const std::string& folder)
@@ -84,42 +81,6 @@ TEST(Win32Companion, CtrlCEndsAFetchTheBankHoldsUpAndLeavesNoTemporaryFile)
     // the failed fetch's 1.
     EXPECT_EQ(status, 3u);
     EXPECT_EQ(TemporaryFiles(folder), "");
-}
-
-struct CompanionRun {
-    DWORD status = 0;
-    std::string err;
-};
-
-// Runs the companion with arguments and waits for it (at most a minute); its standard error
-// goes to a file that is read back.
-CompanionRun RunCompanion(const std::string& arguments)
-{
-    test::TempFolder folder;
-    const std::string errFile = folder.Path() + "\\err.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE err = CreateFileA(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    std::string command = "\"" + BesideThisProgram("pelivar-rates.exe") + "\" " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = nul;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    CompanionRun run;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 9);
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(err);
-    CloseHandle(nul);
-    run.err = test::ReadBytes(errFile);
-    return run;
 }
 
 // The companion's text on a console is its characters, whatever the console's code page; in a

@@ -13,6 +13,7 @@
 #include "platform/win32/WinHttpProxy.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/win32/CompanionProcess.h"
 
 namespace pelivar {
 namespace {
@@ -168,43 +169,6 @@ TEST_F(WinHttpProxy, AProxyAskingForCredentialsGetsTheLogonOnlyWhereItTakesOne)
     }
 }
 
-std::string BesideThisProgram(const std::string& name)
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
-}
-
-// pelivar-rates.exe with arguments, its exit status and standard error.
-std::pair<DWORD, std::string> RunCompanion(const std::string& arguments)
-{
-    test::TempFolder folder;
-    const std::string errFile = folder.Path() + "\\err.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE err = CreateFileA(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    std::string command = "\"" + BesideThisProgram("pelivar-rates.exe") + "\" " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = nul;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    DWORD status = 255;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 9);
-        GetExitCodeProcess(process.hProcess, &status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(err);
-    CloseHandle(nul);
-    return {status, test::ReadBytes(errFile)};
-}
-
 TEST_F(WinHttpProxy, TheCompanionRefreshesThroughTheProxyAndNamesOneThatAsksForAPassword)
 {
     const int ratesPort = test::RatesPort();
@@ -217,7 +181,7 @@ TEST_F(WinHttpProxy, TheCompanionRefreshesThroughTheProxyAndNamesOneThatAsksForA
     InternetSettings settings(Direct | FixedProxy, proxy.Address(), "<local>");
     proxy.Forward(server.Port());
 
-    const auto [status, err] = RunCompanion("--refresh");
+    const auto [status, err] = test::RunCompanion("--refresh");
     EXPECT_EQ(status, 0u) << err;
     EXPECT_NE(err.find("Successfully refreshed!"), std::string::npos) << err;
     EXPECT_EQ(proxy.RequestCount(), 1);
@@ -225,7 +189,7 @@ TEST_F(WinHttpProxy, TheCompanionRefreshesThroughTheProxyAndNamesOneThatAsksForA
 
     proxy.Reset();
     proxy.AskForCredentials("Basic");
-    const auto [refusedStatus, refusedErr] = RunCompanion("--refresh");
+    const auto [refusedStatus, refusedErr] = test::RunCompanion("--refresh");
     EXPECT_EQ(refusedStatus, 1u);
     EXPECT_EQ(refusedErr.find("pelivar-rates: the proxy asks for a password"), 0u) << refusedErr;
     EXPECT_EQ(proxy.RequestCount(), 1);
