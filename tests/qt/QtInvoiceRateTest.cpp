@@ -138,6 +138,14 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     }
     if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
         form->grab().save(QString(folder) + "/qt-invoice-rate.png");
+    EXPECT_EQ(window.VatText(), "VAT 21 %: 1.070,16 RON");
+    EXPECT_EQ(window.TotalText(), "Total with VAT: 6.166,16 RON");
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->text() == "Copy as text")
+            button->click();
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "1,000.00 EUR = 5,096.00 lei, at the NBR rate of 5.0960 lei/EUR of 2026-04-09");
 
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
     // The rates in the order chosen, BGN saying since when it has none.
@@ -272,7 +280,7 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     // date among them. In the date field it first steps through the day's parts, as Qt's do.
     picker->setFocus();
     QStringList visited;
-    for (int presses = 0; presses < 30 && visited.size() < 9; ++presses) {
+    for (int presses = 0; presses < 30 && visited.size() < 12; ++presses) {
         QWidget* focus = form->focusWidget();
         ASSERT_NE(focus, nullptr);
         if (picker->isAncestorOf(focus) || focus == picker) {
@@ -288,7 +296,8 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
         QApplication::sendEvent(focus, &tab);
     }
     EXPECT_EQ(visited.join(", ").toStdString(),
-              "date, Today, Tomorrow, Copy, Copy, Copy, amount 1.000, choice EUR, date");
+              "date, Today, Tomorrow, choice Invoice: the last fixing before the date, Copy, Copy, Copy, "
+              "amount 1.000, choice EUR, amount 21, Copy as text, date");
 }
 
 // Only ASCII digits make an amount, as on Windows: digits of other scripts pasted are no amount.
@@ -309,7 +318,9 @@ TEST(QtInvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
     ASSERT_NE(form, nullptr);
     QLineEdit* amount = nullptr;
     for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QDateEdit*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+        // The first: the VAT rate's field comes after it.
+        if (!amount && !qobject_cast<QDateEdit*>(edit->parentWidget()) &&
+            !qobject_cast<QComboBox*>(edit->parentWidget()))
             amount = edit;
     }
     ASSERT_NE(amount, nullptr);
