@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/DateTime.h"
+#include "engine/Translation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 #include "ui/InvoiceRateWindow.h"
@@ -298,6 +299,45 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     EXPECT_EQ(visited.join(", ").toStdString(),
               "date, Today, Tomorrow, choice Invoice: the last fixing before the date, Copy, Copy, Copy, "
               "amount 1.000, choice EUR, amount 21, Copy as text, date");
+}
+
+// In Romanian, with the month-end rule: every text whole, the sentence in Romanian.
+TEST(QtInvoiceRateWindowTest, InRomanianEveryTextIsWhole)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    const Language before = CurrentLanguage();
+    UseLanguage(Language::Romanian);
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    {
+        InvoiceRateWindow window(toolkit, source, clock);
+        window.Open();
+        window.ChooseDay(Day(2026, 4, 14));
+        QWidget* form = WindowTitled(QString::fromUtf8("Pelivar - Curs pentru factur\xc4\x83"));
+        ASSERT_NE(form, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.Status().empty() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+        }
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width())
+                << button->text().toStdString();
+        EXPECT_EQ(window.Sentence(), "1.000,00 EUR = 5.096,00 lei, la cursul BNR de 5,0960 lei/EUR din 09.04.2026");
+        EXPECT_EQ(window.VatText(), "TVA 21 %: 1.070,16 RON");
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+            form->grab().save(QString(folder) + "/qt-invoice-rate-romanian.png");
+    }
+    UseLanguage(before);
 }
 
 // Only ASCII digits make an amount, as on Windows: digits of other scripts pasted are no amount.
