@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/HistoryDocument.h"
 #include "engine/InvoiceAnswer.h"
+#include "engine/LanguageForms.h"
 #include "engine/RatesHistory.h"
 #include "engine/RomanianNumber.h"
 #include "engine/Translation.h"
@@ -97,7 +98,8 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     output.err += PassedOverText(answer.history);
 
     const long askedDay = RuleAskedDay(request.rule, request.day);
-    const std::string day = IsoDayText(askedDay);
+    // The failures are read by a person: their dates as the language writes them.
+    const std::string day = DayText(askedDay);
     switch (found.answer) {
     case ApplicableFixing::Answer::Known:
         break;
@@ -105,7 +107,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         output.status = 1;
         output.err += Failure(FormatText(
             Tr("the rate for {0} is not known yet: the bank's fixing of {1} is published on {1} after 13:00"),
-            {day, IsoDayText(found.fixingDay)}));
+            {day, DayText(found.fixingDay)}));
         return output;
     case ApplicableFixing::Answer::NotStored: {
         // Without --offline the due yearly documents were fetched already: what is still missing
@@ -116,13 +118,13 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         output.status = 1;
         output.err +=
             Failure(FormatText(Tr("the rate for {0} is not known here: the bank's fixing of {1} is not stored yet{2}"),
-                               {day, IsoDayText(found.fixingDay), fetchIt}));
+                               {day, DayText(found.fixingDay), fetchIt}));
         return output;
     }
     case ApplicableFixing::Answer::NoStoredFixing:
         output.status = 1;
-        output.err += Failure(FormatText(Tr("no stored fixing before {0}{1}"),
-                                         {IsoDayText(lookupDay), FirstYearlyDocumentNote(lookupDay)}));
+        output.err += Failure(
+            FormatText(Tr("no stored fixing before {0}{1}"), {DayText(lookupDay), FirstYearlyDocumentNote(lookupDay)}));
         return output;
     }
 
@@ -135,12 +137,12 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     if (lines.empty()) {
         output.status = 1;
         output.err += Failure(FormatText(Tr("the bank's fixing of {0} has no rate for {1}"),
-                                         {IsoDayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
+                                         {DayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
         return output;
     }
     output.out = Heading(request, found) + lines;
     // An answer the calendar cannot explain: stored fixings are missing.
-    if (const std::string stale = StaleAnswerText(askedDay, found.fixingDay, IsoDayText); !stale.empty())
+    if (const std::string stale = StaleAnswerText(askedDay, found.fixingDay, DayText); !stale.empty())
         output.err += Failure(stale);
     return output;
 }

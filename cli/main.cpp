@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Errors.h"
 #include "cli/AverageCommand.h"
+#include "engine/LanguageForms.h"
 #include "cli/InvoiceRateCommand.h"
 #include "engine/HistoryTable.h"
 #include "cli/PassedOverText.h"
@@ -179,7 +180,8 @@ void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult&
     const bool stored = engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Found;
     Print(stderr, pelivar::TerminalText(
                       "pelivar-rates: " + pelivar::FetchFailureText(result) + "; " +
-                      (stored ? FormatText(Tr("showing the stored rates of {0}"), {date}) : Tr("no rates stored"))) +
+                      (stored ? FormatText(Tr("showing the stored rates of {0}"), {pelivar::WrittenDateText(date)})
+                              : Tr("no rates stored"))) +
                       "\n");
 }
 

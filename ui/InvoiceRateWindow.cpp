@@ -8,6 +8,7 @@
 #include "engine/Translation.h"
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 #include "ui/ReportErrors.h"
 #include "ui/RowLayout.h"
 #include "engine/RomanianNumber.h"
@@ -226,7 +227,7 @@ std::string InvoiceRateWindow::KnownFixingText(const ApplicableFixing& found) co
     }
     }
     return FormatText(Tr("The bank's fixing of {0}, for {1} to {2}"),
-                      {IsoDayText(found.fixingDay), IsoDayText(found.firstDay), IsoDayText(found.lastDay)});
+                      {DayText(found.fixingDay), DayText(found.firstDay), DayText(found.lastDay)});
 }
 
 void InvoiceRateWindow::Load()
@@ -252,17 +253,17 @@ void InvoiceRateWindow::Load()
     }
     case ApplicableFixing::Answer::NotPublishedYet:
         m_fixingText =
-            FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {IsoDayText(found.fixingDay)});
+            FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {DayText(found.fixingDay)});
         break;
     case ApplicableFixing::Answer::NotStored:
         // The window's own fetch brings the yearly documents that are due; the newest fixing
         // comes with the daily document.
-        m_fixingText = NotStoredText(IsoDayText(found.fixingDay), answer.dailyDocumentBringsIt);
+        m_fixingText = NotStoredText(DayText(found.fixingDay), answer.dailyDocumentBringsIt);
         break;
     case ApplicableFixing::Answer::NoStoredFixing: {
         const long lookup = RuleLookupDay(m_rule, m_day);
         m_fixingText =
-            FormatText(Tr("No stored fixing before {0}"), {IsoDayText(lookup)}) + FirstYearlyDocumentNote(lookup);
+            FormatText(Tr("No stored fixing before {0}"), {DayText(lookup)}) + FirstYearlyDocumentNote(lookup);
         break;
     }
     }
@@ -315,7 +316,7 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(place), code);
             shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(place),
                          ShownRate{code, "",
-                                   (newest ? FormatText(Tr("{0}: no fixing since {1}"), {code, IsoDayText(*newest)})
+                                   (newest ? FormatText(Tr("{0}: no fixing since {1}"), {code, DayText(*newest)})
                                            : FormatText(Tr("{0}: no fixing stored"), {code}))});
         }
     }
@@ -604,7 +605,7 @@ void InvoiceRateWindow::FetchDone(bool ok)
 std::string InvoiceRateWindow::FailureText() const
 {
     if (m_fixingDay != 0)
-        return FormatText(Tr("Fetch failed: showing the stored fixing of {0}."), {IsoDayText(m_fixingDay)});
+        return FormatText(Tr("Fetch failed: showing the stored fixing of {0}."), {DayText(m_fixingDay)});
     return FormatText(Tr("Fetch failed: no rates to show{0}."), {FirstYearlyDocumentNote(m_day)});
 }
 
