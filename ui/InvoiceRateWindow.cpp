@@ -13,7 +13,6 @@
 #include "ui/RowLayout.h"
 #include "engine/RomanianNumber.h"
 #include "engine/InvoiceAmounts.h"
-#include "engine/LanguageForms.h"
 
 namespace pelivar {
 

@@ -199,8 +199,9 @@ std::optional<std::string> Win32Toolkit::AskSaveFile(const SaveFileRequest& requ
     filter += L"*." + extension;
     filter += L'\0';
     std::vector<wchar_t> path(32768, L'\0');
-    const std::wstring suggested = WidenText(request.suggestedName);
-    std::copy(suggested.begin(), suggested.begin() + std::min(suggested.size(), path.size() - 1), path.begin());
+    // The name offered, cut to the buffer with room for its end.
+    const std::wstring suggested = WidenText(request.suggestedName).substr(0, path.size() - 1);
+    std::copy(suggested.begin(), suggested.end(), path.begin());
     const std::wstring title = WidenText(request.title);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
