@@ -25,6 +25,40 @@ std::string Failure(const std::string& text)
     return "pelivar-rates: " + text + "\n";
 }
 
+// The answer's first line. Without --decimal-comma it is for scripts: the same words in every
+// language.
+std::string Heading(const InvoiceRateRequest& request, const ApplicableFixing& found)
+{
+    const auto text = [&](const char* english, const char* translated) {
+        return request.decimalComma ? translated : english;
+    };
+    const std::string day = IsoDayText(request.day);
+    const std::string fixing = IsoDayText(found.fixingDay);
+    switch (request.rule) {
+    case RateRule::Invoice:
+        break;
+    case RateRule::Day:
+        if (found.fixingDay == request.day)
+            return FormatText(text("Rates for {0} by the day rule: the bank's fixing of that day\n",
+                                   Tr("Rates for {0} by the day rule: the bank's fixing of that day\n")),
+                              {day});
+        return FormatText(text("Rates for {0} by the day rule: no fixing that day; the bank's fixing of {1} "
+                               "applies (from {2} to {3})\n",
+                               Tr("Rates for {0} by the day rule: no fixing that day; the bank's fixing of {1} "
+                                  "applies (from {2} to {3})\n")),
+                          {day, fixing, IsoDayText(found.firstDay), IsoDayText(found.lastDay)});
+    case RateRule::MonthEnd:
+        return FormatText(text("Rates for the end of {0} by the month-end rule: the bank's fixing of {1}, the "
+                               "month's last\n",
+                               Tr("Rates for the end of {0} by the month-end rule: the bank's fixing of {1}, the "
+                                  "month's last\n")),
+                          {day.substr(0, 7), fixing});
+    }
+    return FormatText(text("Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n",
+                           Tr("Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n")),
+                      {day, fixing, IsoDayText(found.firstDay), IsoDayText(found.lastDay)});
+}
+
 }  // namespace
 
 std::optional<long> InvoiceDay(const std::string& text, const Clock& clock)
@@ -48,8 +82,9 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         return output;
     }
 
+    const long lookupDay = RuleLookupDay(request.rule, request.day);
     if (!request.offline) {
-        const DaySpan due = InvoiceDaysToFetch(request.day);
+        const DaySpan due = InvoiceDaysToFetch(lookupDay);
         HistoryFetch fetch;
         whileFetching([&] { fetch = store.FetchDue(DayStart(due.first), DayStart(due.last)); });
         if (!fetch.failed.empty())
@@ -58,12 +93,13 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
                                    {YearListText(fetch.failed)}));
     }
 
-    const InvoiceAnswer answer = AnswerInvoiceDay(store, engine.Currencies, request.day);
+    const InvoiceAnswer answer = AnswerRule(request.rule, request.day, store, engine.Currencies);
     const ApplicableFixing& found = answer.fixing;
     output.err += PassedOverText(answer.history);
 
+    const long askedDay = RuleAskedDay(request.rule, request.day);
     // The failures are read by a person: their dates as the language writes them.
-    const std::string day = DayText(request.day);
+    const std::string day = DayText(askedDay);
     switch (found.answer) {
     case ApplicableFixing::Answer::Known:
         break;
@@ -87,8 +123,8 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     }
     case ApplicableFixing::Answer::NoStoredFixing:
         output.status = 1;
-        output.err +=
-            Failure(FormatText(Tr("no stored fixing before {0}{1}"), {day, FirstYearlyDocumentNote(request.day)}));
+        output.err += Failure(
+            FormatText(Tr("no stored fixing before {0}{1}"), {DayText(lookupDay), FirstYearlyDocumentNote(lookupDay)}));
         return output;
     }
 
@@ -104,13 +140,10 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
                                          {DayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
         return output;
     }
-    // Without --decimal-comma the answer is for scripts: the same words in every language.
-    const char* heading = "Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n";
-    output.out = FormatText(request.decimalComma ? Tr("Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n")
-                                                 : heading,
-                            {IsoDayText(request.day), IsoDayText(found.fixingDay), IsoDayText(found.firstDay),
-                             IsoDayText(found.lastDay)}) +
-                 lines;
+    output.out = Heading(request, found) + lines;
+    // An answer the calendar cannot explain: stored fixings are missing.
+    if (const std::string stale = StaleAnswerText(askedDay, found.fixingDay, DayText); !stale.empty())
+        output.err += Failure(stale);
     return output;
 }
 

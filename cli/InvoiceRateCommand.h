@@ -1,12 +1,14 @@
 #pragma once
-// pelivar-rates --for DATE: the bank's fixing that applies to an invoice dated DATE, the days
-// it covers, and the chosen currencies' rates of it.
+// pelivar-rates --for DATE [--rule RULE]: the bank's fixing that applies to an invoice dated DATE
+// (or the day's own fixing, or the month-end one), the days it covers, and the chosen currencies'
+// rates of it.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/Platform.h"
+#include "engine/RateRule.h"
 
 namespace pelivar {
 
@@ -20,6 +22,7 @@ struct InvoiceRateRequest {
     long day = 0;
     bool offline = false;       // use only what is stored
     bool decimalComma = false;  // values as "5,0960"
+    RateRule rule = RateRule::Invoice;
 };
 
 // What the command prints and its exit status.

@@ -14,8 +14,10 @@
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Errors.h"
+#include "cli/AverageCommand.h"
 #include "engine/LanguageForms.h"
 #include "cli/InvoiceRateCommand.h"
+#include "engine/HistoryTable.h"
 #include "cli/PassedOverText.h"
 #include "engine/RatesHistory.h"
 #include "engine/Translation.h"
@@ -33,7 +35,8 @@ std::string Usage()
     return Tr(
         "usage: pelivar-rates [--offline | --refresh | --help | --version]\n"
         "       pelivar-rates --history [DAYS] [--offline]\n"
-        "       pelivar-rates --for DATE [--decimal-comma] [--offline]");
+        "       pelivar-rates --for DATE [--rule RULE] [--decimal-comma] [--offline]\n"
+        "       pelivar-rates --average YEAR[-MONTH] [--decimal-comma] [--offline]");
 }
 
 constexpr long DefaultHistoryDays = 30;
@@ -60,15 +63,26 @@ void PrintHelp()
                          "               (yyyy-mm-dd, today or tomorrow): the bank's fixing of the\n"
                          "               banking day before it; fetches the yearly documents that\n"
                          "               are due, unless --offline\n"
+                         "  --rule RULE  with --for: invoice (the default, as above), day (the fixing\n"
+                         "               of DATE itself, or the one that applies on a day without\n"
+                         "               one) or month-end (the fixing of the last banking day of\n"
+                         "               DATE's month)\n"
+                         "  --average YEAR[-MONTH]\n"
+                         "               print the chosen currencies' average rates of a month (the\n"
+                         "               mean of its fixings) or a year (the mean of its monthly\n"
+                         "               averages), as the bank computes them, to 4 decimals\n"
                          "  --decimal-comma\n"
-                         "               with --for: write the rates as 5,0960\n"
+                         "               with --for or --average: write the rates as 5,0960\n"
                          "  -h, --help   show this help\n"
                          "  --version    show the version\n\n"
                          "Status lines and errors go to standard error. Exit status: 0 on success,\n"
                          "1 when a fetch failed, the stored document has a bad date or the rates\n"
                          "could not be written (with --history: when no rates at all could be had\n"
                          "for the days; with --for: when the rates for the date are not published\n"
-                         "or not stored), 2 for a usage error.\n"));
+                         "or not stored; with --average: when fixings of the period are missing or\n"
+                         "it has not begun), 2 for a usage error. An answer whose fixing is more\n"
+                         "than five days older than the date asked says so on standard error:\n"
+                         "stored fixings are missing.\n"));
 }
 
 // The pop-up's caption with each CR LF written as one newline; what comes from the document
@@ -171,7 +185,7 @@ void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult&
                       "\n");
 }
 
-enum class Mode { Check, Refresh, Offline, History, ForDay };
+enum class Mode { Check, Refresh, Offline, History, ForDay, Average };
 
 int UsageError(const std::string& message)
 {
@@ -191,35 +205,6 @@ bool ParseDays(const std::string& text, long& days)
         days = days * 10 + (c - '0');
     }
     return days >= 1 && days <= MaxHistoryDays;
-}
-
-// A column of the table: one currency at one multiplier, so that every value in it counts the
-// same amount of that currency.
-struct TableColumn {
-    const pelivar::HistoryColumn* source;
-    int multiplier;
-    std::string header;  // "HUF", "100 HUF"
-};
-
-// A column per currency and multiplier: where the bank changed a currency's multiplier inside
-// the range, the newest multiplier's column comes first and the older ones follow it, each value
-// as published.
-std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
-{
-    std::vector<TableColumn> columns;
-    for (const pelivar::HistoryColumn& column : history.columns) {
-        const std::size_t first = columns.size();
-        for (const std::optional<pelivar::HistoryCell>& cell : column.cells) {
-            if (!cell)
-                continue;
-            bool known = false;
-            for (std::size_t i = first; i < columns.size(); ++i)
-                known = known || columns[i].multiplier == cell->multiplier;
-            if (!known)
-                columns.push_back({&column, cell->multiplier, pelivar::RateLabel(column.currency, cell->multiplier)});
-        }
-    }
-    return columns;
 }
 
 // The chosen currencies' rates of the last days days as tab-separated values: a header row,
@@ -263,18 +248,18 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
-    const std::vector<TableColumn> columns = TableColumns(history);
+    const std::vector<pelivar::TableColumn> columns = pelivar::TableColumns(history);
     std::string table = "date";
     // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-    for (const TableColumn& column : columns)
+    for (const pelivar::TableColumn& column : columns)
         table += "\t" + pelivar::TerminalFieldText(column.header);
 #pragma GCC diagnostic pop
     table += "\n";
     for (std::size_t row = 0; row < history.dates.size(); ++row) {
         table += pelivar::IsoDateText(history.dates[row]);
-        for (const TableColumn& column : columns) {
+        for (const pelivar::TableColumn& column : columns) {
             table += "\t";
             const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
             if (cell && cell->multiplier == column.multiplier)
@@ -300,6 +285,8 @@ int main(int argc, char** argv)
     long days = DefaultHistoryDays;
     std::string forDate;
     bool decimalComma = false;
+    std::optional<pelivar::RateRule> rule;
+    std::optional<pelivar::AverageRequest> average;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintHelp();
@@ -323,18 +310,30 @@ int main(int argc, char** argv)
         } else if (option == "--for" && mode == Mode::Check && i + 1 < args.size()) {
             mode = Mode::ForDay;
             forDate = args[++i];
+        } else if (option == "--average" && mode == Mode::Check && i + 1 < args.size()) {
+            mode = Mode::Average;
+            average = pelivar::AveragePeriod(args[++i]);
+            if (!average)
+                return UsageError(Tr("the period must be a year written yyyy or a month written yyyy-mm"));
+        } else if (option == "--rule" && !rule && i + 1 < args.size()) {
+            rule = pelivar::ParseRateRule(args[++i]);
+            if (!rule)
+                return UsageError(Tr("RULE must be invoice, day or month-end"));
         } else if (option == "--decimal-comma" && !decimalComma) {
             decimalComma = true;
         } else if (option == "--offline" || option == "--refresh" || option == "--history" || option == "--for" ||
-                   option == "--help" || option == "-h" || option == "--version") {
+                   option == "--average" || option == "--rule" || option == "--help" || option == "-h" ||
+                   option == "--version") {
             Print(stderr, Usage() + "\n");  // options that do not go together
             return 2;
         } else {
             return UsageError(FormatText(Tr("unknown option '{0}'"), {option}));
         }
     }
-    if (decimalComma && mode != Mode::ForDay)
-        return UsageError(Tr("--decimal-comma goes with --for"));
+    if (decimalComma && mode != Mode::ForDay && mode != Mode::Average)
+        return UsageError(Tr("--decimal-comma goes with --for or --average"));
+    if (rule && mode != Mode::ForDay)
+        return UsageError(Tr("--rule goes with --for"));
     if (mode == Mode::Check && offline)
         mode = Mode::Offline;
 
@@ -347,7 +346,21 @@ int main(int argc, char** argv)
         if (!day)
             return UsageError(Tr("DATE must be a real date written yyyy-mm-dd, or today or tomorrow"));
         const pelivar::CommandOutput output = pelivar::InvoiceRateCommand(
-            platform, engine, {*day, offline, decimalComma}, [&platform](const std::function<void()>& fetch) {
+            platform, engine, {*day, offline, decimalComma, rule.value_or(pelivar::RateRule::Invoice)},
+            [&platform](const std::function<void()>& fetch) {
+                SignalsStopTheFetch signals(*platform.http);
+                fetch();
+            });
+        Print(stderr, output.err);
+        Print(stdout, output.out);
+        return EndWith(output.status);
+    }
+
+    if (mode == Mode::Average) {
+        average->offline = offline;
+        average->decimalComma = decimalComma;
+        const pelivar::CommandOutput output =
+            pelivar::AverageCommand(platform, engine, *average, [&platform](const std::function<void()>& fetch) {
                 SignalsStopTheFetch signals(*platform.http);
                 fetch();
             });

@@ -32,6 +32,7 @@ public:
     double RefreshTime;  // only the time of day counts; the moment the engine was made
     std::string RatesFile = RatesFolderSetting::State;
     bool AutoRefresh = RefreshTypeSetting::State;
+    std::string VatRate = VatSetting::State;
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;
@@ -59,8 +60,12 @@ public:
     std::string ProgramFolderProblem() const;
     // Fills the state from the settings file; never fails on bad or missing input.
     void LoadSettings(const std::string& iniPath);
-    // Writes "currency" and "refreshtime"; throws WriteError naming iniPath when a write fails.
+    // Writes "currency" and "refreshtime" (what Options sets); throws WriteError naming iniPath
+    // when a write fails.
     void SaveSettings(const std::string& iniPath);
+    // Writes "vat" (what the Invoice rate window sets); throws WriteError naming iniPath when the
+    // write fails.
+    void SaveVatRate(const std::string& iniPath);
 
     // Reads the rates document: its date and one line per listed currency, or "" and NoDataText.
     struct Rates {

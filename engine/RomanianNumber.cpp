@@ -1,5 +1,6 @@
 #include "engine/RomanianNumber.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -166,6 +167,26 @@ std::optional<std::string> HundredthsOf(std::string numerator, int numeratorScal
     return HundredthsText(RoundedQuotient(numerator.empty() ? "0" : numerator, divisor));
 }
 
+// The digits of value written with scale decimals (scale at least value.scale).
+std::string ScaledDigits(const ExactDecimal& value, int scale)
+{
+    return value.digits + std::string(static_cast<std::size_t>(scale - value.scale), '0');
+}
+
+std::string DigitSum(const std::string& a, const std::string& b)
+{
+    std::string sum;
+    int carry = 0;
+    for (std::size_t i = 0; i < a.size() || i < b.size() || carry != 0; ++i) {
+        const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+        const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        const int digit = da + db + carry;
+        sum.insert(sum.begin(), static_cast<char>('0' + digit % 10));
+        carry = digit / 10;
+    }
+    return WithoutLeadingZeros(sum);
+}
+
 }  // namespace
 
 std::optional<ExactDecimal> ParsePublishedValue(const std::string& text)
@@ -268,6 +289,66 @@ std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecim
         return std::nullopt;
     std::string numerator = Product(ron.digits, std::to_string(multiplier));
     return HundredthsOf(numerator, ron.scale - rate.scale, *divisor);
+}
+
+ExactDecimal RoundedTo(const ExactDecimal& value, int places)
+{
+    if (value.scale <= places)
+        return {WithoutLeadingZeros(ScaledDigits(value, places)), places};
+    std::string digits = value.digits.empty() ? "0" : value.digits;
+    // Round one digit at a time down to the last one cut, then on that one: exact for any scale.
+    const std::size_t cut = static_cast<std::size_t>(value.scale - places);
+    if (digits.size() < cut)
+        digits.insert(0, cut - digits.size(), '0');
+    const std::string kept = digits.substr(0, digits.size() - cut);
+    const bool roundUp = digits[digits.size() - cut] >= '5';
+    return {WithoutLeadingZeros(roundUp ? DigitSum(kept.empty() ? "0" : kept, "1") : kept), places};
+}
+
+ExactDecimal Sum(const std::vector<ExactDecimal>& values)
+{
+    int scale = 0;
+    for (const ExactDecimal& value : values)
+        scale = std::max(scale, value.scale);
+    std::string sum;
+    for (const ExactDecimal& value : values)
+        sum = DigitSum(sum, ScaledDigits(value, scale));
+    return {sum, scale};
+}
+
+ExactDecimal Times(const ExactDecimal& a, const ExactDecimal& b)
+{
+    return {Product(a.digits, b.digits), a.scale + b.scale};
+}
+
+std::optional<ExactDecimal> RoundedMean(const std::vector<ExactDecimal>& values, int places)
+{
+    if (values.empty() || values.size() > 100000)
+        return std::nullopt;
+    const ExactDecimal sum = Sum(values);
+    // sum × 10^-scale / count, to places decimals: (sum × 10^(places - scale)) / count.
+    std::string numerator = sum.digits.empty() ? "0" : sum.digits;
+    std::uint64_t divisor = values.size();
+    if (places >= sum.scale) {
+        numerator.append(static_cast<std::size_t>(places - sum.scale), '0');
+    } else {
+        const std::optional<std::uint64_t> power = PowerOfTen(sum.scale - places);
+        if (!power || divisor > MaxDivisor / *power)
+            return std::nullopt;
+        divisor *= *power;
+    }
+    return ExactDecimal{WithoutLeadingZeros(RoundedQuotient(numerator, divisor)), places};
+}
+
+std::string PointText(const ExactDecimal& value)
+{
+    std::string digits = value.digits;
+    const std::size_t scale = static_cast<std::size_t>(value.scale);
+    if (digits.size() <= scale)
+        digits.insert(0, scale + 1 - digits.size(), '0');
+    if (scale == 0)
+        return digits;
+    return digits.substr(0, digits.size() - scale) + "." + digits.substr(digits.size() - scale);
 }
 
 }  // namespace pelivar

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelivar {
 
@@ -45,5 +46,23 @@ std::optional<std::string> ToRonText(const ExactDecimal& amount, const ExactDeci
 // The reverse: what ron RON buy of the currency at that rate, to two places. nullopt for a
 // rate of zero or numbers beyond what can be worked out exactly.
 std::optional<std::string> FromRonText(const ExactDecimal& ron, const ExactDecimal& rate, int multiplier);
+
+// The decimal rounded to places decimals, half away from zero, with exactly that scale
+// (trailing zeros kept, as the bank writes "4.9300").
+ExactDecimal RoundedTo(const ExactDecimal& value, int places);
+
+// The exact sum of decimals of any scales.
+ExactDecimal Sum(const std::vector<ExactDecimal>& values);
+
+// The exact product of two decimals.
+ExactDecimal Times(const ExactDecimal& a, const ExactDecimal& b);
+
+// The arithmetic mean of values rounded to places decimals, half away from zero, worked out
+// exactly: the way the bank rounds its averages. nullopt for no values or a count beyond what can
+// be divided exactly.
+std::optional<ExactDecimal> RoundedMean(const std::vector<ExactDecimal>& values, int places);
+
+// The decimal with a point and all of its scale's digits: "4.9315", "0.0500", "12".
+std::string PointText(const ExactDecimal& value);
 
 }  // namespace pelivar

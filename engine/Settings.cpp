@@ -36,6 +36,7 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     RefreshTime = RefreshTimeSetting::Kept();
     RatesFile.clear();
     AutoRefresh = RefreshTypeSetting::Kept;
+    VatRate = VatSetting::Kept;
 
     const char separator = m_platform.folders->PathSeparator();
     const std::string programFolder = ProgramFolder();
@@ -56,6 +57,7 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
             profile.ReadString(iniPath, SettingsSection, RefreshTypeSetting::Key, RefreshTypeSetting::Absent),
             RefreshTypeSetting::Automatic))
         AutoRefresh = true;
+    VatRate = profile.ReadString(iniPath, SettingsSection, VatSetting::Key, VatSetting::Absent);
 }
 
 void RatesEngine::SaveSettings(const std::string& iniPath)
@@ -67,6 +69,13 @@ void RatesEngine::SaveSettings(const std::string& iniPath)
         throw WriteError(iniPath);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, RefreshTimeSetting::Key,
                                          m_platform.timeText->Format(TimeOfDay(RefreshTime))))
+        throw WriteError(iniPath);
+}
+
+void RatesEngine::SaveVatRate(const std::string& iniPath)
+{
+    static_assert(VatSetting::Written);
+    if (!m_platform.profile->WriteString(iniPath, SettingsSection, VatSetting::Key, VatRate))
         throw WriteError(iniPath);
 }
 

@@ -55,4 +55,14 @@ struct LanguageSetting {
     static constexpr const char* Absent = "";
 };
 
+// The VAT rate in percent the Invoice rate window works the VAT in lei with, as the user typed it
+// ("21", "9", "5,5"); the window writes it when the user types another that reads.
+struct VatSetting {
+    static constexpr const char* Key = "vat";
+    static constexpr bool Written = true;
+    static constexpr const char* State = "21";
+    static constexpr const char* Kept = "21";
+    static constexpr const char* Absent = "21";
+};
+
 }  // namespace pelivar

@@ -126,7 +126,7 @@ for dpi in 96 144; do
     mkdir -p "$shots/$dpi"
     PELIVAR_EXPECT_DPI=$dpi PELIVAR_SCREENSHOTS=$("$wine" winepath -w "$root/$shots/$dpi" 2>/dev/null) \
         "$wine" build/win64-test/bin/win32_tests.exe \
-        --gtest_filter='Win32Toolkit.ScreenAt*:Win32Dialogs.DialogsShowTheirWholeText*:Win32HistoryWindow.*:Win32FormLabel.*:Win32TextControls.*' </dev/null || status=1
+        --gtest_filter='Win32Toolkit.ScreenAt*:Win32Dialogs.DialogsShowTheirWholeText*:Win32HistoryWindow.*:Win32FormLabel.*:Win32TextControls.*:Win32InvoiceRateWindowTest.ShowsWholeTexts*:Win32SaveDialogTest.*' </dev/null || status=1
     for bmp in "$shots/$dpi"/*.bmp; do [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"; done
 done
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true

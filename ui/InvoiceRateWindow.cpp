@@ -12,6 +12,7 @@
 #include "ui/ReportErrors.h"
 #include "ui/RowLayout.h"
 #include "engine/RomanianNumber.h"
+#include "engine/InvoiceAmounts.h"
 
 namespace pelivar {
 
@@ -33,6 +34,33 @@ const char* CopyText()
 const char* CopiedText()
 {
     return Tr("Copied");
+}
+
+const char* CopySentenceText()
+{
+    return Tr("Copy as text");
+}
+
+// The rules in the order the choice lists them.
+constexpr RateRule Rules[] = {RateRule::Invoice, RateRule::Day, RateRule::MonthEnd};
+
+std::vector<std::string> RuleNames()
+{
+    return {Tr("Invoice: the last fixing before the date"), Tr("The day's own fixing"),
+            Tr("Month end: the month's last fixing")};
+}
+
+// The widest VAT line, so that the window is as wide for every answer.
+std::string WidestVatText()
+{
+    return FormatText(Tr("VAT {0} %: {1} RON"), {"100", "000.000.000.000.000,00"});
+}
+
+// "21" for 21 %, "5,5" for 5,5 %: the rate as typed, read, in the form the amount takes.
+std::string VatRateText(const ExactDecimal& rate)
+{
+    const std::string text = PointText(rate);
+    return RomanianRateText(text).value_or(text);
 }
 
 // What the window says when the bank's fixing of a day is not stored; dailyBringsIt when
@@ -74,8 +102,8 @@ long DayOf(CalendarDate date)
 
 }  // namespace
 
-InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, const Clock& clock)
-    : m_toolkit(toolkit), m_source(source), m_clock(clock)
+InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, const Clock& clock, VatRateSetting vat)
+    : m_toolkit(toolkit), m_source(source), m_clock(clock), m_vatSetting(std::move(vat))
 {
     m_window = m_toolkit.CreateFormWindow();
     m_dateLabel = m_window->CreateLabel();
@@ -101,6 +129,35 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_toRon = m_window->CreateLabel();
     m_fromRon = m_window->CreateLabel();
     m_statusText = m_window->CreateLabel();
+    m_ruleLabel = m_window->CreateLabel();
+    m_ruleLabel->SetCaption(Tr("Rule:"));
+    m_ruleChoice = m_window->CreateChoice();
+    m_ruleChoice->SetItems(RuleNames());
+    m_ruleChoice->SetOnChange([this] {
+        Handle([this] {
+            const int chosen = m_ruleChoice->Chosen();
+            if (chosen >= 0 && chosen < static_cast<int>(std::size(Rules)))
+                ChooseRule(Rules[chosen]);
+        });
+    });
+    m_stale = m_window->CreateLabel();
+    m_vatLabel = m_window->CreateLabel();
+    m_vatLabel->SetCaption(Tr("VAT rate:"));
+    m_vat = m_window->CreateEdit();
+    m_vat->SetText(m_vatSetting.rate);
+    m_vat->SetOnEdit([this] { Handle([this] { Convert(); }); });
+    m_vatPercent = m_window->CreateLabel();
+    m_vatPercent->SetCaption("%");
+    m_vatLine = m_window->CreateLabel();
+    m_totalLine = m_window->CreateLabel();
+    m_copySentence = m_window->CreateButton();
+    m_copySentence->SetText(CopySentenceText());
+    m_copySentence->SetOnClick([this] {
+        Handle([this] {
+            if (!m_sentence.empty())
+                m_toolkit.CopyText(m_sentence);
+        });
+    });
     m_copied = m_toolkit.CreateTimer("copied");
     m_copied->SetInterval(CopiedMilliseconds);
     m_copied->SetOnTick([this] {
@@ -139,22 +196,60 @@ void InvoiceRateWindow::ChooseDay(long day)
     StartFetch();
 }
 
+void InvoiceRateWindow::ChooseRule(RateRule rule)
+{
+    for (std::size_t i = 0; i < std::size(Rules); ++i) {
+        if (Rules[i] == rule)
+            m_ruleChoice->Choose(static_cast<int>(i));
+    }
+    if (rule == m_rule)
+        return;
+    m_rule = rule;
+    Load();
+    StartFetch();
+}
+
+std::string InvoiceRateWindow::KnownFixingText(const ApplicableFixing& found) const
+{
+    switch (m_rule) {
+    case RateRule::Invoice:
+        break;
+    case RateRule::Day:
+        if (found.fixingDay == m_day)
+            return FormatText(Tr("The bank's fixing of {0}, that day's own"), {DayText(found.fixingDay)});
+        return FormatText(Tr("No fixing on {0}: the bank's fixing of {1} applies to it"),
+                          {DayText(m_day), DayText(found.fixingDay)});
+    case RateRule::MonthEnd: {
+        const CalendarDate month = DecodeDay(m_day);
+        return FormatText(Tr("The bank's fixing of {0}, the last of {1} {2}"),
+                          {DayText(found.fixingDay), MonthName(month.month), std::to_string(month.year)});
+    }
+    }
+    return FormatText(Tr("The bank's fixing of {0}, for {1} to {2}"),
+                      {DayText(found.fixingDay), DayText(found.firstDay), DayText(found.lastDay)});
+}
+
 void InvoiceRateWindow::Load()
 {
     const CalendarDate date = DecodeDay(m_day);
     m_date->SetDate({date.year, date.month, date.day});
-    const DaySpan read = InvoiceDaysRead(m_day);
-    InvoiceAnswer answer = AnswerInvoiceDay(m_day, m_source.Stored(DayStart(read.first), DayStart(read.last)));
+    const DaySpan read = InvoiceDaysRead(RuleLookupDay(m_rule, m_day));
+    InvoiceAnswer answer = AnswerRule(m_rule, m_day, m_source.Stored(DayStart(read.first), DayStart(read.last)));
     const ApplicableFixing& found = answer.fixing;
 
     m_rates = std::move(answer.rates);
     m_fixingDay = 0;
+    m_staleText.clear();
     switch (found.answer) {
-    case ApplicableFixing::Answer::Known:
-        m_fixingText = FormatText(Tr("The bank's fixing of {0}, for {1} to {2}"),
-                                  {DayText(found.fixingDay), DayText(found.firstDay), DayText(found.lastDay)});
+    case ApplicableFixing::Answer::Known: {
+        m_fixingText = KnownFixingText(found);
         m_fixingDay = found.fixingDay;
+        const long asked = RuleAskedDay(m_rule, m_day);
+        if (IsStale(asked, found.fixingDay))
+            m_staleText = FormatText(Tr("Stored fixings are missing: this one is {0} days older than {1}."),
+                                     {std::to_string(asked - found.fixingDay), DayText(asked)});
         break;
+    }
     case ApplicableFixing::Answer::NotPublishedYet:
         m_fixingText =
             FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {DayText(found.fixingDay)});
@@ -164,11 +259,15 @@ void InvoiceRateWindow::Load()
         // comes with the daily document.
         m_fixingText = NotStoredText(DayText(found.fixingDay), answer.dailyDocumentBringsIt);
         break;
-    case ApplicableFixing::Answer::NoStoredFixing:
-        m_fixingText = FormatText(Tr("No stored fixing before {0}"), {DayText(m_day)}) + FirstYearlyDocumentNote(m_day);
+    case ApplicableFixing::Answer::NoStoredFixing: {
+        const long lookup = RuleLookupDay(m_rule, m_day);
+        m_fixingText =
+            FormatText(Tr("No stored fixing before {0}"), {DayText(lookup)}) + FirstYearlyDocumentNote(lookup);
         break;
     }
+    }
     m_fixing->SetCaption(m_fixingText);
+    m_stale->SetCaption(m_staleText);
     ShowRates(answer.history);
 
     // The converter keeps its currency while the new day has it, else takes the first.
@@ -302,6 +401,8 @@ void InvoiceRateWindow::Convert()
     const int chosen = m_currency->Chosen();
     const std::string typed = m_amount->Text();
     const std::optional<ExactDecimal> amount = ParseAmount(typed);
+    m_sentence.clear();
+    const InvoiceRate* converted = nullptr;
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= m_codes.size()) {
         m_toRonText.clear();
         m_fromRonText.clear();
@@ -326,10 +427,42 @@ void InvoiceRateWindow::Convert()
             value ? pelivar::FromRonText(shown, *value, rate->multiplier) : std::nullopt;
         m_toRonText = ron ? shownAmount + " " + rate->currency + " = " + *ron + " RON" : "";
         m_fromRonText = back ? shownAmount + " RON = " + *back + " " + rate->currency : "";
+        m_sentence =
+            ConversionSentence(shown, rate->currency, rate->multiplier, rate->published, m_fixingDay).value_or("");
+        converted = &*rate;
     }
+    WorkOutVat(converted ? amount : std::nullopt, converted);
     m_toRon->SetCaption(m_toRonText);
     m_fromRon->SetCaption(m_fromRonText);
+    m_vatLine->SetCaption(m_vatText);
+    m_totalLine->SetCaption(m_totalText);
     Layout();
+}
+
+void InvoiceRateWindow::WorkOutVat(const std::optional<ExactDecimal>& amount, const InvoiceRate* rate)
+{
+    m_vatText.clear();
+    m_totalText.clear();
+    const std::string typed = m_vat->Text();
+    const std::optional<ExactDecimal> vat = ParseVatRate(typed);
+    if (!vat) {
+        m_vatText = Tr("Type a VAT rate from 0 to 100, like 21.");
+        return;
+    }
+    // A rate that reads is the one the window opens with next time.
+    if (typed != m_vatSetting.rate) {
+        m_vatSetting.rate = typed;
+        if (m_vatSetting.save)
+            m_vatSetting.save(typed);
+    }
+    const std::optional<ExactDecimal> value = rate ? ParsePublishedValue(rate->published) : std::nullopt;
+    if (!amount || !value)
+        return;
+    // In the form of the converter's line beside them, which they add to.
+    if (const std::optional<VatInLei> lei = VatInLeiOf(*amount, *value, rate->multiplier, *vat)) {
+        m_vatText = FormatText(Tr("VAT {0} %: {1} RON"), {VatRateText(*vat), RomanianAmountText(lei->vat)});
+        m_totalText = FormatText(Tr("Total with VAT: {0} RON"), {RomanianAmountText(lei->total)});
+    }
 }
 
 void InvoiceRateWindow::Layout()
@@ -348,7 +481,19 @@ void InvoiceRateWindow::Layout()
     m_date->SetBounds(row[1]);
     m_today->SetBounds(row[2]);
     m_tomorrow->SetBounds(row[3]);
+    std::string widestRule;
+    for (const std::string& name : RuleNames())
+        widestRule = Measure(DialogControl::Label, name).width > Measure(DialogControl::Label, widestRule).width
+                         ? name
+                         : widestRule;
+    row = layout.Row({Measure(DialogControl::Label, Tr("Rule:")), Measure(DialogControl::ChoiceBox, widestRule)});
+    m_ruleLabel->SetBounds(row[0]);
+    m_ruleChoice->SetBounds(row[1]);
     m_fixing->SetBounds(layout.Row({Measure(DialogControl::Label, m_fixingText)})[0]);
+    // A line kept for the note on missing fixings, so that nothing moves when it shows.
+    Size staleSize = Measure(DialogControl::Label, m_staleText);
+    staleSize.height = std::max(staleSize.height, lineHeight.height);
+    m_stale->SetBounds(layout.Row({staleSize})[0]);
 
     // The rates in columns: label, value (lined up on its right edge), Copy; a currency the
     // fixing lacks has its line in the label's place.
@@ -393,16 +538,27 @@ void InvoiceRateWindow::Layout()
     m_amount->SetBounds(row[1]);
     m_currency->SetBounds(row[2]);
     m_amountHint->SetBounds(layout.Row({Measure(DialogControl::Label, AmountHint())})[0]);
-    for (const auto& [text, caption] :
-         {std::pair{m_toRon.get(), &m_toRonText}, std::pair{m_fromRon.get(), &m_fromRonText},
-          std::pair{m_statusText.get(), &m_status}}) {
-        Size size = Measure(DialogControl::Label, *caption);
+    row = layout.Row({Measure(DialogControl::Label, Tr("VAT rate:")), Measure(DialogControl::EditBox, "100,00"),
+                      Measure(DialogControl::Label, "%")});
+    m_vatLabel->SetBounds(row[0]);
+    m_vat->SetBounds(row[1]);
+    m_vatPercent->SetBounds(row[2]);
+    const auto line = [&](Label& text, const std::string& caption) {
+        Size size = Measure(DialogControl::Label, caption);
         size.height = std::max(size.height, lineHeight.height);
-        text->SetBounds(layout.Row({size})[0]);
-    }
+        text.SetBounds(layout.Row({size})[0]);
+    };
+    line(*m_toRon, m_toRonText);
+    line(*m_vatLine, m_vatText);
+    line(*m_totalLine, m_totalText);
+    line(*m_fromRon, m_fromRonText);
+    m_copySentence->SetBounds(layout.Row({Measure(DialogControl::Button, CopySentenceText())})[0]);
+    line(*m_statusText, m_status);
 
     const Size client = layout.Client();
-    const int widest = Measure(DialogControl::Label, WidestFixingText()).width + 2 * margin;
+    const int widest = std::max(Measure(DialogControl::Label, WidestFixingText()).width,
+                                Measure(DialogControl::Label, WidestVatText()).width) +
+                       2 * margin;
     m_reserved = {std::max({m_reserved.width, client.width, widest, 360 * dpi / 96}),
                   std::max(m_reserved.height, client.height)};
     m_window->SetClientSize(m_reserved);
@@ -421,7 +577,7 @@ void InvoiceRateWindow::StartFetch()
 
 std::optional<BackgroundFetch<HistoryFetch>::Job> InvoiceRateWindow::BeginFetch()
 {
-    const DaySpan due = InvoiceDaysToFetch(m_day);
+    const DaySpan due = InvoiceDaysToFetch(RuleLookupDay(m_rule, m_day));
     const long first = due.first;
     const long last = std::min(due.last, BankToday());
     if (first > last) {

@@ -392,7 +392,11 @@ void TrayProgram::InvoiceRateClick()
 {
     if (!m_invoiceRateWindow)
         m_invoiceRateWindow =
-            std::make_unique<InvoiceRateWindow>(m_toolkit, *m_historySource, m_historySource->BankClock());
+            std::make_unique<InvoiceRateWindow>(m_toolkit, *m_historySource, m_historySource->BankClock(),
+                                                VatRateSetting{m_engine.VatRate, [this](const std::string& rate) {
+                                                                   m_engine.VatRate = rate;
+                                                                   m_engine.SaveVatRate(m_engine.SettingsPath());
+                                                               }});
     m_invoiceRateWindow->Open();
 }
 

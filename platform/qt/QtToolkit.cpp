@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
@@ -171,6 +173,19 @@ void QtToolkit::ShowMessage(const std::string& text, MessageKind kind)
 void QtToolkit::ShowErrorReport(const std::string& text)
 {
     ShowMessageBox(QMessageBox::Critical, text);
+}
+
+std::optional<std::string> QtToolkit::AskSaveFile(const SaveFileRequest& request)
+{
+    QFileDialog dialog(nullptr, ToQString(request.title), QDir::home().filePath(ToQString(request.suggestedName)),
+                       ToQString(request.kindName) + " (*." + ToQString(request.extension) + ")");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(ToQString(request.extension));
+    PrepareModalWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ToStdString(dialog.selectedFiles().front());
 }
 
 void QtToolkit::ShowMessageBox(int icon, const std::string& text)

@@ -44,6 +44,7 @@ public:
 
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
+    std::optional<std::string> AskSaveFile(const SaveFileRequest& request) override;
 
 private:
     void ShowMessageBox(int icon, const std::string& text);

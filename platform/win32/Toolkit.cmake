@@ -19,7 +19,7 @@ add_library(pelivar_toolkit STATIC
     Win32Font.cpp
     Win32WindowText.cpp)
 target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
-target_link_libraries(pelivar_toolkit PUBLIC pelivar_toolkit_contract comctl32 shell32 gdi32 user32 winmm)
+target_link_libraries(pelivar_toolkit PUBLIC pelivar_toolkit_contract comctl32 comdlg32 shell32 gdi32 user32 winmm)
 # The engine's plain rules (a time of day to the second) are the back end's too.
 target_link_libraries(pelivar_toolkit PRIVATE pelivar_engine)
 

@@ -1,6 +1,10 @@
 #include "platform/win32/Win32Toolkit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include "platform/win32/Win32ControlMeasure.h"
@@ -184,6 +188,34 @@ void Win32Toolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
     MessageBoxW(m_app.Handle(), WidenText(text).c_str(), WidenText(m_app.Title()).c_str(),
                 MB_OK | (kind == MessageKind::Error ? MB_ICONERROR : 0u));
+}
+
+std::optional<std::string> Win32Toolkit::AskSaveFile(const SaveFileRequest& request)
+{
+    // "CSV files (*.csv)\0*.csv\0\0": the filter's pairs, each part ended by a null.
+    const std::wstring extension = WidenText(request.extension);
+    std::wstring filter = WidenText(request.kindName) + L" (*." + extension + L")";
+    filter += L'\0';
+    filter += L"*." + extension;
+    filter += L'\0';
+    std::vector<wchar_t> path(32768, L'\0');
+    // The name offered, cut to the buffer with room for its end.
+    const std::wstring suggested = WidenText(request.suggestedName).substr(0, path.size() - 1);
+    std::copy(suggested.begin(), suggested.end(), path.begin());
+    const std::wstring title = WidenText(request.title);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = m_app.Handle();
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    // The working folder stays the program's; the user is asked before a file is replaced.
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog))
+        return std::nullopt;
+    return NarrowText(path.data());
 }
 
 std::unique_ptr<Toolkit> MakeToolkit(int&, char**)

@@ -44,6 +44,7 @@ public:
 
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override { m_app.ShowErrorReport(text); }
+    std::optional<std::string> AskSaveFile(const SaveFileRequest& request) override;
 
 private:
     Win32AppWindow m_app;

@@ -240,7 +240,7 @@ private:
 // from; the keys before it hold what the file says.
 TEST_F(Settings, LoadingThatFailsPartWayKeepsTheDeclaredValues)
 {
-    WriteBytes(Ini(), "[options]\ncurrency=CHF\nrefreshtime=06:07:08\npath=/srv/rates\nrefreshtype=auto\n");
+    WriteBytes(Ini(), "[options]\ncurrency=CHF\nrefreshtime=06:07:08\npath=/srv/rates\nrefreshtype=auto\nvat=19\n");
     const std::string programFile = RatesFileIn(engine->ProgramFolder());
     const struct {
         const char* failingKey;
@@ -248,6 +248,7 @@ TEST_F(Settings, LoadingThatFailsPartWayKeepsTheDeclaredValues)
         long refreshTime;
         std::string ratesFile;
         bool automatic;
+        const char* vat = VatSetting::Kept;
     } cases[] = {
         {CurrencySetting::Key, CurrencySetting::Kept, MillisecondOfDay(RefreshTimeSetting::Kept()), programFile,
          RefreshTypeSetting::Kept},
@@ -255,7 +256,8 @@ TEST_F(Settings, LoadingThatFailsPartWayKeepsTheDeclaredValues)
          RefreshTypeSetting::Kept},
         {RatesFolderSetting::Key, "CHF", Ms(6, 7, 8), programFile, RefreshTypeSetting::Kept},
         {RefreshTypeSetting::Key, "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), RefreshTypeSetting::Kept},
-        {"none", "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), true},
+        {VatSetting::Key, "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), true},
+        {"none", "CHF", Ms(6, 7, 8), RatesFileIn("/srv/rates"), true, "19"},
     };
     const std::unique_ptr<ProfileFile> real = std::move(platform.profile);
     for (const auto& c : cases) {
@@ -270,6 +272,7 @@ TEST_F(Settings, LoadingThatFailsPartWayKeepsTheDeclaredValues)
         EXPECT_EQ(MillisecondOfDay(loaded.RefreshTime), c.refreshTime);
         EXPECT_EQ(loaded.RatesFile, c.ratesFile);
         EXPECT_EQ(loaded.AutoRefresh, c.automatic);
+        EXPECT_EQ(loaded.VatRate, c.vat);
     }
     platform.profile.reset();
 }
@@ -284,7 +287,10 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
     EXPECT_EQ(MillisecondOfDay(engine->RefreshTime), MillisecondOfDay(RefreshTimeSetting::Absent()));
     EXPECT_EQ(engine->RatesFile, RatesFileIn(engine->ProgramFolder()));
     EXPECT_FALSE(engine->AutoRefresh);
+    EXPECT_EQ(engine->VatRate, VatSetting::Absent);
     engine->SaveSettings(Ini());
+    EXPECT_EQ(ReadBytes(Ini()).find("\nvat="), std::string::npos) << "Options writes no VAT rate";
+    engine->SaveVatRate(Ini());
     const std::string saved = ReadBytes(Ini());
     const struct {
         const char* key;
@@ -292,13 +298,14 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
     } keys[] = {
         {CurrencySetting::Key, CurrencySetting::Written},       {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
         {RatesFolderSetting::Key, RatesFolderSetting::Written}, {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
-        {LanguageSetting::Key, LanguageSetting::Written},
+        {LanguageSetting::Key, LanguageSetting::Written},       {VatSetting::Key, VatSetting::Written},
     };
     for (const auto& key : keys)
         EXPECT_EQ(saved.find("\n" + std::string(key.key) + "=") != std::string::npos, key.written) << key.key << " in\n"
                                                                                                    << saved;
     EXPECT_NE(saved.find("\ncurrency=EUR,USD"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nrefreshtime="), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nvat=21"), std::string::npos) << saved;
 }
 
 // The language key names a language the program has, or the user's holds; it is only read.
@@ -338,10 +345,13 @@ TEST_F(Settings, SavingCreatesAMissingFileInTheProgramFolder)
 {
     engine->Currencies = "EUR";
     engine->RefreshTime = EncodeTime(13, 30, 2);
+    engine->VatRate = "9";
     engine->SaveSettings(Ini());
+    engine->SaveVatRate(Ini());
     RatesEngine reloaded(platform);
     reloaded.LoadSettings(Ini());
     EXPECT_EQ(reloaded.Currencies, "EUR");
+    EXPECT_EQ(reloaded.VatRate, "9");
     EXPECT_EQ(MillisecondOfDay(reloaded.RefreshTime), Ms(13, 30, 2));
     EXPECT_EQ(home.Listing(), "Pelivar");
 }

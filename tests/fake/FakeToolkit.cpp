@@ -689,6 +689,17 @@ int FakeToolkit::RunBackgroundWork()
     return count;
 }
 
+std::optional<std::string> FakeToolkit::AskSaveFile(const SaveFileRequest& request)
+{
+    saveRequests.push_back(request);
+    Log("save dialog " + request.suggestedName);
+    if (saveAnswers.empty())
+        return std::nullopt;
+    std::optional<std::string> answer = saveAnswers.front();
+    saveAnswers.erase(saveAnswers.begin());
+    return answer;
+}
+
 void FakeToolkit::ShowMessage(const std::string& text, MessageKind kind)
 {
     messages.push_back(text);

@@ -459,6 +459,10 @@ public:
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     void ShowErrorReport(const std::string& text) override;
+    // Answers with the next of saveAnswers (cancelled when none is left), the request kept.
+    std::optional<std::string> AskSaveFile(const SaveFileRequest& request) override;
+    std::vector<std::optional<std::string>> saveAnswers;
+    std::vector<SaveFileRequest> saveRequests;
 
     // What a test does.
     // Puts the pointer at a point and presses a button over the tray icon; the icon reports

@@ -206,6 +206,83 @@ TEST_F(CompanionInvoiceRate, NamesTheFixingThatAppliesToTheDay)
     }
 }
 
+// The same fixings by each rule; the stored 2026 lacks most of the year, which an answer older
+// than the calendar explains says.
+TEST_F(CompanionInvoiceRate, EachRuleNamesItsFixing)
+{
+    struct Run {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const std::string april9 = "EUR\t5.0960\nUSD\t4.3800\n100 HUF\t1.3420\n";
+    const std::string april15 = "EUR\t5.0980\nUSD\t4.3750\n100 HUF\t1.3400\n";
+    const Run runs[] = {
+        {"invoice, named",
+         {"--for", "2026-04-14", "--rule", "invoice"},
+         0,
+         "Rates for 2026-04-14: the bank's fixing of 2026-04-09 (applies 2026-04-10 to 2026-04-14)\n" + april9,
+         ""},
+        {"day: a banking day's own",
+         {"--offline", "--rule", "day", "--for", "2026-04-09"},
+         0,
+         "Rates for 2026-04-09 by the day rule: the bank's fixing of that day\n" + april9,
+         ""},
+        {"day: Good Friday has none",
+         {"--offline", "--for", "2026-04-10", "--rule", "day"},
+         0,
+         "Rates for 2026-04-10 by the day rule: no fixing that day; the bank's fixing of 2026-04-09 applies (from "
+         "2026-04-10 to 2026-04-14)\n" +
+             april9,
+         ""},
+        {"month-end: its last fixing, stored fixings missing",
+         {"--offline", "--for", "2026-04-01", "--rule", "month-end"},
+         0,
+         "Rates for the end of 2026-04 by the month-end rule: the bank's fixing of 2026-04-15, the month's last\n" +
+             april15,
+         "pelivar-rates: the bank's fixing of 2026-04-15 is 15 days older than 2026-04-30: stored fixings are "
+         "missing\n"},
+        {"month-end: a month not ended",
+         {"--offline", "--for", "2026-12-03", "--rule", "month-end"},
+         1,
+         "",
+         "pelivar-rates: the rate for 2026-12-31 is not known yet: the bank's fixing of 2026-12-31 is published on "
+         "2026-12-31 after 13:00\n"},
+        {"invoice: a stale answer",
+         {"--offline", "--for", "2026-05-10"},
+         0,
+         "Rates for 2026-05-10: the bank's fixing of 2026-04-15 (applies 2026-04-16 to 2026-06-10)\n" + april15,
+         "pelivar-rates: the bank's fixing of 2026-04-15 is 25 days older than 2026-05-10: stored fixings are "
+         "missing\n"},
+        {"for pasting, in Romanian",
+         {"--offline", "--for", "2026-04-10", "--rule", "day", "--decimal-comma"},
+         0,
+         "",
+         ""},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const ProgramRun run = CompanionAt(Morning, r.args, r.out.empty() && r.exitCode == 0 ? "ro_RO.UTF-8" : "C");
+        EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+        EXPECT_EQ(run.err, r.err);
+        if (!r.out.empty() || r.exitCode != 0)
+            EXPECT_EQ(run.out, r.out);
+        else
+            EXPECT_EQ(run.out,
+                      "Cursuri pentru 2026-04-10 după regula day: în acea zi nu s-a stabilit curs; se aplică "
+                      "cursul BNR din 2026-04-09 (de la 2026-04-10 până la 2026-04-14)\n"
+                      "EUR\t5,0960\nUSD\t4,3800\n100 HUF\t1,3420\n");
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--for", "today", "--rule", "weekly"}, {"--for", "today", "--rule"}, {"--rule", "day"}}) {
+        const ProgramRun run = CompanionAt(Morning, args);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // What a person reads on standard error writes its dates as the language does; English as it
 // always was.
 TEST_F(CompanionInvoiceRate, TheSentencesForAPersonWriteTheLanguagesDates)
@@ -400,8 +477,8 @@ TEST_F(CompanionInvoiceRate, DatesItCannotTake)
         {{"--for"}, "usage: pelivar-rates"},
         {{"--for", "today", "--for", "today"}, "usage: pelivar-rates"},
         {{"--history", "--for", "today"}, "usage: pelivar-rates"},
-        {{"--decimal-comma"}, "pelivar-rates: --decimal-comma goes with --for\nusage:"},
-        {{"--history", "--decimal-comma"}, "pelivar-rates: --decimal-comma goes with --for\nusage:"},
+        {{"--decimal-comma"}, "pelivar-rates: --decimal-comma goes with --for or --average\nusage:"},
+        {{"--history", "--decimal-comma"}, "pelivar-rates: --decimal-comma goes with --for or --average\nusage:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.args[1] : c.args[0]);

@@ -141,6 +141,14 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     }
     if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
         form->grab().save(QString(folder) + "/qt-invoice-rate.png");
+    EXPECT_EQ(window.VatText(), "VAT 21 %: 1.070,16 RON");
+    EXPECT_EQ(window.TotalText(), "Total with VAT: 6.166,16 RON");
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->text() == "Copy as text")
+            button->click();
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "1,000.00 EUR = 5,096.00 lei, at the NBR rate of 5.0960 lei/EUR of 2026-04-09");
 
     EXPECT_EQ(window.FixingText(), "The bank's fixing of 2026-04-09, for 2026-04-10 to 2026-04-14");
     // The rates in the order chosen, BGN saying since when it has none.
@@ -275,7 +283,7 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     // date among them. In the date field it first steps through the day's parts, as Qt's do.
     picker->setFocus();
     QStringList visited;
-    for (int presses = 0; presses < 30 && visited.size() < 9; ++presses) {
+    for (int presses = 0; presses < 30 && visited.size() < 12; ++presses) {
         QWidget* focus = form->focusWidget();
         ASSERT_NE(focus, nullptr);
         if (picker->isAncestorOf(focus) || focus == picker) {
@@ -291,7 +299,47 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
         QApplication::sendEvent(focus, &tab);
     }
     EXPECT_EQ(visited.join(", ").toStdString(),
-              "date, Today, Tomorrow, Copy, Copy, Copy, amount 1.000, choice EUR, date");
+              "date, Today, Tomorrow, choice Invoice: the last fixing before the date, Copy, Copy, Copy, "
+              "amount 1.000, choice EUR, amount 21, Copy as text, date");
+}
+
+// In Romanian, with the month-end rule: every text whole, the sentence in Romanian.
+TEST(QtInvoiceRateWindowTest, InRomanianEveryTextIsWhole)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    const Language before = CurrentLanguage();
+    UseLanguage(Language::Romanian);
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    {
+        InvoiceRateWindow window(toolkit, source, clock);
+        window.Open();
+        window.ChooseDay(Day(2026, 4, 14));
+        QWidget* form = WindowTitled(QString::fromUtf8("Pelivar - Curs pentru factur\xc4\x83"));
+        ASSERT_NE(form, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.Status().empty() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+        }
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width())
+                << button->text().toStdString();
+        EXPECT_EQ(window.Sentence(), "1.000,00 EUR = 5.096,00 lei, la cursul BNR de 5,0960 lei/EUR din 09.04.2026");
+        EXPECT_EQ(window.VatText(), "TVA 21 %: 1.070,16 RON");
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+            form->grab().save(QString(folder) + "/qt-invoice-rate-romanian.png");
+    }
+    UseLanguage(before);
 }
 
 // Only ASCII digits make an amount, as on Windows: digits of other scripts pasted are no amount.
@@ -387,7 +435,9 @@ TEST(QtInvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
     ASSERT_NE(form, nullptr);
     QLineEdit* amount = nullptr;
     for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QDateEdit*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+        // The first: the VAT rate's field comes after it.
+        if (!amount && !qobject_cast<QDateEdit*>(edit->parentWidget()) &&
+            !qobject_cast<QComboBox*>(edit->parentWidget()))
             amount = edit;
     }
     ASSERT_NE(amount, nullptr);

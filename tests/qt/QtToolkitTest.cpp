@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -355,6 +356,47 @@ TEST_F(QtOptionsDialogTest, EnterIsOkAndEscIsCancel)
             EXPECT_FALSE(form.isVisible());
         });
         box.ShowModal();
+    }
+}
+
+// The save dialog is Qt's own: it offers the name asked for in the home folder, adds the
+// extension to a name typed without one, and gives nothing when cancelled.
+TEST_F(QtOptionsDialogTest, TheSaveDialogGivesThePathChosen)
+{
+    test::TempFolder folder;
+    const SaveFileRequest request{"Export the rates shown", "pelivar-rates-2026-12-14.csv", "CSV files", "csv"};
+    struct Case {
+        const char* typed;  // nullptr: cancelled
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"curs", folder / "curs.csv"},
+        {"curs.csv", folder / "curs.csv"},
+        {nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancelled");
+        std::string offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "no save dialog";
+            EXPECT_EQ(dialog->windowTitle().toStdString(), request.title);
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            if (!dialog->selectedFiles().isEmpty())
+                offered = dialog->selectedFiles().front().toStdString();
+            if (const char* shots = std::getenv("PELIVAR_SCREENSHOTS"))
+                dialog->grab().save(QString(shots) + "/qt-save-dialog.png");
+            if (!c.typed) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(QString::fromStdString(folder.Path()));
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            // As a click on Save does.
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_EQ(Kit().AskSaveFile(request), c.path);
+        EXPECT_EQ(offered, QDir::home().filePath("pelivar-rates-2026-12-14.csv").toStdString());
     }
 }
 
@@ -789,6 +831,11 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
         EXPECT_GE(chart::ContrastRatio(colors.series, colors.background), chart::LineContrast);
     }
     QApplication::setPalette(QPalette());
+    // Wider, the top bar has room for Export beside the failed fetch's status.
+    widget->resize(900, widget->height());
+    QApplication::processEvents();
+    if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
+        widget->grab().save(QString(folder) + "/qt-history-export.png");
 }
 
 }  // namespace

@@ -880,6 +880,13 @@ public:
     bool chosen = true;
     int jobs = 0;
     std::vector<std::pair<double, double>> reads;
+    bool SaveFile(const std::string& path, const std::string& bytes) override
+    {
+        saved.push_back({path, bytes});
+        return saveWorks;
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+    bool saveWorks = true;
 };
 
 class HistoryWindowTest : public ::testing::Test {
@@ -929,6 +936,60 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     // The month, and two weeks before it for the change.
     ASSERT_FALSE(source.reads.empty());
     EXPECT_EQ(source.reads.back(), std::make_pair(Monday - 29 - 14, Monday));
+}
+
+// Export writes the range shown, through the platform's save dialog, as CSV in the user's
+// language's dialect; cancelled, it writes nothing; a file it cannot write is reported.
+TEST_F(HistoryWindowTest, ExportWritesTheRangeShownAsCsv)
+{
+    // Two fixings in the month, one before it that only serves the first change.
+    const std::vector<double> days = {Monday, Monday - 3, Monday - 40};
+    source.stored.dates = days;
+    source.stored.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 3, "4.9729"}, {Monday - 40, "4.9700"}}),
+                             Column("HUF", days, {{Monday, "1.3440", 100}})};
+    window.Open();
+    toolkit.RunBackgroundWork();
+    Window().Paint();
+    const HistoryLayout layout =
+        LayoutHistory(source.stored, {HistoryRange::OneMonth, Monday, ""}, Window().clientSize,
+                      [&](const std::string& t, const Font& f) { return Window().TextSize(t, f); });
+    ASSERT_TRUE(layout.exportButton);
+    EXPECT_TRUE(Shows("Export\xe2\x80\xa6"));
+    const Point button{layout.exportButton->left + layout.exportButton->width / 2,
+                       layout.exportButton->top + layout.exportButton->height / 2};
+
+    // Cancelled.
+    Window().Click(button);
+    ASSERT_EQ(toolkit.saveRequests.size(), 1u);
+    EXPECT_EQ(toolkit.saveRequests[0].suggestedName, "pelivar-rates-2026-12-14.csv");
+    EXPECT_EQ(toolkit.saveRequests[0].extension, "csv");
+    EXPECT_EQ(toolkit.saveRequests[0].kindName, "CSV files");
+    EXPECT_TRUE(source.saved.empty());
+
+    struct Case {
+        Language language;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {Language::English, "date,EUR,100 HUF\r\n2026-12-14,4.9750,1.3440\r\n2026-12-11,4.9729,\r\n"},
+        {Language::Romanian, "date;EUR;100 HUF\r\n2026-12-14;4,9750;1,3440\r\n2026-12-11;4,9729;\r\n"},
+    };
+    const Language before = CurrentLanguage();
+    for (const Case& c : cases) {
+        UseLanguage(c.language);
+        toolkit.saveAnswers = {"/home/ana/curs.csv"};
+        Window().Click(button);
+        ASSERT_FALSE(source.saved.empty());
+        EXPECT_EQ(source.saved.back().first, "/home/ana/curs.csv");
+        EXPECT_EQ(source.saved.back().second, c.csv);
+    }
+    UseLanguage(before);
+
+    source.saveWorks = false;
+    toolkit.saveAnswers = {"/nowhere/curs.csv"};
+    Window().Click(button);
+    ASSERT_FALSE(toolkit.errorReports.empty());
+    EXPECT_EQ(toolkit.errorReports.back(), "Unable to write to /nowhere/curs.csv.");
 }
 
 TEST_F(HistoryWindowTest, AFailedFetchSaysSoAndKeepsWhatWasStored)

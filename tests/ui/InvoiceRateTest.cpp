@@ -229,7 +229,7 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
         EXPECT_EQ(window.FixingText(), c.fixing);
         EXPECT_TRUE(Shows(c.fixing));
         EXPECT_EQ(RateLines(), c.rates);
-        EXPECT_EQ(Window().buttons.size(), 2 + c.rates.size()) << "Today, Tomorrow and a Copy per rate";
+        EXPECT_EQ(Window().buttons.size(), 3 + c.rates.size()) << "Today, Tomorrow, Copy as text and a Copy per rate";
         EXPECT_EQ(Window().clientSize.width, size.width);
         EXPECT_EQ(Window().clientSize.height, size.height);
         EXPECT_EQ(Window().edits[0]->bounds.top, amountTop);
@@ -334,7 +334,7 @@ TEST_F(InvoiceRateWindowTest, TheUsersCurrenciesInTheUsersOrderAndTheOnesTheFixi
         }
         EXPECT_EQ(form.choices[0]->items, c.converter);
         EXPECT_EQ(form.choices[0]->Chosen(), 0) << "the converter takes the first";
-        EXPECT_EQ(form.buttons.size(), 2 + c.converter.size()) << "a Copy for each rate, none for a lacking one";
+        EXPECT_EQ(form.buttons.size(), 3 + c.converter.size()) << "a Copy for each rate, none for a lacking one";
     }
 }
 
@@ -343,18 +343,18 @@ TEST_F(InvoiceRateWindowTest, CopySaysThatItCopiedForAMoment)
     window.Open();
     Button("Copy", 1).Click();
     EXPECT_EQ(toolkit.copied, (std::vector<std::string>{"1,3440"}));
-    EXPECT_EQ(Window().buttons[3]->text, "Copied");
-    EXPECT_EQ(Window().buttons[2]->text, "Copy");
+    EXPECT_EQ(Window().buttons[4]->text, "Copied");
+    EXPECT_EQ(Window().buttons[3]->text, "Copy");
     FakeTimer& moment = toolkit.TimerFor("copied");
     EXPECT_TRUE(moment.Enabled());
     EXPECT_GE(moment.Interval(), 1000);
     // Another Copy takes the word over.
     Button("Copy").Click();
-    EXPECT_EQ(Window().buttons[2]->text, "Copied");
-    EXPECT_EQ(Window().buttons[3]->text, "Copy");
+    EXPECT_EQ(Window().buttons[3]->text, "Copied");
+    EXPECT_EQ(Window().buttons[4]->text, "Copy");
     moment.Tick();
-    EXPECT_EQ(Window().buttons[2]->text, "Copy");
     EXPECT_EQ(Window().buttons[3]->text, "Copy");
+    EXPECT_EQ(Window().buttons[4]->text, "Copy");
     EXPECT_FALSE(moment.Enabled());
     EXPECT_EQ(toolkit.copied, (std::vector<std::string>{"1,3440", "5,0950"}));
     ExpectTidy();
@@ -363,8 +363,8 @@ TEST_F(InvoiceRateWindowTest, CopySaysThatItCopiedForAMoment)
 TEST_F(InvoiceRateWindowTest, ConvertsToAndFromRonHonouringTheMultiplier)
 {
     window.Open();
-    ASSERT_EQ(Window().edits.size(), 1u);
-    ASSERT_EQ(Window().choices.size(), 1u);
+    ASSERT_EQ(Window().edits.size(), 2u) << "the amount and the VAT rate";
+    ASSERT_EQ(Window().choices.size(), 2u) << "the converter's currency and the rule";
     FakeFormEdit& amount = *Window().edits[0];
     FakeFormChoice& currency = *Window().choices[0];
     EXPECT_EQ(currency.items, (std::vector<std::string>{"EUR", "HUF"}));
@@ -534,6 +534,148 @@ TEST_F(InvoiceRateMenuTest, AYearlyDocumentThatWouldBlockIsPassedOver)
     toolkit.RunBackgroundWork();
     EXPECT_TRUE(shows("1.000,00 EUR = 4.975,00 RON"));
     EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
+TEST_F(InvoiceRateWindowTest, EachRuleAndAnAnswerOlderThanTheCalendarExplains)
+{
+    window.Open();
+    FakeFormChoice& rule = *Window().choices[1];
+    EXPECT_EQ(rule.items, (std::vector<std::string>{"Invoice: the last fixing before the date", "The day's own fixing",
+                                                    "Month end: the month's last fixing"}));
+    EXPECT_EQ(rule.Chosen(), 0);
+    const Size size = Window().clientSize;
+    struct Case {
+        const char* what;
+        const char* rule;
+        CalendarDate day;
+        std::string fixing;
+        std::vector<std::string> rates;
+        std::string stale;
+    };
+    const Case cases[] = {
+        {"the day's own",
+         "The day's own fixing",
+         {2026, 4, 14},
+         "The bank's fixing of 2026-04-14, that day's own",
+         {"EUR 5,0970", "100 HUF 1,3410"},
+         ""},
+        {"Good Friday has none",
+         "The day's own fixing",
+         {2026, 4, 10},
+         "No fixing on 2026-04-10: the bank's fixing of 2026-04-09 applies to it",
+         {"EUR 5,0960", "100 HUF 1,3420"},
+         ""},
+        // The stored fixings lack 15 to 30 April: the calendar expects them.
+        {"month end, fixings missing",
+         "Month end: the month's last fixing",
+         {2026, 4, 2},
+         "The bank's fixing of 2026-04-14, the last of April 2026",
+         {"EUR 5,0970", "100 HUF 1,3410"},
+         "Stored fixings are missing: this one is 16 days older than 2026-04-30."},
+        {"month end not yet",
+         "Month end: the month's last fixing",
+         {2026, 12, 15},
+         "Not known yet: the bank publishes it on 2026-12-31 after 13:00",
+         {},
+         ""},
+        {"the invoice rule again",
+         "Invoice: the last fixing before the date",
+         {2026, 4, 22},
+         "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-05-23",
+         {"EUR 5,0970", "100 HUF 1,3410"},
+         "Stored fixings are missing: this one is 8 days older than 2026-04-22."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(rule.Pick(c.rule));
+        Window().dateFields[0]->Pick(c.day);
+        toolkit.RunBackgroundWork();
+        EXPECT_EQ(window.FixingText(), c.fixing);
+        EXPECT_TRUE(Shows(c.fixing));
+        EXPECT_EQ(RateLines(), c.rates);
+        EXPECT_EQ(window.StaleText(), c.stale);
+        EXPECT_TRUE(c.stale.empty() || Shows(c.stale));
+        EXPECT_EQ(Window().clientSize.width, size.width);
+        EXPECT_EQ(Window().clientSize.height, size.height);
+        ExpectTidy();
+    }
+    // The month end's fetch reaches the month's last day.
+    ASSERT_TRUE(rule.Pick("Month end: the month's last fixing"));
+    Window().dateFields[0]->Pick({2026, 11, 3});
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(source.fetchesAsked.back().second, static_cast<double>(Day(2026, 12, 11)));
+    EXPECT_EQ(window.Rule(), RateRule::MonthEnd);
+}
+
+TEST_F(InvoiceRateWindowTest, VatInLeiAndTheSentenceToPaste)
+{
+    std::vector<std::string> saved;
+    InvoiceRateWindow shown(toolkit, source, clock, {"19", [&](const std::string& rate) { saved.push_back(rate); }});
+    shown.Open();
+    FakeFormWindow& form = *toolkit.formWindows.back();
+    FakeFormEdit& amount = *form.edits[0];
+    FakeFormEdit& vat = *form.edits[1];
+    EXPECT_EQ(vat.Text(), "19") << "the setting's";
+    EXPECT_EQ(shown.ToRonText(), "1.000,00 EUR = 5.095,00 RON");
+    EXPECT_EQ(shown.VatText(), "VAT 19 %: 968,05 RON");
+    EXPECT_EQ(shown.TotalText(), "Total with VAT: 6.063,05 RON");
+    EXPECT_EQ(shown.Sentence(), "1,000.00 EUR = 5,095.00 lei, at the NBR rate of 5.0950 lei/EUR of 2026-12-14");
+    EXPECT_TRUE(saved.empty()) << "nothing typed, nothing written";
+
+    struct Case {
+        const char* amount;
+        const char* vat;
+        const char* currency;
+        std::string vatText;
+        std::string total;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {"1.000", "21", "EUR", "VAT 21 %: 1.069,95 RON", "Total with VAT: 6.164,95 RON",
+         "1,000.00 EUR = 5,095.00 lei, at the NBR rate of 5.0950 lei/EUR of 2026-12-14"},
+        {"250.000", "9", "HUF", "VAT 9 %: 302,40 RON", "Total with VAT: 3.662,40 RON",
+         "250,000.00 HUF = 3,360.00 lei, at the NBR rate of 1.3440 lei/100 HUF of 2026-12-14"},
+        {"0,5", "5,5 %", "HUF", "VAT 5,5 %: 0,00 RON", "Total with VAT: 0,01 RON",
+         "0.50 HUF = 0.01 lei, at the NBR rate of 1.3440 lei/100 HUF of 2026-12-14"},
+        {"1.000", "ten", "EUR", "Type a VAT rate from 0 to 100, like 21.", "",
+         "1,000.00 EUR = 5,095.00 lei, at the NBR rate of 5.0950 lei/EUR of 2026-12-14"},
+        {"five", "21", "EUR", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.vat);
+        ASSERT_TRUE(form.choices[0]->Pick(c.currency));
+        amount.Type(c.amount);
+        vat.Type(c.vat);
+        EXPECT_EQ(shown.VatText(), c.vatText);
+        EXPECT_EQ(shown.TotalText(), c.total);
+        EXPECT_EQ(shown.Sentence(), c.sentence);
+        for (const std::string& line : {c.vatText, c.total}) {
+            bool onScreen = line.empty();
+            for (const FakeLabel* label : form.labels)
+                onScreen = onScreen || label->caption == line;
+            EXPECT_TRUE(onScreen) << line;
+        }
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{"21", "9", "5,5 %", "21"})) << "each rate that reads, once";
+
+    amount.Type("1.000");
+    ASSERT_TRUE(form.choices[0]->Pick("EUR"));
+    const auto click = [&form](const std::string& text) {
+        for (FakeFormButton* button : form.buttons) {
+            if (button->text == text)
+                return button->Click();
+        }
+        FAIL() << "no button " << text;
+    };
+    click("Copy as text");
+    EXPECT_EQ(
+        toolkit.copied,
+        (std::vector<std::string>{"1,000.00 EUR = 5,095.00 lei, at the NBR rate of 5.0950 lei/EUR of 2026-12-14"}));
+    // A day without rates has nothing to copy.
+    click("Tomorrow");
+    EXPECT_EQ(shown.Sentence(), "");
+    click("Copy as text");
+    EXPECT_EQ(toolkit.copied.size(), 1u);
 }
 
 }  // namespace

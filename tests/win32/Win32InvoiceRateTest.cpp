@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,14 +265,16 @@ TEST(Win32InvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
     // date among them, as the message loop hands it the keys.
     SetFocus(picker);
     std::vector<std::string> visited;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 12; ++i) {
         HWND focus = GetFocus();
         visited.push_back(focus == picker ? "date" : ClassOf(focus) + " " + TextOf(focus));
         MSG key{focus, WM_KEYDOWN, VK_TAB, 0, 0, {}};
         EXPECT_TRUE(Win32FormWindow::TakeDialogKey(key));
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"date", "Button Today", "Button Tomorrow", "Button Copy",
-                                                 "Button Copy", "Button Copy", "Edit 1.000", "ComboBox EUR", "date"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"date", "Button Today", "Button Tomorrow",
+                                                 "ComboBox Invoice: the last fixing before the date", "Button Copy",
+                                                 "Button Copy", "Button Copy", "Edit 1.000", "ComboBox EUR", "Edit 21",
+                                                 "Button Copy as text", "date"}));
 }
 
 // The screen's pixels inside a control, top row first, 24 bits each.
@@ -439,6 +444,73 @@ TEST(Win32InvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
             SaveScreenshot(form, std::string(folder) + "/win32-invoice-rate-full-width.bmp");
         }
     }
+}
+
+// What the save dialog's user does, from a timer that runs inside its modal loop.
+struct SaveDialogUser {
+    const wchar_t* typed = nullptr;  // nullptr: Cancel
+    std::string screenshot;
+    bool found = false;
+};
+SaveDialogUser* g_saveUser = nullptr;
+
+void CALLBACK ActOnSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowW(L"#32770", L"Export the rates shown");
+    if (!dialog)
+        return;
+    KillTimer(nullptr, timer);
+    g_saveUser->found = true;
+    if (!g_saveUser->screenshot.empty())
+        SaveScreenshot(dialog, g_saveUser->screenshot);
+    if (g_saveUser->typed) {
+        // The file name box of an Explorer-style dialog (cmb13), then Save.
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, 0x047c, reinterpret_cast<LPARAM>(g_saveUser->typed));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    } else {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+// The save dialog is the system's own: the name typed, with the extension added when it has
+// none, or nothing when cancelled.
+TEST(Win32SaveDialogTest, GivesThePathChosen)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    ASSERT_TRUE(toolkit);
+    toolkit->SetTitle("Pelivar");
+    test::TempFolder folder;
+    // The dialog gives the system's separators back.
+    std::string base = folder.Path();
+    std::replace(base.begin(), base.end(), '/', '\\');
+    base += "\\curs";
+    const std::wstring typed(base.begin(), base.end());
+    const std::wstring typedWithCsv = typed + L".csv";
+    const char* shots = std::getenv("PELIVAR_SCREENSHOTS");
+    struct Case {
+        const wchar_t* typed;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {typed.c_str(), base + ".csv"},
+        {typedWithCsv.c_str(), base + ".csv"},
+        {nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? "typed" : "cancelled");
+        SaveDialogUser user{c.typed,
+                            shots && c.typed == typed.c_str() ? std::string(shots) + "/win32-save-dialog.bmp" : ""};
+        g_saveUser = &user;
+        SetTimer(nullptr, 0, 200, ActOnSaveDialog);
+        const std::optional<std::string> path =
+            toolkit->AskSaveFile({"Export the rates shown", "pelivar-rates-2026-12-14.csv", "CSV files", "csv"});
+        EXPECT_TRUE(user.found);
+        EXPECT_EQ(path, c.path);
+    }
+    g_saveUser = nullptr;
 }
 
 }  // namespace

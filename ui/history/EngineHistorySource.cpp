@@ -47,6 +47,12 @@ RatesHistory EngineHistorySource::Stored(double firstDay, double lastDay)
     return HistoryStore(m_platform, m_engine).Read(m_engine.Currencies, firstDay, lastDay);
 }
 
+bool EngineHistorySource::SaveFile(const std::string& path, const std::string& bytes)
+{
+    const std::unique_ptr<ReplacementFile> file = m_platform.files->StartReplacing(path);
+    return file && file->Write(bytes.data(), bytes.size()) && file->Finish() && file->Commit();
+}
+
 std::function<HistoryFetch()> EngineHistorySource::FetchJob(double firstDay, double lastDay)
 {
     return [settings = SettingsForWorker(m_engine, m_cancel), now = m_platform.clock->Now(),

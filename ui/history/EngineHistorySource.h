@@ -22,6 +22,7 @@ public:
     std::string Currencies() override { return m_engine.Currencies; }
     RatesHistory Stored(double firstDay, double lastDay) override;
     std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) override;
+    bool SaveFile(const std::string& path, const std::string& bytes) override;
     // The platform's clock, whose BankNow is the bank's time.
     const Clock& BankClock() const { return *m_platform.clock; }
 

@@ -26,6 +26,11 @@ const char* HistoryTryAgainText()
     return Tr("Try again");
 }
 
+const char* HistoryExportText()
+{
+    return Tr("Export\xe2\x80\xa6");
+}
+
 const char* HistoryShortUnitText()
 {
     return Tr("In RON");
@@ -109,6 +114,7 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
         layout.buttons.push_back({range, bounds});
         x += bounds.width + m.Px(6);
     }
+
     int right = client.width - m.Px(Margin);
     if (view.offerRetry) {
         const std::string caption = HistoryTryAgainText();
@@ -138,13 +144,24 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
             // Whole, or the short form where the window is narrow (the charts name their
             // multipliers: "100 HUF"), or not at all.
             const int room = statusLeft - m.Px(12) - (x + m.Px(6));
+            std::optional<TextItem> unitText;
+            int unitRight = x;
             for (const std::string& unit : {HistoryUnitText(multiplied), std::string(HistoryShortUnitText())}) {
                 const Size size = measure(unit, m.figure);
                 if (size.width > room)
                     continue;
-                layout.texts.push_back({unit, {x + m.Px(6), (textTop - size.height) / 2}, m.figure, c.axisText});
+                unitText = TextItem{unit, {x + m.Px(6), (textTop - size.height) / 2}, m.figure, c.axisText};
+                unitRight = x + m.Px(6) + size.width;
                 break;
             }
+            // Export, beside the status, in the room the unit and the status leave: they say
+            // what is shown, it only acts on it.
+            const int exportWidth = measure(HistoryExportText(), m.figure).width + 2 * m.Px(ButtonPadding);
+            const int exportLeft = (status ? statusLeft - m.Px(12) : right) - exportWidth;
+            if (exportLeft >= unitRight + m.Px(12))
+                layout.exportButton = addButton(HistoryExportText(), exportLeft, false);
+            if (unitText)
+                layout.texts.push_back(*unitText);
         }
         if (status)
             layout.texts.push_back(*status);
@@ -253,6 +270,11 @@ std::optional<int> LookupScrollPage(const HistoryLayout& layout, Point click)
     if (click.y >= thumb.top + thumb.height)
         return 1;
     return 0;
+}
+
+bool LookupExport(const HistoryLayout& layout, Point click)
+{
+    return layout.exportButton && Contains(*layout.exportButton, click);
 }
 
 bool LookupRetry(const HistoryLayout& layout, Point click)

@@ -29,7 +29,8 @@ struct HistoryLayout {
     int maxScroll = 0;      // 0 when they all fit
     int scroll = 0;         // the view's, kept within 0..maxScroll
     std::vector<RangeButton> buttons;
-    std::optional<Rect> retry;  // the button that fetches again after a failed fetch
+    std::optional<Rect> retry;         // the button that fetches again after a failed fetch
+    std::optional<Rect> exportButton;  // "Export...", when there are rates to export
     std::optional<Rect> scrollTrack;
     std::optional<Rect> scrollThumb;
     std::vector<ChartDrawing> charts;
@@ -53,6 +54,7 @@ struct HistoryView {
 const char* HistoryNoCurrenciesText();
 const char* HistoryNothingStoredText();
 const char* HistoryTryAgainText();
+const char* HistoryExportText();
 // Said once in the top bar: what the charts' values are in, and per how many units where a
 // chart's multiplier is not 1 ("100 HUF").
 std::string HistoryUnitText(const std::vector<std::string>& multipliedHeaders);
@@ -78,5 +80,7 @@ std::optional<HistoryRange> LookupButton(const HistoryLayout& layout, Point clic
 std::optional<int> LookupScrollPage(const HistoryLayout& layout, Point click);
 // A click on the "Try again" button.
 bool LookupRetry(const HistoryLayout& layout, Point click);
+// A click on the "Export..." button.
+bool LookupExport(const HistoryLayout& layout, Point click);
 
 }  // namespace pelivar

@@ -38,6 +38,9 @@ public:
     // it shares nothing with the forms and returns the years whose fetch failed (none: all went
     // well). What it throws is a failure of no year in particular.
     virtual std::function<HistoryFetch()> FetchJob(double firstDay, double lastDay) = 0;
+    // Writes bytes to the file at path (UTF-8), replacing it whole or not at all; false when it
+    // could not be written.
+    virtual bool SaveFile(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
 };
 
 }  // namespace pelivar

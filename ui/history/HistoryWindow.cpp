@@ -4,6 +4,8 @@
 
 #include "engine/ApplicableFixing.h"
 #include "engine/DateTime.h"
+#include "engine/Errors.h"
+#include "engine/HistoryTable.h"
 #include "engine/LanguageForms.h"
 #include "engine/Translation.h"
 #include "ui/history/HistoryPainting.h"
@@ -189,8 +191,30 @@ void HistoryWindow::Click(Point at)
         ChooseRange(*range);
     else if (LookupRetry(*m_layout, at))
         StartFetch();
+    else if (LookupExport(*m_layout, at))
+        Export();
     else if (const std::optional<int> page = LookupScrollPage(*m_layout, at))
         ScrollTo(m_view.scroll + *page * (m_layout->client.height - m_layout->chartsTop));
+}
+
+void HistoryWindow::Export()
+{
+    // The range shown, without the days before it that only serve the first change.
+    const double first = FirstDayOfRange(m_view.lastDay, RangeDays(m_view.range));
+    RatesHistory shown = m_history;
+    std::size_t kept = 0;
+    while (kept < shown.dates.size() && shown.dates[kept] >= first)
+        ++kept;
+    shown.dates.resize(kept);
+    for (HistoryColumn& column : shown.columns)
+        column.cells.resize(std::min(kept, column.cells.size()));
+    const std::optional<std::string> path =
+        m_toolkit.AskSaveFile({Tr("Export the rates shown"), "pelivar-rates-" + IsoDateText(m_view.lastDay) + ".csv",
+                               Tr("CSV files"), "csv"});
+    if (!path)
+        return;
+    if (!m_source.SaveFile(*path, HistoryCsv(shown, LanguageCsvDialect())))
+        throw WriteError(*path);
 }
 
 void HistoryWindow::Wheel(int steps)

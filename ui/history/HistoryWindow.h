@@ -48,6 +48,8 @@ private:
     void Paint(Canvas& canvas, Size client);
     void Pointer(std::optional<Point> at);
     void Click(Point at);
+    // Asks where to, then writes the range shown as CSV in the user's language's dialect.
+    void Export();
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
     Size TextSize(const std::string& text, const Font& font) const;

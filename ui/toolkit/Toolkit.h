@@ -347,6 +347,15 @@ public:
 // What a message box says: plain news, or that something failed.
 enum class MessageKind { Plain, Error };
 
+// What the save dialog asks: its caption, the file name it offers, and the one kind of file it
+// saves ("CSV files", "csv"), added to a name typed without an extension.
+struct SaveFileRequest {
+    std::string title;
+    std::string suggestedName;
+    std::string kindName;
+    std::string extension;
+};
+
 // The application and the factory of everything above.
 class Toolkit {
 public:
@@ -409,6 +418,9 @@ public:
     // The application-wide error report: text as given (the caller has finished it),
     // the title as caption, an error icon and an OK button.
     virtual void ShowErrorReport(const std::string& text) = 0;
+    // The platform's own save dialog, modal; the path chosen (UTF-8), nullopt when cancelled.
+    // The dialog asks before a file is overwritten.
+    virtual std::optional<std::string> AskSaveFile(const SaveFileRequest& request) = 0;
 };
 
 // The toolkit of this build; argc and argv may be adjusted by the toolkit. Returns nullptr
