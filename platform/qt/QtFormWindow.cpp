@@ -1,5 +1,6 @@
 #include "platform/qt/QtFormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,9 +16,28 @@
 
 namespace pelivar {
 
+namespace {
+
+// A form window is a frame to assistive technology, one shown modally a dialog, as a screen
+// reader announces them (a bare top-level widget would be a nameless "filler").
+QAccessibleInterface* FormWindowFactory(const QString&, QObject* object)
+{
+    if (auto* window = dynamic_cast<QtFormWindow*>(object))
+        return new QAccessibleWidget(window,
+                                     window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 QtFormWindow::QtFormWindow()
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    static const bool accessible = [] {
+        QAccessible::installFactory(FormWindowFactory);
+        return true;
+    }();
+    (void)accessible;
 }
 
 void QtFormWindow::SetTitle(const std::string& title)
@@ -106,6 +126,17 @@ void QtFormWindow::keyPressEvent(QKeyEvent* event)
             m_cancel->click();
             return;
         }
+    }
+    // Esc, and Ctrl+W as the Linux desktops close a window, where no cancel button takes them.
+    const bool closeKey = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                          (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier);
+    if (closeKey && event->key() == Qt::Key_W && m_cancel && m_cancel->isEnabled()) {
+        m_cancel->click();
+        return;
+    }
+    if (closeKey && m_onCloseKey) {
+        m_onCloseKey();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

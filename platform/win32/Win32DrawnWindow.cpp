@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowText.h"
@@ -116,6 +118,69 @@ void Win32DrawnWindow::FitInto(HMONITOR monitor, bool centre)
     const int left = centre ? (area.left + right) / 2 : std::clamp<int>(bounds.left, area.left, right);
     const int top = centre ? (area.top + bottom) / 2 : std::clamp<int>(bounds.top, area.top, bottom);
     SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32DrawnWindow::Hide()
+{
+    ShowWindow(m_window, SW_HIDE);
+}
+
+void Win32DrawnWindow::SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused)
+{
+    const bool moved = focused != m_focused || parts.size() != m_parts.size();
+    const bool changed = parts != m_parts;
+    m_parts = parts;
+    m_focused = focused;
+    // Assistive technology asks again for what changed (WM_GETOBJECT) and follows the focus.
+    if (changed)
+        NotifyWinEvent(EVENT_OBJECT_REORDER, m_window, OBJID_CLIENT, CHILDID_SELF);
+    if (moved && focused >= 0 && GetFocus() == m_window)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, focused + 1);
+}
+
+namespace {
+
+// The keys a drawn window hands to its form, from a key press's virtual key.
+std::optional<Key> KeyOfVirtualKey(WPARAM key, bool shift)
+{
+    switch (key) {
+    case VK_TAB:
+        return shift ? Key::BackTab : Key::Tab;
+    case VK_SPACE:
+        return Key::Space;
+    case VK_RETURN:
+        return Key::Return;
+    case VK_ESCAPE:
+        return Key::Escape;
+    case VK_LEFT:
+        return Key::Left;
+    case VK_RIGHT:
+        return Key::Right;
+    case VK_UP:
+        return Key::Up;
+    case VK_DOWN:
+        return Key::Down;
+    case VK_PRIOR:
+        return Key::PageUp;
+    case VK_NEXT:
+        return Key::PageDown;
+    case VK_HOME:
+        return Key::Home;
+    case VK_END:
+        return Key::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool Win32DrawnWindow::Key(const KeyPress& key)
+{
+    bool taken = false;
+    if (m_onKey)
+        m_app.Call([&] { taken = m_onKey(key); });
+    return taken;
 }
 
 void Win32DrawnWindow::Show()
@@ -241,6 +306,24 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             m_app.Call([&] { m_onClick(at); });
         return true;
     }
+    case WM_KEYDOWN: {
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const std::optional<pelivar::Key> key =
+            control ? std::nullopt : KeyOfVirtualKey(wParam, GetKeyState(VK_SHIFT) < 0);
+        if (key)
+            Key(KeyPress{*key});
+        return key.has_value();
+    }
+    case WM_CHAR:
+        // The printable keys, as typed; Space, Tab and Enter came as key presses.
+        if (wParam > L' ' && wParam < 127 && GetKeyState(VK_CONTROL) >= 0)
+            Key(KeyPress{pelivar::Key::Character, static_cast<char>(std::tolower(static_cast<int>(wParam)))});
+        return true;
+    case WM_SETFOCUS:
+        if (m_focused >= 0)
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_focused + 1);
+        InvalidateRect(m_window, nullptr, FALSE);
+        return true;
     default:
         return false;
     }

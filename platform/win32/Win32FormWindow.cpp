@@ -215,6 +215,7 @@ void Win32FormWindow::RemoveControl(HWND control)
 {
     m_controls.erase(control);
     m_looks.erase(control);
+    m_names.erase(control);
     if (control == m_focus)
         m_focus = nullptr;
     if (control == m_default)
@@ -222,6 +223,11 @@ void Win32FormWindow::RemoveControl(HWND control)
     if (control == m_cancel)
         m_cancel = nullptr;
     DestroyWindow(control);
+}
+
+void Win32FormWindow::NameControl(HWND control, const std::string& name)
+{
+    m_names[control] = name;
 }
 
 void Win32FormWindow::SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor)
@@ -289,6 +295,11 @@ bool Win32FormWindow::TakeButtonKey(const MSG& message) const
     // cancel button. A form without such a button leaves the keys to its controls.
     if (message.message != WM_KEYDOWN)
         return false;
+    // Esc closes a window without a cancel button, as its close box does.
+    if (message.wParam == VK_ESCAPE && !m_cancel && m_onCloseKey) {
+        Call(m_onCloseKey);
+        return true;
+    }
     HWND button = nullptr;
     if (message.wParam == VK_RETURN && m_default)
         button = IsPushButton(GetFocus()) && IsChild(m_window, GetFocus()) ? GetFocus() : m_default;

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32PopupForm.h"
 
 #include "platform/win32/Win32Label.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
@@ -46,6 +47,16 @@ void Win32PopupForm::Show()
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
     UpdateWindow(m_window);
     m_app.PopupShowing(true);
+    // Screen readers (NVDA, Narrator) speak an alert's name; the focus stays where it is.
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, m_window, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32PopupForm::SetAccessibleName(const std::string& name)
+{
+    // The window's text is its accessible name; the window has no title bar to show it.
+    SetWindowUtf8Text(m_window, name);
+    if (Visible())
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32PopupForm::Hide()
