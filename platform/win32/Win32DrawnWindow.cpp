@@ -1,11 +1,13 @@
 #include "platform/win32/Win32DrawnWindow.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowText.h"
 
@@ -78,12 +80,89 @@ Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
     // No owner: a window of its own with a task-bar button, unlike the hidden application window.
     m_window = CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
                                instance, this);
+    if (m_window)
+        SetWindowSubclass(m_window, &Win32DrawnWindow::Accessibility, 1, 0);
 }
 
 Win32DrawnWindow::~Win32DrawnWindow()
 {
-    if (m_window)
+    if (m_window) {
+        RemoveWindowSubclass(m_window, &Win32DrawnWindow::Accessibility, 1);
         DestroyWindow(m_window);
+    }
+}
+
+namespace {
+
+long RoleOf(AccessibleRole role)
+{
+    switch (role) {
+    case AccessibleRole::Button:
+        return ROLE_SYSTEM_PUSHBUTTON;
+    case AccessibleRole::Chart:
+        return ROLE_SYSTEM_CHART;
+    case AccessibleRole::Text:
+        break;
+    }
+    return ROLE_SYSTEM_STATICTEXT;
+}
+
+}  // namespace
+
+std::vector<AccessibleItem> Win32DrawnWindow::AccessibleItems(HWND window)
+{
+    // Read through the window, which an accessible object kept by a client may outlive.
+    auto* self =
+        IsWindow(window) ? reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    if (!self || self->m_window != window)
+        return {};
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const bool focused = GetFocus() == window;
+    wchar_t title[256] = L"";
+    GetWindowTextW(window, title, 256);
+    std::vector<AccessibleItem> items{{ROLE_SYSTEM_CLIENT,
+                                       title,
+                                       L"",
+                                       L"",
+                                       STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0L),
+                                       {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}}};
+    for (std::size_t i = 0; i < self->m_parts.size(); ++i) {
+        const AccessiblePart& part = self->m_parts[i];
+        const RECT at{origin.x + part.bounds.left, origin.y + part.bounds.top,
+                      origin.x + part.bounds.left + part.bounds.width, origin.y + part.bounds.top + part.bounds.height};
+        RECT shown{};
+        long state = part.focusable ? STATE_SYSTEM_FOCUSABLE : 0L;
+        if (focused && static_cast<int>(i) == self->m_focused)
+            state |= STATE_SYSTEM_FOCUSED;
+        if (part.pressed)
+            state |= STATE_SYSTEM_PRESSED;
+        const RECT inClient{part.bounds.left, part.bounds.top, part.bounds.left + part.bounds.width,
+                            part.bounds.top + part.bounds.height};
+        if (!IntersectRect(&shown, &inClient, &client))
+            state |= STATE_SYSTEM_OFFSCREEN;
+        // A chart's figures are its value, as a screen reader reads a control's value after its name.
+        const std::wstring description = WidenText(part.description);
+        items.push_back({RoleOf(part.role), WidenText(part.name), description, description, state, at});
+    }
+    return items;
+}
+
+LRESULT CALLBACK Win32DrawnWindow::Accessibility(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                 DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        return AnswerGetObject(
+            window, wParam, [window] { return AccessibleItems(window); },
+            [window] {
+                auto* self = reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+                return self && self->m_focused >= 0 ? static_cast<long>(self->m_focused + 1) : 0L;
+            },
+            false);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void Win32DrawnWindow::SetTitle(const std::string& title)

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32Font.h"
 #include "ui/toolkit/Toolkit.h"
@@ -50,6 +51,10 @@ private:
     template <typename Owner>
     friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window and its parts as its accessible object reads them; none once the window is gone.
+    static std::vector<AccessibleItem> AccessibleItems(HWND window);
+    // Answers WM_GETOBJECT with the window's accessible object.
+    static LRESULT CALLBACK Accessibility(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
     // Hands a key to the form; true when it took it.
     bool Key(const KeyPress& key);
     void Paint();

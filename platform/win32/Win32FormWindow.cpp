@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32FormControls.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowText.h"
 #include "ui/toolkit/ReadingOrder.h"
 
@@ -225,9 +227,41 @@ void Win32FormWindow::RemoveControl(HWND control)
     DestroyWindow(control);
 }
 
+namespace {
+
+// Answers WM_GETOBJECT for a named control: the system's own object, with the form's name.
+LRESULT CALLBACK NamedControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        const auto name = [control] {
+            // Read through the window, which an accessible object kept by a client may outlive.
+            const std::wstring text = Win32FormWindow::ControlName(control);
+            return std::vector<AccessibleItem>{AccessibleItem{ROLE_SYSTEM_CLIENT, text, L"", L"", 0, {}}};
+        };
+        return AnswerGetObject(control, wParam, name, nullptr, true);
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(control, &NamedControl, 2);
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+}  // namespace
+
 void Win32FormWindow::NameControl(HWND control, const std::string& name)
 {
-    m_names[control] = name;
+    if (m_names.insert_or_assign(control, name).second)
+        SetWindowSubclass(control, &NamedControl, 2, 0);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::wstring Win32FormWindow::ControlName(HWND control)
+{
+    const HWND parent = IsWindow(control) ? GetParent(control) : nullptr;
+    Win32FormWindow* form = parent ? FormOf(parent) : nullptr;
+    if (!form)
+        return L"";
+    const auto found = form->m_names.find(control);
+    return found == form->m_names.end() ? L"" : WidenText(found->second);
 }
 
 void Win32FormWindow::SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor)

@@ -50,6 +50,8 @@ public:
     void RemoveControl(HWND control);
     // The name assistive technology reads for a control: its label's, or what a button does.
     void NameControl(HWND control, const std::string& name);
+    // The name the form gave a control of one of its windows, "" for none.
+    static std::wstring ControlName(HWND control);
     // Colours a static control (WM_CTLCOLORSTATIC): onColor returns its brush, or 0 for the window's.
     void SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor);
     // Runs a control's callback as the application's window runs the forms' callbacks.

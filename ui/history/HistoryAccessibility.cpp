@@ -34,8 +34,7 @@ HistoryParts HistoryAccessibleParts(const HistoryLayout& layout, HistoryRange ra
     for (std::size_t i = 0; i < layout.charts.size(); ++i) {
         const ChartDrawing& chart = layout.charts[i];
         const std::string name = ChartAccessibleName(chart, range);
-        add({AccessibleRole::Chart, name, FormatText(Tr("{0}: {1}"), {name, chart.figures}), chart.bounds, true,
-             false},
+        add({AccessibleRole::Chart, name, FormatText(Tr("{0}: {1}"), {name, chart.figures}), chart.bounds, true, false},
             HistoryFocus{HistoryFocus::Kind::Chart, i});
     }
     return parts;
