@@ -107,11 +107,8 @@ QtDrawnWindowAccessible::~QtDrawnWindowAccessible()
 
 void QtDrawnWindowAccessible::Install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(DrawnWindowFactory);
-        return true;
-    }();
-    (void)installed;
+    // Qt keeps a factory once, and forgets them all with its application object.
+    QAccessible::installFactory(DrawnWindowFactory);
 }
 
 QtDrawnWindow* QtDrawnWindowAccessible::Window() const

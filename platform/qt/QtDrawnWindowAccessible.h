@@ -21,7 +21,7 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    // Installs the factory that gives a QtDrawnWindow this interface; once per process.
+    // Installs the factory that gives a QtDrawnWindow this interface (again: a no-op).
     static void Install();
 
 private:

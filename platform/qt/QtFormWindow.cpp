@@ -33,11 +33,8 @@ QAccessibleInterface* FormWindowFactory(const QString&, QObject* object)
 QtFormWindow::QtFormWindow()
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    static const bool accessible = [] {
-        QAccessible::installFactory(FormWindowFactory);
-        return true;
-    }();
-    (void)accessible;
+    // Qt keeps a factory once, and forgets them all with its application object.
+    QAccessible::installFactory(FormWindowFactory);
 }
 
 void QtFormWindow::SetTitle(const std::string& title)

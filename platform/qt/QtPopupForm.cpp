@@ -37,11 +37,8 @@ QtPopupForm::QtPopupForm()
     // The inner border shows the window's own background, the button-face colour.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    static const bool accessible = [] {
-        QAccessible::installFactory(PopupFactory);
-        return true;
-    }();
-    (void)accessible;
+    // Qt keeps a factory once, and forgets them all with its application object.
+    QAccessible::installFactory(PopupFactory);
 }
 
 void QtPopupForm::SetAccessibleName(const std::string& name)

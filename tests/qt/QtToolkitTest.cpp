@@ -675,8 +675,12 @@ TEST(QtHistoryWindowTest, ThePartsAreAccessibleChildrenAndTheKeysReachThem)
         if (top->isVisible() && top->windowTitle() == "pelivar - History")
             widget = top;
     ASSERT_NE(widget, nullptr);
+    // The fetch back first: its worker uses the source, which goes before the toolkit.
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     widget->grab();  // a paint lays the window out
-    QApplication::processEvents();
     QAccessibleInterface* object = QAccessible::queryAccessibleInterface(widget);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->role(), QAccessible::Window);
@@ -697,6 +701,9 @@ TEST(QtHistoryWindowTest, ThePartsAreAccessibleChildrenAndTheKeysReachThem)
     QKeyEvent year(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
     QApplication::sendEvent(widget, &year);
     EXPECT_EQ(window.Range(), HistoryRange::OneYear);
+    waited.restart();
+    while (window.Status() == FetchingNewestRatesText() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     QKeyEvent close(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
     QApplication::sendEvent(widget, &close);
     EXPECT_FALSE(widget->isVisible());
