@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +46,24 @@ void QtFormWindow::SetTitle(const std::string& title)
 void QtFormWindow::SetClientSize(Size size)
 {
     setFixedSize(size.width, size.height);
+    // The forms size the window after every layout: the children are placed by then.
+    PutChildrenInReadingOrder();
+}
+
+void QtFormWindow::PutChildrenInReadingOrder()
+{
+    // A screen reader reads the window's children in the order of its child list, which raise()
+    // changes: the texts and controls go in reading order, the frames stay under them.
+    QList<QWidget*> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject() != &QFrame::staticMetaObject)
+            children.push_back(child);
+    }
+    SortInReadingOrder(
+        children.begin(), children.end(), fontMetrics().height() / 2, [](QWidget* child) { return child->y(); },
+        [](QWidget* child) { return child->x(); });
+    for (QWidget* child : children)
+        child->raise();
 }
 
 void QtFormWindow::Show()

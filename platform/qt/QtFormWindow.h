@@ -43,6 +43,7 @@ protected:
 private:
     // The controls that take the focus, in reading order, which becomes their Tab order.
     QList<QWidget*> ControlsInReadingOrder();
+    void PutChildrenInReadingOrder();
 
     bool m_placed = false;
     QPointer<QPushButton> m_default;

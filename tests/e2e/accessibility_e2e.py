@@ -152,6 +152,11 @@ def prepare(home):
     return folder
 
 
+def answers_first(window):
+    """The converter's first line: "1.000,00 EUR = ... RON"."""
+    return next(n["name"] for n in window["children"] if n["name"].endswith(" RON"))
+
+
 CHART_FIGURES = re.compile(r"^(EUR|USD|100 HUF), 1 month: \d+\.\d+ on \d{4}-\d\d-\d\d, "
                            r"(up \d+\.\d+ \(\d+\.\d\d %\)|down \d+\.\d+ \(\d+\.\d\d %\)|unchanged); "
                            r"low \d+\.\d+, high \d+\.\d+$")
@@ -211,6 +216,10 @@ def case_accessibility(args, home):
         copies = [n["name"] for n in find(invoice, "push button") if n["name"].startswith("Copy")]
         check(len(copies) == 3 and all(re.match(r"^Copy (EUR|USD|100 HUF) \d+,\d{4}$", c) for c in copies),
               "the Copy buttons: %r" % copies)
+        # Read top to bottom as it is laid out: the rates before the converter below them.
+        order = [n["name"] for n in invoice["children"]]
+        check(order.index(copies[-1]) < order.index("Amount") < order.index(answers_first(invoice)),
+              "the window is not read in its reading order: %r" % order)
         answers = [n["name"] for n in find(invoice, "label") if " RON" in n["name"]]
         check(any(re.match(r"^1\.000,00 EUR = [\d.]+,\d\d RON$", a) for a in answers), "the converter: %r" % answers)
         trees.append(render(invoice))
@@ -248,6 +257,8 @@ def case_accessibility(args, home):
             buttons = [n["name"] for n in find(window, "push button")]
             check(buttons == ["Refresh", "History", "Invoice rate...", "Options", "About", "Exit"],
                   "the window's buttons: %r" % buttons)
+            order = [n["name"].strip() for n in window["children"]]
+            check(order.index("1 EUR= 4.9771") < order.index("Refresh"), "the rates are not read first: %r" % order)
             trees.append(render(window))
     finally:
         shutil.rmtree(home2, ignore_errors=True)
