@@ -264,8 +264,8 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, AccessibleItems items, std::
                         bool standardFirst)
 {
     ComPtr<IAccessible> standard;
-    if (standardFirst &&
-        FAILED(CreateStdAccessibleObject(window, static_cast<LONG>(OBJID_CLIENT), __uuidof(IAccessible), standard.OutVoid())))
+    if (standardFirst && FAILED(CreateStdAccessibleObject(window, static_cast<LONG>(OBJID_CLIENT),
+                                                          __uuidof(IAccessible), standard.OutVoid())))
         return 0;
     ComPtr<IAccessible> object(new Win32Accessible(window, std::move(items), std::move(focused), std::move(standard)));
     return LresultFromObject(__uuidof(IAccessible), wParam, object.Get());

@@ -81,8 +81,9 @@ std::unique_ptr<Toolkit> Kit()
 ComPtr<IAccessible> ObjectOf(HWND window)
 {
     ComPtr<IAccessible> object;
-    EXPECT_EQ(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.OutVoid()),
-              S_OK);
+    EXPECT_EQ(
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.OutVoid()),
+        S_OK);
     return object;
 }
 
@@ -210,8 +211,10 @@ TEST(Win32Accessibility, TheHistoryWindowsDrawnPartsAreReadAndReachedByKeys)
     EXPECT_TRUE(NumberOf(object.Get(), 1, true) & STATE_SYSTEM_PRESSED);
     EXPECT_FALSE(NumberOf(object.Get(), 2, true) & STATE_SYSTEM_PRESSED);
     EXPECT_EQ(NumberOf(object.Get(), 5, false), ROLE_SYSTEM_CHART);
-    EXPECT_EQ(ValueOf(object.Get(), 5), "EUR, 1 month: 5.0970 on 2026-04-14, up 0.0010 (0.02 %); low 5.0960, high 5.0970");
-    EXPECT_EQ(ValueOf(object.Get(), 6), "USD, 1 month: 4.3780 on 2026-04-14, down 0.0020 (0.05 %); low 4.3780, high 4.3800");
+    EXPECT_EQ(ValueOf(object.Get(), 5),
+              "EUR, 1 month: 5.0970 on 2026-04-14, up 0.0010 (0.02 %); low 5.0960, high 5.0970");
+    EXPECT_EQ(ValueOf(object.Get(), 6),
+              "USD, 1 month: 4.3780 on 2026-04-14, down 0.0020 (0.05 %); low 4.3780, high 4.3800");
 
     // The keys: the focus starts on the chosen range and Tab moves it; Y chooses a year; Esc closes.
     const auto focus = [&] {
