@@ -232,7 +232,7 @@ private:
         const std::optional<AccessibleItem> item = Item(child);
         if (!item)
             return E_INVALIDARG;
-        if ((*item).*field == L"")
+        if (((*item).*field).empty())
             return S_FALSE;
         *text = SysAllocString(((*item).*field).c_str());
         return *text ? S_OK : E_OUTOFMEMORY;
