@@ -9,6 +9,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpug
 tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer xclip
        imagemagick locales openssl
        dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols
+       at-spi2-core python3-pyatspi
        plasma-wayland-protocols clang-format clang-tidy)
 # libFuzzer comes with clang (scripts/fuzz.sh).
 fuzz=(clang libclang-rt-14-dev)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows part of the test command. Builds the programs with MinGW-w64 twice:
 #  - build/win32: the shipped 32-bit release. This machine runs no 32-bit x86 code, so it is
-#    checked without running it: it builds, imports only system DLLs, IconData is 88 bytes
-#    (a static_assert in the toolkit), and its stripped sizes are printed;
+#    checked without running it: it builds, imports only system DLLs, and its stripped sizes
+#    are printed;
 #  - build/win64-test: the same sources for x86_64 with the tests, run under wine64 in a
 #    private prefix (build/wineprefix) against the loopback test server.
 # Run by scripts/test.sh after the Linux tests (which build it beforehand with --build-only);

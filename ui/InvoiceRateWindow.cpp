@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Translation.h"
+#include "ui/AccessibleName.h"
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
 #include "engine/LanguageForms.h"
@@ -109,6 +110,7 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_dateLabel = m_window->CreateLabel();
     m_dateLabel->SetCaption(Tr("Invoice date:"));
     m_date = m_window->CreateDateField();
+    m_date->SetAccessibleName(NameFromLabel(Tr("Invoice date:")));
     m_date->SetOnChange([this] { Handle([this] { ChooseDay(DayOf(m_date->Date())); }); });
     m_today = m_window->CreateButton();
     m_today->SetText(Tr("Today"));
@@ -121,8 +123,10 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_amountLabel->SetCaption(Tr("Amount:"));
     m_amount = m_window->CreateEdit();
     m_amount->SetText(DefaultAmount);
+    m_amount->SetAccessibleName(NameFromLabel(Tr("Amount:")));
     m_amount->SetOnEdit([this] { Handle([this] { Convert(); }); });
     m_currency = m_window->CreateChoice();
+    m_currency->SetAccessibleName(Tr("Currency"));
     m_currency->SetOnChange([this] { Handle([this] { Convert(); }); });
     m_amountHint = m_window->CreateLabel();
     m_amountHint->SetCaption(AmountHint());
@@ -133,6 +137,7 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_ruleLabel->SetCaption(Tr("Rule:"));
     m_ruleChoice = m_window->CreateChoice();
     m_ruleChoice->SetItems(RuleNames());
+    m_ruleChoice->SetAccessibleName(NameFromLabel(Tr("Rule:")));
     m_ruleChoice->SetOnChange([this] {
         Handle([this] {
             const int chosen = m_ruleChoice->Chosen();
@@ -145,6 +150,7 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     m_vatLabel->SetCaption(Tr("VAT rate:"));
     m_vat = m_window->CreateEdit();
     m_vat->SetText(m_vatSetting.rate);
+    m_vat->SetAccessibleName(NameFromLabel(Tr("VAT rate:")));
     m_vat->SetOnEdit([this] { Handle([this] { Convert(); }); });
     m_vatPercent = m_window->CreateLabel();
     m_vatPercent->SetCaption("%");
@@ -160,6 +166,8 @@ InvoiceRateWindow::InvoiceRateWindow(Toolkit& toolkit, HistorySource& source, co
     });
     m_copied = m_toolkit.CreateTimer("copied");
     m_copied->SetInterval(CopiedMilliseconds);
+    // Esc closes the window, as its close box does.
+    m_window->SetOnCloseKey([this] { m_window->Hide(); });
     m_copied->SetOnTick([this] {
         Handle([this] {
             m_copied->SetEnabled(false);
@@ -332,6 +340,8 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
             row.value->SetCaption(shown[i].value);
             row.copy = m_window->CreateButton();
             row.copy->SetText(CopyText());
+            // What it copies, which its text alone does not say: "Copy EUR 5,0960".
+            row.copy->SetAccessibleName(FormatText(Tr("Copy {0} {1}"), {shown[i].label, shown[i].value}));
             row.copy->SetOnClick([this, i] { Handle([this, i] { Copy(i); }); });
         } else {
             row.label->SetCaption(shown[i].missing);

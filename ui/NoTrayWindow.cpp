@@ -44,6 +44,8 @@ NoTrayWindow::NoTrayWindow(Toolkit& toolkit, std::vector<Command> commands, bool
         m_notice.push_back(m_window->CreateLabel());
         m_notice.back()->SetCaption(line);
     }
+    // Esc closes the window, as its close box does: the program runs on.
+    m_window->SetOnCloseKey([this] { m_window->Hide(); });
     for (const Command& command : m_commands) {
         m_buttons.push_back(m_window->CreateButton());
         m_buttons.back()->SetText(command.caption);

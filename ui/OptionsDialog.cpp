@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Translation.h"
+#include "ui/AccessibleName.h"
 #include "engine/DateTime.h"
 #include "engine/ScopeExit.h"
 #include "ui/DpiScale.h"
@@ -75,10 +76,12 @@ ModalResult OptionsDialog::ShowModal()
     controls.currenciesLabel->SetCaption(CurrenciesText());
     controls.currencies = m_window->CreateEdit();
     controls.currencies->SetText(currencies);
+    controls.currencies->SetAccessibleName(NameFromLabel(CurrenciesText()));
     controls.timeLabel = m_window->CreateLabel();
     controls.timeLabel->SetCaption(TimeText());
     controls.time = m_window->CreateTimeField();
     controls.time->SetTime(TimeOfDay(refreshTime));
+    controls.time->SetAccessibleName(NameFromLabel(TimeText()));
     controls.ok = m_window->CreateButton();
     controls.ok->SetText(Tr("OK"));
     controls.cancel = m_window->CreateButton();

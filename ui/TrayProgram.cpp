@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/AboutBox.h"
+#include "ui/AccessibleName.h"
 #include "ui/AboutTexts.h"
 #include "ui/DpiScale.h"
 #include "ui/history/EngineHistorySource.h"
@@ -22,8 +23,8 @@ namespace pelivar {
 
 namespace {
 
-constexpr Color Maroon{128, 0, 0};
-constexpr Color White{255, 255, 255};
+constexpr Color Maroon = TrayProgram::PopupBackground;
+constexpr Color White = TrayProgram::PopupText;
 // The pop-up's fonts at 96 dpi.
 const Font RatesFont{"MS Sans Serif", 11, true, false};
 const Font LinkFont{"MS Sans Serif", 11, false, true};
@@ -432,6 +433,8 @@ void TrayProgram::UpdateRatesText()
 {
     const std::string caption = RatesCaption();
     m_ratesLabel->SetCaption(caption);
+    // A screen reader reads the pop-up by its rates, as it shows.
+    m_form->SetAccessibleName(NameFromCaption(caption));
     UpdateMenuRows(caption);
 }
 

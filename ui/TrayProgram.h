@@ -39,6 +39,9 @@ public:
     static constexpr int PointerGap = 10;  // pixels between pop-up and pointer
     // ms after the start by which a tray must have taken the icon, else the rates show in a window
     static constexpr int TrayCheckInterval = 3000;
+    // The pop-up's text and background, the same on every palette.
+    static constexpr Color PopupText{255, 255, 255};
+    static constexpr Color PopupBackground{128, 0, 0};
 
     // Creates the window's parts and runs Start; the platform must outlive the form.
     TrayProgram(Toolkit& toolkit, Platform& platform);

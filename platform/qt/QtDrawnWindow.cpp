@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDrawnWindowAccessible.h"
 
 namespace pelivar {
 
@@ -63,6 +66,143 @@ QtDrawnWindow::QtDrawnWindow()
     setMouseTracking(true);
     // The form fills every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The keyboard reaches the drawn buttons and charts through the window itself.
+    setFocusPolicy(Qt::StrongFocus);
+    QtDrawnWindowAccessible::Install();
+}
+
+void QtDrawnWindow::Hide()
+{
+    hide();
+}
+
+void QtDrawnWindow::SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused)
+{
+    const std::vector<AccessiblePart> before = std::move(m_parts);
+    const int focusedBefore = m_focused;
+    m_parts = parts;
+    m_focused = focused;
+    if (!QAccessible::isActive())
+        return;
+    // What changed, part by part; parts come and go as a whole new list.
+    if (before.size() != m_parts.size()) {
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+        for (std::size_t i = before.size(); i < m_parts.size(); ++i) {
+            QAccessibleEvent created(this, QAccessible::ObjectCreated);
+            created.setChild(static_cast<int>(i));
+            QAccessible::updateAccessibility(&created);
+        }
+    }
+    for (std::size_t i = 0; i < m_parts.size() && i < before.size(); ++i) {
+        const auto tell = [&](QAccessible::Event what) {
+            QAccessibleEvent changed(this, what);
+            changed.setChild(static_cast<int>(i));
+            QAccessible::updateAccessibility(&changed);
+        };
+        if (m_parts[i].name != before[i].name)
+            tell(QAccessible::NameChanged);
+        if (m_parts[i].description != before[i].description)
+            tell(QAccessible::DescriptionChanged);
+        if (m_parts[i].pressed != before[i].pressed) {
+            QAccessible::State pressed;
+            pressed.checked = true;
+            QAccessibleStateChangeEvent changed(this, pressed);
+            changed.setChild(static_cast<int>(i));
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    if (m_focused != focusedBefore || before.size() != m_parts.size())
+        AnnounceFocus();
+}
+
+void QtDrawnWindow::AnnounceFocus()
+{
+    if (!hasFocus() || m_focused < 0 || m_focused >= static_cast<int>(m_parts.size()) || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_focused);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void QtDrawnWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The window's own focus event names the window; the part follows it.
+    QMetaObject::invokeMethod(
+        this, [this] { AnnounceFocus(); }, Qt::QueuedConnection);
+    update();
+}
+
+namespace {
+
+std::optional<KeyPress> KeyOf(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_W)
+        return KeyPress{Key::CloseWindow};
+    if (modifiers != Qt::NoModifier)
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        return KeyPress{event.modifiers() & Qt::ShiftModifier ? Key::BackTab : Key::Tab};
+    case Qt::Key_Backtab:
+        return KeyPress{Key::BackTab};
+    case Qt::Key_Space:
+        return KeyPress{Key::Space};
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyPress{Key::Return};
+    case Qt::Key_Escape:
+        return KeyPress{Key::Escape};
+    case Qt::Key_Left:
+        return KeyPress{Key::Left};
+    case Qt::Key_Right:
+        return KeyPress{Key::Right};
+    case Qt::Key_Up:
+        return KeyPress{Key::Up};
+    case Qt::Key_Down:
+        return KeyPress{Key::Down};
+    case Qt::Key_PageUp:
+        return KeyPress{Key::PageUp};
+    case Qt::Key_PageDown:
+        return KeyPress{Key::PageDown};
+    case Qt::Key_Home:
+        return KeyPress{Key::Home};
+    case Qt::Key_End:
+        return KeyPress{Key::End};
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text[0].unicode() > ' ' && text[0].unicode() < 127)
+        return KeyPress{Key::Character, static_cast<char>(text[0].toLower().unicode())};
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool QtDrawnWindow::event(QEvent* event)
+{
+    // Tab and Shift+Tab move through the drawn parts: the window has no widgets to give the focus to.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void QtDrawnWindow::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<KeyPress> key = KeyOf(*event);
+    if (key && m_onKey && m_onKey(*key)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QtDrawnWindow::SetTitle(const std::string& title)

@@ -31,6 +31,7 @@ public:
         });
     }
     void SetBounds(const Rect& bounds) override { m_edit.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_edit.get()->setAccessibleName(ToQString(name)); }
     void SetText(const std::string& text) override { m_edit.get()->setText(ToQString(text)); }
     std::string Text() const override { return ToStdString(m_edit.get()->text()); }
     void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
@@ -180,6 +181,7 @@ public:
         });
     }
     void SetBounds(const Rect& bounds) override { m_picker.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_picker.get()->setAccessibleName(ToQString(name)); }
     void SetDate(CalendarDate date) override
     {
         const QSignalBlocker quiet(m_picker.get());
@@ -207,6 +209,13 @@ public:
         });
     }
     void SetBounds(const Rect& bounds) override { m_choice.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override
+    {
+        // Qt's bridge names a combo box on Linux by its chosen item; what it chooses goes in its
+        // description, which a screen reader reads after it.
+        m_choice.get()->setAccessibleName(ToQString(name));
+        m_choice.get()->setAccessibleDescription(ToQString(name));
+    }
     void SetItems(const std::vector<std::string>& items) override
     {
         const QSignalBlocker quiet(m_choice.get());
@@ -235,6 +244,7 @@ public:
         m_picker.get()->setDisplayFormat(PickerTimeFormat());
     }
     void SetBounds(const Rect& bounds) override { m_picker.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_picker.get()->setAccessibleName(ToQString(name)); }
     void SetTime(double timeOfDay) override
     {
         m_picker.get()->setTime(QTime::fromMSecsSinceStartOfDay(SecondOfDay(timeOfDay) * 1000));

@@ -45,6 +45,7 @@ public:
     void SetText(const std::string& text) override { m_button.get()->setText(ToQString(text)); }
     void SetFont(const Font& font) override { m_button.get()->setFont(ToQFont(font)); }
     void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
+    void SetAccessibleName(const std::string& name) override { m_button.get()->setAccessibleName(ToQString(name)); }
     QPushButton* Button() const { return m_button.get(); }
 
 private:

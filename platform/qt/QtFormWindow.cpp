@@ -1,7 +1,9 @@
 #include "platform/qt/QtFormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,9 +17,25 @@
 
 namespace pelivar {
 
+namespace {
+
+// A form window is a frame to assistive technology, one shown modally a dialog, as a screen
+// reader announces them (a bare top-level widget would be a nameless "filler").
+QAccessibleInterface* FormWindowFactory(const QString&, QObject* object)
+{
+    if (auto* window = dynamic_cast<QtFormWindow*>(object))
+        return new QAccessibleWidget(window,
+                                     window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 QtFormWindow::QtFormWindow()
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    // Qt keeps a factory once, and forgets them all with its application object.
+    QAccessible::installFactory(FormWindowFactory);
 }
 
 void QtFormWindow::SetTitle(const std::string& title)
@@ -28,6 +46,24 @@ void QtFormWindow::SetTitle(const std::string& title)
 void QtFormWindow::SetClientSize(Size size)
 {
     setFixedSize(size.width, size.height);
+    // The forms size the window after every layout: the children are placed by then.
+    PutChildrenInReadingOrder();
+}
+
+void QtFormWindow::PutChildrenInReadingOrder()
+{
+    // A screen reader reads the window's children in the order of its child list, which raise()
+    // changes: the texts and controls go in reading order, the frames stay under them.
+    QList<QWidget*> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject() != &QFrame::staticMetaObject)
+            children.push_back(child);
+    }
+    SortInReadingOrder(
+        children.begin(), children.end(), fontMetrics().height() / 2, [](QWidget* child) { return child->y(); },
+        [](QWidget* child) { return child->x(); });
+    for (QWidget* child : children)
+        child->raise();
 }
 
 void QtFormWindow::Show()
@@ -106,6 +142,17 @@ void QtFormWindow::keyPressEvent(QKeyEvent* event)
             m_cancel->click();
             return;
         }
+    }
+    // Esc, and Ctrl+W as the Linux desktops close a window, where no cancel button takes them.
+    const bool closeKey = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                          (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier);
+    if (closeKey && event->key() == Qt::Key_W && m_cancel && m_cancel->isEnabled()) {
+        m_cancel->click();
+        return;
+    }
+    if (closeKey && m_onCloseKey) {
+        m_onCloseKey();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/toolkit/Toolkit.h"
 
 class QEventLoop;
@@ -23,6 +25,7 @@ public:
     bool Visible() const override;
     void SetDefaultButton(FormButton& button) override;
     void SetCancelButton(FormButton& button) override;
+    void SetOnCloseKey(std::function<void()> onCloseKey) override { m_onCloseKey = std::move(onCloseKey); }
     std::unique_ptr<Label> CreateLabel() override;
     std::unique_ptr<Label> CreateLink() override;
     std::unique_ptr<FormEdit> CreateEdit() override;
@@ -40,10 +43,12 @@ protected:
 private:
     // The controls that take the focus, in reading order, which becomes their Tab order.
     QList<QWidget*> ControlsInReadingOrder();
+    void PutChildrenInReadingOrder();
 
     bool m_placed = false;
     QPointer<QPushButton> m_default;
     QPointer<QPushButton> m_cancel;
+    std::function<void()> m_onCloseKey;
     // Runs while the window is shown modally.
     QEventLoop* m_modalLoop = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "platform/qt/QtConvert.h"
+#include "ui/toolkit/ColorContrast.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -67,7 +68,14 @@ void QtLabel::MakeLink()
 {
     m_link = true;
     QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, colors.color(QPalette::Link));
+    // The palette's link colour, made readable where a dark theme keeps a dark blue.
+    const auto own = [](const QColor& c) {
+        return Color{static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
+                     static_cast<unsigned char>(c.blue())};
+    };
+    const Color link =
+        WithContrast(own(colors.color(QPalette::Link)), own(colors.color(QPalette::Window)), TextContrast);
+    colors.setColor(QPalette::WindowText, QColor(link.red, link.green, link.blue));
     setPalette(colors);
     QFont underlined = font();
     underlined.setUnderline(true);

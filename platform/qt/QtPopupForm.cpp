@@ -1,5 +1,6 @@
 #include "platform/qt/QtPopupForm.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -7,6 +8,19 @@
 #include "platform/qt/QtLabel.h"
 
 namespace pelivar {
+
+namespace {
+
+// A notification to assistive technology: a screen reader speaks it as it shows (Orca speaks a
+// notification's name when its showing state comes), and it never takes the focus.
+QAccessibleInterface* PopupFactory(const QString&, QObject* object)
+{
+    if (auto* form = dynamic_cast<QtPopupForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Notification);
+    return nullptr;
+}
+
+}  // namespace
 
 // Bypassing the window manager places the window exactly where the program puts it (also
 // partly off the screen), keeps it off the task bar and out of the focus chain; a managed
@@ -23,6 +37,18 @@ QtPopupForm::QtPopupForm()
     // The inner border shows the window's own background, the button-face colour.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    // Qt keeps a factory once, and forgets them all with its application object.
+    QAccessible::installFactory(PopupFactory);
+}
+
+void QtPopupForm::SetAccessibleName(const std::string& name)
+{
+    const QString text = ToQString(name);
+    if (text == accessibleName())
+        return;
+    // Also its title, which a window list shows.
+    setWindowTitle(text);
+    setAccessibleName(text);
 }
 
 void QtPopupForm::SetBounds(const Rect& bounds)

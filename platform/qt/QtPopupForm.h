@@ -19,6 +19,7 @@ public:
     void Hide() override;
     bool Visible() const override;
     void BringToFront() override;
+    void SetAccessibleName(const std::string& name) override;
     void SetOnActivate(std::function<void()> onActivate) override;
     void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override;
     std::unique_ptr<Label> CreateLabel(const std::string& role) override;

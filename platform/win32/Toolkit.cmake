@@ -17,9 +17,10 @@ add_library(pelivar_toolkit STATIC
     Win32FormLabel.cpp
     Win32LaterStarts.cpp
     Win32Font.cpp
-    Win32WindowText.cpp)
+    Win32WindowText.cpp
+    Win32Accessible.cpp)
 target_compile_definitions(pelivar_toolkit PUBLIC WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
-target_link_libraries(pelivar_toolkit PUBLIC pelivar_toolkit_contract comctl32 comdlg32 shell32 gdi32 user32 winmm)
+target_link_libraries(pelivar_toolkit PUBLIC pelivar_toolkit_contract comctl32 comdlg32 shell32 gdi32 user32 winmm oleacc)
 # The engine's plain rules (a time of day to the second) are the back end's too.
 target_link_libraries(pelivar_toolkit PRIVATE pelivar_engine)
 

@@ -57,7 +57,8 @@ void Win32AppWindow::RemoveHandler(UINT_PTR id)
     m_handlers.erase(id);
 }
 
-void Win32AppWindow::SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart)
+void Win32AppWindow::SetTrayHandlers(std::function<void(WPARAM, LPARAM)> onMessage,
+                                     std::function<void()> onShellRestart)
 {
     m_onTrayMessage = std::move(onMessage);
     m_onShellRestart = std::move(onShellRestart);
@@ -103,9 +104,9 @@ bool Win32AppWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == TrayMessage) {
         // A copy: the handler may replace the handlers while it runs.
-        std::function<void(LPARAM)> handler = m_onTrayMessage;
+        std::function<void(WPARAM, LPARAM)> handler = m_onTrayMessage;
         if (handler)
-            Call([&] { handler(lParam); });
+            Call([&] { handler(wParam, lParam); });
         return true;
     }
     if (message == CallMessage) {

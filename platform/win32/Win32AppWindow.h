@@ -32,8 +32,8 @@ public:
     // A handler for WM_TIMER and WM_COMMAND carrying the returned id.
     UINT_PTR AddHandler(std::function<void()> handler);
     void RemoveHandler(UINT_PTR id);
-    // The tray icon's messages (their lParam), and a restarted shell that lost the icons.
-    void SetTrayHandlers(std::function<void(LPARAM)> onMessage, std::function<void()> onShellRestart);
+    // The tray icon's messages (their wParam and lParam), and a restarted shell that lost the icons.
+    void SetTrayHandlers(std::function<void(WPARAM, LPARAM)> onMessage, std::function<void()> onShellRestart);
     // The pop-up form tells when it shows and hides; the tray icon listens, so that the shell's
     // tip is never drawn over the pop-up while the pointer rests on the icon.
     void SetOnPopupShowing(std::function<void(bool showing)> onPopupShowing);
@@ -59,7 +59,7 @@ private:
     UINT m_taskbarCreated = 0;
     UINT_PTR m_nextId = 100;
     std::map<UINT_PTR, std::function<void()>> m_handlers;
-    std::function<void(LPARAM)> m_onTrayMessage;
+    std::function<void(WPARAM, LPARAM)> m_onTrayMessage;
     std::function<void()> m_onShellRestart;
     std::function<void(bool)> m_onPopupShowing;
     std::function<void()> m_onSystemEnd;

@@ -1,9 +1,13 @@
 #include "platform/win32/Win32DrawnWindow.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowText.h"
 
@@ -76,12 +80,89 @@ Win32DrawnWindow::Win32DrawnWindow(Win32AppWindow& app) : m_app(app)
     // No owner: a window of its own with a task-bar button, unlike the hidden application window.
     m_window = CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
                                instance, this);
+    if (m_window)
+        SetWindowSubclass(m_window, &Win32DrawnWindow::Accessibility, 1, 0);
 }
 
 Win32DrawnWindow::~Win32DrawnWindow()
 {
-    if (m_window)
+    if (m_window) {
+        RemoveWindowSubclass(m_window, &Win32DrawnWindow::Accessibility, 1);
         DestroyWindow(m_window);
+    }
+}
+
+namespace {
+
+long RoleOf(AccessibleRole role)
+{
+    switch (role) {
+    case AccessibleRole::Button:
+        return ROLE_SYSTEM_PUSHBUTTON;
+    case AccessibleRole::Chart:
+        return ROLE_SYSTEM_CHART;
+    case AccessibleRole::Text:
+        break;
+    }
+    return ROLE_SYSTEM_STATICTEXT;
+}
+
+}  // namespace
+
+std::vector<AccessibleItem> Win32DrawnWindow::AccessibleItems(HWND window)
+{
+    // Read through the window, which an accessible object kept by a client may outlive.
+    auto* self =
+        IsWindow(window) ? reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    if (!self || self->m_window != window)
+        return {};
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const bool focused = GetFocus() == window;
+    wchar_t title[256] = L"";
+    GetWindowTextW(window, title, 256);
+    std::vector<AccessibleItem> items{{ROLE_SYSTEM_CLIENT,
+                                       title,
+                                       L"",
+                                       L"",
+                                       STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0L),
+                                       {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}}};
+    for (std::size_t i = 0; i < self->m_parts.size(); ++i) {
+        const AccessiblePart& part = self->m_parts[i];
+        const RECT at{origin.x + part.bounds.left, origin.y + part.bounds.top,
+                      origin.x + part.bounds.left + part.bounds.width, origin.y + part.bounds.top + part.bounds.height};
+        RECT shown{};
+        long state = part.focusable ? STATE_SYSTEM_FOCUSABLE : 0L;
+        if (focused && static_cast<int>(i) == self->m_focused)
+            state |= STATE_SYSTEM_FOCUSED;
+        if (part.pressed)
+            state |= STATE_SYSTEM_PRESSED;
+        const RECT inClient{part.bounds.left, part.bounds.top, part.bounds.left + part.bounds.width,
+                            part.bounds.top + part.bounds.height};
+        if (!IntersectRect(&shown, &inClient, &client))
+            state |= STATE_SYSTEM_OFFSCREEN;
+        // A chart's figures are its value, as a screen reader reads a control's value after its name.
+        const std::wstring description = WidenText(part.description);
+        items.push_back({RoleOf(part.role), WidenText(part.name), description, description, state, at});
+    }
+    return items;
+}
+
+LRESULT CALLBACK Win32DrawnWindow::Accessibility(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                 DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        return AnswerGetObject(
+            window, wParam, [window] { return AccessibleItems(window); },
+            [window] {
+                auto* self = reinterpret_cast<Win32DrawnWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+                return self && self->m_focused >= 0 ? static_cast<long>(self->m_focused + 1) : 0L;
+            },
+            false);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void Win32DrawnWindow::SetTitle(const std::string& title)
@@ -116,6 +197,69 @@ void Win32DrawnWindow::FitInto(HMONITOR monitor, bool centre)
     const int left = centre ? (area.left + right) / 2 : std::clamp<int>(bounds.left, area.left, right);
     const int top = centre ? (area.top + bottom) / 2 : std::clamp<int>(bounds.top, area.top, bottom);
     SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32DrawnWindow::Hide()
+{
+    ShowWindow(m_window, SW_HIDE);
+}
+
+void Win32DrawnWindow::SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused)
+{
+    const bool moved = focused != m_focused || parts.size() != m_parts.size();
+    const bool changed = parts != m_parts;
+    m_parts = parts;
+    m_focused = focused;
+    // Assistive technology asks again for what changed (WM_GETOBJECT) and follows the focus.
+    if (changed)
+        NotifyWinEvent(EVENT_OBJECT_REORDER, m_window, OBJID_CLIENT, CHILDID_SELF);
+    if (moved && focused >= 0 && GetFocus() == m_window)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, focused + 1);
+}
+
+namespace {
+
+// The keys a drawn window hands to its form, from a key press's virtual key.
+std::optional<Key> KeyOfVirtualKey(WPARAM key, bool shift)
+{
+    switch (key) {
+    case VK_TAB:
+        return shift ? Key::BackTab : Key::Tab;
+    case VK_SPACE:
+        return Key::Space;
+    case VK_RETURN:
+        return Key::Return;
+    case VK_ESCAPE:
+        return Key::Escape;
+    case VK_LEFT:
+        return Key::Left;
+    case VK_RIGHT:
+        return Key::Right;
+    case VK_UP:
+        return Key::Up;
+    case VK_DOWN:
+        return Key::Down;
+    case VK_PRIOR:
+        return Key::PageUp;
+    case VK_NEXT:
+        return Key::PageDown;
+    case VK_HOME:
+        return Key::Home;
+    case VK_END:
+        return Key::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool Win32DrawnWindow::Key(const KeyPress& key)
+{
+    bool taken = false;
+    if (m_onKey)
+        m_app.Call([&] { taken = m_onKey(key); });
+    return taken;
 }
 
 void Win32DrawnWindow::Show()
@@ -241,6 +385,24 @@ bool Win32DrawnWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             m_app.Call([&] { m_onClick(at); });
         return true;
     }
+    case WM_KEYDOWN: {
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const std::optional<pelivar::Key> key =
+            control ? std::nullopt : KeyOfVirtualKey(wParam, GetKeyState(VK_SHIFT) < 0);
+        if (key)
+            Key(KeyPress{*key});
+        return key.has_value();
+    }
+    case WM_CHAR:
+        // The printable keys, as typed; Space, Tab and Enter came as key presses.
+        if (wParam > L' ' && wParam < 127 && GetKeyState(VK_CONTROL) >= 0)
+            Key(KeyPress{pelivar::Key::Character, static_cast<char>(std::tolower(static_cast<int>(wParam)))});
+        return true;
+    case WM_SETFOCUS:
+        if (m_focused >= 0)
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_focused + 1);
+        InvalidateRect(m_window, nullptr, FALSE);
+        return true;
     default:
         return false;
     }

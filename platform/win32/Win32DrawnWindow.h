@@ -3,7 +3,9 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32Font.h"
 #include "ui/toolkit/Toolkit.h"
@@ -22,6 +24,7 @@ public:
     void SetTitle(const std::string& title) override;
     void SetClientSize(Size size) override;
     void Show() override;
+    void Hide() override;
     bool Visible() const override;
     void Repaint() override;
     Size TextSize(const std::string& text, const Font& font) const override;
@@ -33,6 +36,12 @@ public:
     }
     void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
     void SetOnWheel(std::function<void(int)> onWheel) override { m_onWheel = std::move(onWheel); }
+    void SetOnKey(std::function<bool(const KeyPress&)> onKey) override { m_onKey = std::move(onKey); }
+    void SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused) override;
+
+    // What the window's accessible object reads.
+    const std::vector<AccessiblePart>& Parts() const { return m_parts; }
+    int FocusedPart() const { return m_focused; }
 
     HWND Handle() const { return m_window; }
     // The GDI font for a toolkit font, made once and kept while the window lives.
@@ -42,6 +51,12 @@ private:
     template <typename Owner>
     friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window and its parts as its accessible object reads them; none once the window is gone.
+    static std::vector<AccessibleItem> AccessibleItems(HWND window);
+    // Answers WM_GETOBJECT with the window's accessible object.
+    static LRESULT CALLBACK Accessibility(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+    // Hands a key to the form; true when it took it.
+    bool Key(const KeyPress& key);
     void Paint();
     // Made smaller where the window with its frame would not fit in the monitor's work area,
     // and moved into it: centred, or as little as needed.
@@ -56,6 +71,9 @@ private:
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;
     std::function<void(int)> m_onWheel;
+    std::function<bool(const KeyPress&)> m_onKey;
+    std::vector<AccessiblePart> m_parts;
+    int m_focused = -1;
     int m_wheelRest = 0;  // parts of a notch not yet sent (fine-grained wheels and touchpads)
 };
 

@@ -28,6 +28,7 @@ public:
     {
     }
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_control.SetAccessibleName(name); }
     void SetText(const std::string& text) override
     {
         m_control.Quietly([&] { SetWindowUtf8Text(m_control.Handle(), text); });
@@ -77,6 +78,7 @@ public:
     Win32FormDateField& operator=(const Win32FormDateField&) = delete;
 
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_control.SetAccessibleName(name); }
     void SetDate(CalendarDate date) override
     {
         SYSTEMTIME time{};
@@ -194,6 +196,7 @@ public:
     {
     }
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds, DroppedListHeight); }
+    void SetAccessibleName(const std::string& name) override { m_control.SetAccessibleName(name); }
     void SetItems(const std::vector<std::string>& items) override
     {
         HWND box = m_control.Handle();
@@ -228,6 +231,7 @@ public:
     {
     }
     void SetBounds(const Rect& bounds) override { m_control.Place(bounds); }
+    void SetAccessibleName(const std::string& name) override { m_control.SetAccessibleName(name); }
     void SetTime(double timeOfDay) override
     {
         m_time = timeOfDay;

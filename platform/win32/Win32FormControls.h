@@ -33,6 +33,8 @@ public:
         // the uncovered strip; a static control draws a new text at once, in its old bounds.
         InvalidateRect(m_handle, nullptr, TRUE);
     }
+    // What assistive technology reads for the control, in place of its text.
+    void SetAccessibleName(const std::string& name) const { m_window.NameControl(m_handle, name); }
     // Runs a user's action's callback; changes the program makes itself run none.
     void Notify(const std::function<void()>& callback) const
     {
@@ -71,6 +73,7 @@ public:
         SendMessageW(m_control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
     }
     void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
+    void SetAccessibleName(const std::string& name) override { m_control.SetAccessibleName(name); }
     HWND Handle() const { return m_control.Handle(); }
 
 private:

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32FormControls.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowText.h"
 #include "ui/toolkit/ReadingOrder.h"
 
@@ -215,6 +217,7 @@ void Win32FormWindow::RemoveControl(HWND control)
 {
     m_controls.erase(control);
     m_looks.erase(control);
+    m_names.erase(control);
     if (control == m_focus)
         m_focus = nullptr;
     if (control == m_default)
@@ -222,6 +225,43 @@ void Win32FormWindow::RemoveControl(HWND control)
     if (control == m_cancel)
         m_cancel = nullptr;
     DestroyWindow(control);
+}
+
+namespace {
+
+// Answers WM_GETOBJECT for a named control: the system's own object, with the form's name.
+LRESULT CALLBACK NamedControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        const auto name = [control] {
+            // Read through the window, which an accessible object kept by a client may outlive.
+            const std::wstring text = Win32FormWindow::ControlName(control);
+            return std::vector<AccessibleItem>{AccessibleItem{ROLE_SYSTEM_CLIENT, text, L"", L"", 0, {}}};
+        };
+        return AnswerGetObject(control, wParam, name, nullptr, true);
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(control, &NamedControl, 2);
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+}  // namespace
+
+void Win32FormWindow::NameControl(HWND control, const std::string& name)
+{
+    if (m_names.insert_or_assign(control, name).second)
+        SetWindowSubclass(control, &NamedControl, 2, 0);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::wstring Win32FormWindow::ControlName(HWND control)
+{
+    const HWND parent = IsWindow(control) ? GetParent(control) : nullptr;
+    Win32FormWindow* form = parent ? FormOf(parent) : nullptr;
+    if (!form)
+        return L"";
+    const auto found = form->m_names.find(control);
+    return found == form->m_names.end() ? L"" : WidenText(found->second);
 }
 
 void Win32FormWindow::SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor)
@@ -289,6 +329,11 @@ bool Win32FormWindow::TakeButtonKey(const MSG& message) const
     // cancel button. A form without such a button leaves the keys to its controls.
     if (message.message != WM_KEYDOWN)
         return false;
+    // Esc closes a window without a cancel button, as its close box does.
+    if (message.wParam == VK_ESCAPE && !m_cancel && m_onCloseKey) {
+        Call(m_onCloseKey);
+        return true;
+    }
     HWND button = nullptr;
     if (message.wParam == VK_RETURN && m_default)
         button = IsPushButton(GetFocus()) && IsChild(m_window, GetFocus()) ? GetFocus() : m_default;

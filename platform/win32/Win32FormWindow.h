@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "platform/win32/Win32AppWindow.h"
 #include "platform/win32/Win32Font.h"
@@ -28,6 +29,7 @@ public:
     bool Visible() const override;
     void SetDefaultButton(FormButton& button) override;
     void SetCancelButton(FormButton& button) override;
+    void SetOnCloseKey(std::function<void()> onCloseKey) override { m_onCloseKey = std::move(onCloseKey); }
     std::unique_ptr<Label> CreateLabel() override;
     std::unique_ptr<Label> CreateLink() override;
     std::unique_ptr<FormEdit> CreateEdit() override;
@@ -46,6 +48,10 @@ public:
     // it sends (WM_COMMAND's and WM_NOTIFY's); RemoveControl destroys it.
     HWND AddControl(const wchar_t* className, DWORD style, DWORD exStyle, std::function<void(UINT code)> onNotify);
     void RemoveControl(HWND control);
+    // The name assistive technology reads for a control: its label's, or what a button does.
+    void NameControl(HWND control, const std::string& name);
+    // The name the form gave a control of one of its windows, "" for none.
+    static std::wstring ControlName(HWND control);
     // Colours a static control (WM_CTLCOLORSTATIC): onColor returns its brush, or 0 for the window's.
     void SetControlLook(HWND control, std::function<LRESULT(HDC)> onColor);
     // Runs a control's callback as the application's window runs the forms' callbacks.
@@ -73,6 +79,8 @@ private:
     HWND m_cancel = nullptr;
     std::map<HWND, std::function<void(UINT)>> m_controls;
     std::map<HWND, std::function<LRESULT(HDC)>> m_looks;
+    std::function<void()> m_onCloseKey;
+    std::map<HWND, std::string> m_names;  // the accessible names the form gave its controls
 };
 
 }  // namespace pelivar

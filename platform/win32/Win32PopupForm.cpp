@@ -1,6 +1,8 @@
 #include "platform/win32/Win32PopupForm.h"
 
 #include "platform/win32/Win32Label.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowText.h"
 
 namespace pelivar {
 
@@ -23,9 +25,11 @@ Win32PopupForm::Win32PopupForm(Win32AppWindow& app) : m_app(app)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
     RegisterClassExW(&windowClass);
-    // The caption is never seen: the window has no title bar.
-    m_window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName, L"m XML",
-                               WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123, m_app.Handle(), nullptr, instance, this);
+    // The caption is never seen (the window has no title bar), but a screen reader reads it: the
+    // program's name until the form names the window by its rates.
+    m_window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ClassName,
+                               WidenText(m_app.Title()).c_str(), WS_POPUP | WS_CLIPCHILDREN, 209, 129, 197, 123,
+                               m_app.Handle(), nullptr, instance, this);
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
 }
 
@@ -46,6 +50,16 @@ void Win32PopupForm::Show()
     SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, TopMostFlags);
     UpdateWindow(m_window);
     m_app.PopupShowing(true);
+    // Screen readers (NVDA, Narrator) speak an alert's name; the focus stays where it is.
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, m_window, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32PopupForm::SetAccessibleName(const std::string& name)
+{
+    // The window's text is its accessible name; the window has no title bar to show it.
+    SetWindowUtf8Text(m_window, name.empty() ? m_app.Title() : name);
+    if (Visible())
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32PopupForm::Hide()

@@ -21,6 +21,7 @@ public:
     void Hide() override;
     bool Visible() const override;
     void BringToFront() override;
+    void SetAccessibleName(const std::string& name) override;
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
     void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override
     {

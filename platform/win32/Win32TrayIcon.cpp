@@ -1,39 +1,29 @@
 #include "platform/win32/Win32TrayIcon.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include <windowsx.h>
 
 #include "platform/win32/Win32Text.h"
 
 namespace pelivar {
 
-static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
-              "IconData is the first NOTIFYICONDATAA form: 88 bytes in the 32-bit program");
-
 Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
 {
-    m_iconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    m_iconData.cbSize = sizeof m_iconData;
     m_iconData.hWnd = m_app.Handle();
     m_iconData.uID = 0;
-    m_iconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_iconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
     m_iconData.uCallbackMessage = Win32AppWindow::TrayMessage;
     m_iconData.hIcon = icon;
-    m_app.SetTrayHandlers(
-        [this](LPARAM message) {
-            if (!m_onMouse)
-                return;
-            // Only the button presses count; releases and double clicks did their part already.
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            m_onMouse(message == WM_LBUTTONDOWN   ? TrayMouse::LeftButtonDown
-                      : message == WM_RBUTTONDOWN ? TrayMouse::RightButtonDown
-                                                  : TrayMouse::Other,
-                      Point{cursor.x, cursor.y});
-        },
-        [this] {
-            if (m_added)
-                m_inTray = Shell_NotifyIconA(NIM_ADD, &m_iconData) != FALSE;
-        });
+    m_iconData.uVersion = NOTIFYICON_VERSION_4;
+    m_app.SetTrayHandlers([this](WPARAM wParam, LPARAM lParam) { Message(wParam, lParam); },
+                          [this] {
+                              if (m_added)
+                                  m_inTray = AddIcon();
+                          });
     m_app.SetOnPopupShowing([this](bool showing) {
         if (showing == m_popupShowing)
             return;
@@ -41,6 +31,49 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
         if (m_added)
             ModifyIcon();
     });
+}
+
+void Win32TrayIcon::Message(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_onMouse)
+        return;
+    // The fourth version's message: the event in the low word of lParam, the icon's anchor
+    // (where the click was, or the icon's place for a key) in wParam.
+    const UINT event = LOWORD(lParam);
+    const Point anchor{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const Point pointer{cursor.x, cursor.y};
+    switch (event) {
+    case WM_LBUTTONDOWN:
+        m_onMouse(TrayMouse::LeftButtonDown, pointer);
+        return;
+    case WM_RBUTTONDOWN:
+        m_rightPressed = true;
+        m_onMouse(TrayMouse::RightButtonDown, pointer);
+        return;
+    case NIN_KEYSELECT:
+        // Enter or Space on the focused icon: as a left click on it.
+        m_onMouse(TrayMouse::LeftButtonDown, anchor);
+        return;
+    case WM_CONTEXTMENU:
+        // After a right click the menu is open already; from the menu key or Shift+F10 it opens now.
+        if (!std::exchange(m_rightPressed, false))
+            m_onMouse(TrayMouse::RightButtonDown, anchor);
+        return;
+    default:
+        // Releases, double clicks, moves and NIN_SELECT (the left click's end) did their part already.
+        m_onMouse(TrayMouse::Other, pointer);
+        return;
+    }
+}
+
+bool Win32TrayIcon::AddIcon()
+{
+    if (Shell_NotifyIconW(NIM_ADD, &m_iconData) == FALSE)
+        return false;
+    Shell_NotifyIconW(NIM_SETVERSION, &m_iconData);
+    return true;
 }
 
 Win32TrayIcon::~Win32TrayIcon()
@@ -51,40 +84,42 @@ Win32TrayIcon::~Win32TrayIcon()
     m_app.SetOnPopupShowing(nullptr);
 }
 
-void Win32TrayIcon::CopyTip(const std::string& tip)
+void Win32TrayIcon::CopyTip(const std::wstring& tip)
 {
-    std::memset(m_tip, 0, sizeof m_tip);
-    std::memcpy(m_tip, tip.data(), std::min<std::size_t>(tip.size(), 63));
+    // As much as the record holds, never half a character made of two UTF-16 units.
+    std::size_t length = std::min<std::size_t>(tip.size(), std::size(m_iconData.szTip) - 1);
+    if (length < tip.size() && length > 0 && tip[length - 1] >= 0xD800 && tip[length - 1] < 0xDC00)
+        --length;
+    m_tip = tip.substr(0, length);
     // An empty tip shows none.
-    std::memset(m_iconData.szTip, 0, sizeof m_iconData.szTip);
+    std::fill(std::begin(m_iconData.szTip), std::end(m_iconData.szTip), L'\0');
     if (!m_popupShowing)
-        std::memcpy(m_iconData.szTip, m_tip, sizeof m_tip);
+        std::copy(m_tip.begin(), m_tip.end(), m_iconData.szTip);
 }
 
 void Win32TrayIcon::ModifyIcon()
 {
-    CopyTip(m_tip);
-    Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
+    CopyTip(std::wstring(m_tip));
+    Shell_NotifyIconW(NIM_MODIFY, &m_iconData);
 }
 
 void Win32TrayIcon::Add(const std::string& tip)
 {
-    // The record keeps its first, 8-bit form; a character the code page lacks shows as '?'.
-    CopyTip(SystemCodePageMarks(tip));
+    CopyTip(WidenText(tip));
     // Without a tray yet, the icon comes with TaskbarCreated.
-    m_inTray = Shell_NotifyIconA(NIM_ADD, &m_iconData) != FALSE;
+    m_inTray = AddIcon();
     m_added = true;
 }
 
 void Win32TrayIcon::SetTip(const std::string& tip)
 {
-    CopyTip(SystemCodePageMarks(tip));
-    Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
+    CopyTip(WidenText(tip));
+    Shell_NotifyIconW(NIM_MODIFY, &m_iconData);
 }
 
 void Win32TrayIcon::Remove()
 {
-    Shell_NotifyIconA(NIM_DELETE, &m_iconData);
+    Shell_NotifyIconW(NIM_DELETE, &m_iconData);
     m_added = false;
 }
 

@@ -7,8 +7,10 @@
 
 namespace pelivar {
 
-// The icon through Shell_NotifyIconA with the first, smallest NOTIFYICONDATAA form, which
-// every shell accepts: 88 bytes in the 32-bit program.
+// The icon through Shell_NotifyIconW with the whole NOTIFYICONDATAW record, in the notification
+// area's fourth version (NIM_SETVERSION 4): the icon answers the keyboard as well as the mouse
+// (Enter or Space on the focused icon shows the pop-up, the menu key or Shift+F10 opens the
+// menu), and its tip is kept whole in UTF-16.
 class Win32TrayIcon : public TrayIcon {
 public:
     Win32TrayIcon(Win32AppWindow& app, HICON icon);
@@ -27,19 +29,23 @@ public:
     bool InTray() const override { return m_added && m_inTray; }
 
     // The record handed to the shell.
-    const NOTIFYICONDATAA& IconData() const { return m_iconData; }
+    const NOTIFYICONDATAW& IconData() const { return m_iconData; }
 
 private:
-    void CopyTip(const std::string& tip);
+    void CopyTip(const std::wstring& tip);
+    // Hands the record to the shell: NIM_ADD with the version after it.
+    bool AddIcon();
+    void Message(WPARAM wParam, LPARAM lParam);
     // Hands the record to the shell again, without the tip while the pop-up shows.
     void ModifyIcon();
 
     Win32AppWindow& m_app;
-    NOTIFYICONDATAA m_iconData{};
+    NOTIFYICONDATAW m_iconData{};
     bool m_added = false;
     bool m_inTray = false;
     bool m_popupShowing = false;
-    char m_tip[64] = {};  // the tip shown while no pop-up does
+    std::wstring m_tip;           // the tip shown while no pop-up does
+    bool m_rightPressed = false;  // a right press whose context-menu message is still to come
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
 };
 

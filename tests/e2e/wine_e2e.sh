@@ -137,7 +137,8 @@ read -r icon_w icon_h icon_x icon_y <<<"$(icon_geometry)"
 click_x=$((icon_x + icon_w / 2))
 click_y=$((icon_y + icon_h / 2))
 
-popup_id() { xwininfo -root -tree | grep '"m XML": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
+# The pop-up's window text is its rates, which a screen reader reads.
+popup_id() { xwininfo -root -tree | grep -E '"(Exchange rates \(RON\):|Nu sunt date)[^"]*": \("pelivar.exe"' | awk '{print $1}' | head -n1; }
 popup_state() { xwininfo -id "$(popup_id)" 2>/dev/null | awk -F': *' '/Map State/ {print $2}'; }
 popup_shown() { [ "$(popup_state)" = IsViewable ]; }
 popup_hidden() { [ "$(popup_state)" = IsUnMapped ]; }
@@ -213,7 +214,7 @@ else
     fail "the pop-up did not come to lie over the icon as it slid"
 fi
 
-# History: the window with one chart per currency; it stays open until the program ends.
+# History: the window with one chart per currency, worked with the keyboard and closed by Esc.
 history_id() { xwininfo -root -tree | grep '"Pelivar - History": ("pelivar.exe"' | awk '{print $1}' | head -n1; }
 history_shown() { [ -n "$(history_id)" ] && xwininfo -id "$(history_id)" | grep -q IsViewable; }
 # Pixels of the charts' line colour (0, 90, 170) in the window.
@@ -233,6 +234,26 @@ if wait_for 20 has_menu; then
         wait_for 20 charts_drawn || fail "the history window shows no charts: $artefacts/history.png"
         note "history window $(xwininfo -id "$(history_id)" | awk -F': *' '/Width/ {w=$2} /Height/ {print w "x" $2}'), $(series_pixels "$(history_id)") chart pixels"
         cp "$artefacts/history.png" "$artefacts/history-96dpi.png"
+        # The keyboard alone: Tab twice from the chosen "1 month" to "1 year", Space presses it
+        # (the chosen button, in the charts' colour, moves right); Esc closes the window.
+        chosen_x() {
+            local id=$1 geometry
+            geometry=$(xwininfo -id "$id" | awk -F': *' '/Width/ {w=$2} /Absolute upper-left X/ {x=$2}
+                /Absolute upper-left Y/ {y=$2} END {print w "x16+" x "+" y + 9}')
+            import -window root "$artefacts/history-keys.png"
+            convert "$artefacts/history-keys.png" -crop "$geometry" +repage -depth 8 txt:- |
+                awk -F'[,:]' '/#005AAA/ {sum += $1; n++} END {print n ? int(sum / n) : -1}'
+        }
+        month_x=$(chosen_x "$(history_id)")
+        # With no window manager nothing hands the new window the keyboard: the test does, as a
+        # window manager would (the pointer stays where it is).
+        xdotool windowfocus --sync "$(history_id)" 2>/dev/null || true
+        xdotool key Tab Tab space
+        year_chosen() { [ "$(chosen_x "$(history_id)")" -gt $((month_x + 40)) ]; }
+        wait_for 20 year_chosen || fail "Tab, Tab, Space did not choose 1 year: $artefacts/history-keys.png"
+        xdotool key Escape
+        history_gone() { ! history_shown; }
+        wait_for 20 history_gone || fail "Esc did not close the History window"
     else
         fail "no history window after the menu's History"
     fi
@@ -589,7 +610,8 @@ kill "$trayer_pid" 2>/dev/null || true
 no_tray() { ! has_tray; }
 wait_for 10 no_tray || fail "trayer did not go"
 start_program
-program_up() { [ -n "$(popup_id)" ]; }
+# Any window of the program: the pop-up is named by its rates only once they are read.
+program_up() { xwininfo -root -tree | grep -q '("pelivar.exe" "pelivar.exe")'; }
 wait_for 60 program_up || fail "the program did not start without a tray"
 # Where the shell took no icon, the rates show in a window of their own after three seconds;
 # Wine's shell keeps the icon in a tray window of its own when there is no X tray.

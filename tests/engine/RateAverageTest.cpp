@@ -67,8 +67,9 @@ TEST(RateAverage, MeansAreExactAndRoundHalfAwayFromZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mean);
         EXPECT_EQ(Mean(c.published), c.mean);
-        if (c.floatRoundsWrongly)
+        if (c.floatRoundsWrongly) {
             EXPECT_NE(FloatMean(c.published), c.mean) << "a case binary floating point gets right proves nothing";
+        }
     }
 }
 

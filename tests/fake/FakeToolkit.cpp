@@ -276,6 +276,24 @@ void FakeDrawnWindow::Show()
     m_toolkit.Log("window.show " + title);
 }
 
+void FakeDrawnWindow::Hide()
+{
+    visible = false;
+    m_toolkit.Log("window.hide " + title);
+}
+
+bool FakeDrawnWindow::Press(Key key, char character)
+{
+    return m_onKey && m_onKey(KeyPress{key, character});
+}
+
+std::string FakeDrawnWindow::FocusedName() const
+{
+    if (focusedPart < 0 || static_cast<std::size_t>(focusedPart) >= accessibleParts.size())
+        return "";
+    return accessibleParts[static_cast<std::size_t>(focusedPart)].name;
+}
+
 Size FakeDrawnWindow::TextSize(const std::string& text, const Font&) const
 {
     return {static_cast<int>(text.size()) * m_toolkit.charWidth, m_toolkit.lineHeight};
@@ -517,6 +535,10 @@ bool FakeFormWindow::PressEnter()
 bool FakeFormWindow::PressEscape()
 {
     auto* button = dynamic_cast<FakeFormButton*>(cancelButton);
+    if (!button && m_onCloseKey) {
+        m_onCloseKey();
+        return true;
+    }
     if (!button)
         return false;
     button->Click();

@@ -61,6 +61,7 @@ public:
     void Hide() override;
     bool Visible() const override { return visible; }
     void BringToFront() override;
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     void SetOnActivate(std::function<void()> onActivate) override { m_onActivate = std::move(onActivate); }
     void SetOnRightButtonDown(std::function<void(Point)> onRightButtonDown) override
     {
@@ -74,6 +75,7 @@ public:
     Rect bounds;
     int innerBorder = 0;
     bool visible = false;
+    std::string accessibleName;
     // Every top the form was given, in order.
     std::vector<int> tops;
 
@@ -196,6 +198,7 @@ public:
     void SetTitle(const std::string& title) override { this->title = title; }
     void SetClientSize(Size size) override { clientSize = size; }
     void Show() override;
+    void Hide() override;
     bool Visible() const override { return visible; }
     void Repaint() override { ++repaintsAsked; }
     Size TextSize(const std::string& text, const Font& font) const override;
@@ -207,12 +210,22 @@ public:
     }
     void SetOnClick(std::function<void(Point)> onClick) override { m_onClick = std::move(onClick); }
     void SetOnWheel(std::function<void(int)> onWheel) override { m_onWheel = std::move(onWheel); }
+    void SetOnKey(std::function<bool(const KeyPress&)> onKey) override { m_onKey = std::move(onKey); }
+    void SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused) override
+    {
+        accessibleParts = parts;
+        focusedPart = focused;
+    }
 
     // Paints the client area now; the primitives land in `painted`.
     void Paint();
     void MovePointer(std::optional<Point> at);
     void Click(Point at);
     void Wheel(int steps);
+    // A key pressed in the window; false when the window left it.
+    bool Press(Key key, char character = 0);
+    // The focused part's name, "" when none is focused.
+    std::string FocusedName() const;
     // The texts of the last paint, in drawing order.
     std::vector<std::string> Texts() const;
 
@@ -223,9 +236,12 @@ public:
     int repaintsAsked = 0;
     WindowColors colors;  // the palette a test gives the window
     std::vector<DrawnPrimitive> painted;
+    std::vector<AccessiblePart> accessibleParts;
+    int focusedPart = -1;
 
 private:
     FakeToolkit& m_toolkit;
+    std::function<bool(const KeyPress&)> m_onKey;
     std::function<void(Canvas&, Size)> m_onPaint;
     std::function<void(std::optional<Point>)> m_onPointer;
     std::function<void(Point)> m_onClick;
@@ -246,10 +262,12 @@ public:
     void SetText(const std::string& text) override { this->text = text; }
     std::string Text() const override { return text; }
     void SetOnEdit(std::function<void()> onEdit) override { m_onEdit = std::move(onEdit); }
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     // The user types a new text.
     void Type(const std::string& typed);
     Rect bounds;
     std::string text;
+    std::string accessibleName;
 
 private:
     std::function<void()> m_onEdit;
@@ -267,10 +285,12 @@ public:
     void SetText(const std::string& text) override { this->text = text; }
     void SetFont(const Font& font) override { this->font = font; }
     void SetOnClick(std::function<void()> onClick) override { m_onClick = std::move(onClick); }
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     void Click();
     Rect bounds;
     std::string text;
     Font font;  // empty name: the dialogs' font
+    std::string accessibleName;
 
 private:
     std::function<void()> m_onClick;
@@ -288,10 +308,12 @@ public:
     void SetDate(CalendarDate date) override { this->date = date; }
     CalendarDate Date() const override { return date; }
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     // The user picks a date.
     void Pick(CalendarDate date);
     Rect bounds;
     CalendarDate date;
+    std::string accessibleName;
 
 private:
     std::function<void()> m_onChange;
@@ -310,9 +332,11 @@ public:
     void Choose(int index) override { chosen = index; }
     int Chosen() const override { return chosen; }
     void SetOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     // The user picks an item; false when there is none of that text.
     bool Pick(const std::string& item);
     Rect bounds;
+    std::string accessibleName;
     std::vector<std::string> items;
     int chosen = -1;
 
@@ -331,8 +355,10 @@ public:
     void SetBounds(const Rect& bounds) override { this->bounds = bounds; }
     void SetTime(double timeOfDay) override { time = timeOfDay; }
     double Time() const override { return time; }
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
     Rect bounds;
     double time = 0;
+    std::string accessibleName;
 };
 
 class FakeFormFrame : public FormFrame {
@@ -384,9 +410,11 @@ public:
     bool Visible() const override { return visible; }
     void SetDefaultButton(FormButton& button) override { defaultButton = &button; }
     void SetCancelButton(FormButton& button) override { cancelButton = &button; }
+    void SetOnCloseKey(std::function<void()> onCloseKey) override { m_onCloseKey = std::move(onCloseKey); }
     // The user closes the window with its close box.
     void Close();
-    // The user presses Enter, or Esc (false when no button answers the key).
+    // The user presses Enter, or Esc (false when nothing answers the key: no cancel button, no
+    // close key handler).
     bool PressEnter();
     bool PressEscape();
     std::unique_ptr<Label> CreateLabel() override;
@@ -428,6 +456,7 @@ private:
     std::unique_ptr<Control> Made(std::vector<Control*>& list, const char* kind);
     std::unique_ptr<Label> MadeLabel(bool link);
     FakeToolkit& m_toolkit;
+    std::function<void()> m_onCloseKey;
 };
 
 class FakeToolkit : public Toolkit {

@@ -327,9 +327,10 @@ TEST(QtInvoiceRateWindowTest, InRomanianEveryTextIsWhole)
         while (!window.Status().empty() && waited.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         for (QLabel* label : form->findChildren<QLabel*>()) {
-            if (label->isVisible() && !label->text().isEmpty())
+            if (label->isVisible() && !label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->text().toStdString();
+            }
         }
         for (QPushButton* button : form->findChildren<QPushButton*>())
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width())

@@ -2,6 +2,7 @@
 // labels' plain text and natural size, the options dialog's round trip of its values and its
 // keys, and the History window's painting and worker.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -836,6 +837,83 @@ TEST(QtHistoryWindowTest, ChartsArePaintedWholeAndTheFetchComesBackOnTheInterfac
     QApplication::processEvents();
     if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS"))
         widget->grab().save(QString(folder) + "/qt-history-export.png");
+}
+
+// What Qt's bridge hands to AT-SPI: the History window's parts as children of its accessible
+// object, and the keys reaching the form through the window.
+TEST(QtHistoryWindowTest, ThePartsAreAccessibleChildrenAndTheKeysReachThem)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("pelivar");
+    SmoothHistory source;
+    HistoryWindow window(toolkit, source);
+    window.Open();
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "pelivar - History")
+            widget = top;
+    ASSERT_NE(widget, nullptr);
+    // The fetch back first: its worker uses the source, which goes before the toolkit.
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.Status().empty() || window.Status() == FetchingNewestRatesText()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    widget->grab();  // a paint lays the window out
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->role(), QAccessible::Window);
+    ASSERT_GE(object->childCount(), 7);
+    EXPECT_EQ(object->child(0)->role(), QAccessible::Button);
+    EXPECT_EQ(object->child(0)->text(QAccessible::Name), "1 month");
+    EXPECT_TRUE(object->child(0)->state().checked);
+    QAccessibleInterface* chart = object->child(object->childCount() - 3);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), "EUR, 1 month");
+    EXPECT_TRUE(chart->text(QAccessible::Description).startsWith("EUR, 1 month: "));
+    EXPECT_EQ(object->indexOfChild(chart), object->childCount() - 3);
+    EXPECT_EQ(chart->parent(), object);
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(widget, &tab);
+    EXPECT_EQ(window.Focus(), (HistoryFocus{HistoryFocus::Kind::Range, 1}));
+    QKeyEvent year(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
+    QApplication::sendEvent(widget, &year);
+    EXPECT_EQ(window.Range(), HistoryRange::OneYear);
+    waited.restart();
+    while (window.Status() == FetchingNewestRatesText() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QKeyEvent close(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &close);
+    EXPECT_FALSE(widget->isVisible());
+}
+
+// A link keeps the palette's colour where it reads, and is made readable on a dark palette whose
+// link colour stays Qt's dark blue.
+TEST_F(QtLabelTest, ALinkStandsOutOnALightAndADarkPalette)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0, 0, 255));
+    for (const std::optional<QPalette>& palette : {std::optional<QPalette>(), std::optional<QPalette>(dark)}) {
+        if (palette)
+            QApplication::setPalette(*palette);
+        std::unique_ptr<FormWindow> form = Kit().CreateFormWindow();
+        std::unique_ptr<Label> link = form->CreateLink();
+        auto* shown = dynamic_cast<QLabel*>(link.get());
+        ASSERT_NE(shown, nullptr);
+        const auto own = [](const QColor& c) {
+            return Color{static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
+                         static_cast<unsigned char>(c.blue())};
+        };
+        const QPalette& colors = shown->palette();
+        EXPECT_GE(chart::ContrastRatio(own(colors.color(QPalette::WindowText)), own(colors.color(QPalette::Window))),
+                  chart::TextContrast);
+    }
+    QApplication::setPalette(QPalette());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/ui/FormsFixture.h"
 #include "engine/NumberText.h"
 #include "ui/history/AxisTicks.h"
+#include "ui/history/HistoryAccessibility.h"
 #include "ui/history/ChartStyle.h"
 #include "ui/history/CurrencyChart.h"
 #include "ui/history/HistoryLayout.h"
@@ -448,9 +449,9 @@ TEST(ChartLayoutTest, EachCurrencyHasItsOwnScaleAndItsFigures)
     const ChartDrawing& gold = layout.charts[1];
     EXPECT_TRUE(HasText(euro.texts, "EUR"));
     EXPECT_TRUE(HasText(euro.texts, "4.9750"));
-    EXPECT_TRUE(HasText(euro.texts, "+0.0021 (+0.04%)"));
+    EXPECT_TRUE(HasText(euro.texts, "\u25B2 +0.0021 (+0.04%)"));
     EXPECT_TRUE(HasText(euro.texts, "low 4.9612   high 4.9801"));
-    EXPECT_TRUE(HasText(gold.texts, "-10.7700 (-1.76%)"));
+    EXPECT_TRUE(HasText(gold.texts, "\u25BC -10.7700 (-1.76%)"));
     EXPECT_LT(euro.scale.step, 0.1);
     EXPECT_GE(gold.scale.step, 1);
     // Stacked, each on the screen's client area.
@@ -496,7 +497,7 @@ TEST(ChartLayoutTest, ADayWithoutARateLeavesAGapAndDaysBeforeTheRangeOnlyServeTh
     const ChartDrawing& euro = layout.charts[1];
     EXPECT_TRUE(euro.samples.empty());
     EXPECT_TRUE(HasText(euro.texts, ChartOneFixingText(IsoDateText(Monday))));
-    EXPECT_TRUE(HasText(euro.texts, "+0.0250 (+0.51%)"));
+    EXPECT_TRUE(HasText(euro.texts, "\u25B2 +0.0250 (+0.51%)"));
     EXPECT_TRUE(std::none_of(euro.texts.begin(), euro.texts.end(),
                              [](const TextItem& t) { return t.text.rfind("low ", 0) == 0; }));
     EXPECT_TRUE(std::none_of(euro.lines.begin(), euro.lines.end(), [](const LineItem& l) { return l.width == 2; }));
@@ -514,7 +515,7 @@ TEST(ChartLayoutTest, AMultiplierChangeInsideTheRangePlotsPerUnitAndSaysSo)
     EXPECT_EQ(chart.header, "HUF");
     EXPECT_TRUE(HasText(chart.texts, "per 1 HUF: the multiplier changed from 100 to 1 on 2026-12-14"));
     EXPECT_EQ(chart.samples[0].value, "0.012490");
-    EXPECT_TRUE(HasText(chart.texts, "-0.000010 (-0.08%)"));
+    EXPECT_TRUE(HasText(chart.texts, "\u25BC -0.000010 (-0.08%)"));
 
     // Unchanged inside the range: the values as published, under the multiplier's header.
     history.columns = {Column("HUF", days, {{Monday, "1.2500", 100}, {Monday - 1, "1.2510", 100}})};
@@ -551,13 +552,13 @@ TEST(ChartLayoutTest, FiguresNotesAndAxesInTheUsersLanguage)
     };
     const Case cases[] = {
         {Language::English,
-         {"4.9750", "+0.0021 (+0.04%)", "low 4.9500   high 4.9801"},
+         {"4.9750", "\u25B2 +0.0021 (+0.04%)", "low 4.9500   high 4.9801"},
          "4.9612",
          {"0.012500", "last fixing 2026-12-11", "per 1 HUF: the multiplier changed from 100 to 1 on 2026-12-11"},
          "Only the fixing of 2026-10-15 is stored for this period",
          "Nov 2026"},
         {Language::Romanian,
-         {"4,9750", "+0,0021 (+0,04%)", "minim 4,9500   maxim 4,9801"},
+         {"4,9750", "\u25B2 +0,0021 (+0,04%)", "minim 4,9500   maxim 4,9801"},
          "4,9612",
          {"0,012500", "ultimul curs BNR 11.12.2026",
           "pentru 1 HUF: multiplicatorul s-a schimbat de la 100 la 1 pe 11.12.2026"},
@@ -931,7 +932,7 @@ TEST_F(HistoryWindowTest, OpensAtOnceWithWhatIsStoredAndFillsInWhenTheFetchIsBac
     EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
     EXPECT_GT(Window().repaintsAsked, repaints);
     EXPECT_TRUE(Shows("4.9750"));
-    EXPECT_TRUE(Shows("+0.0021 (+0.04%)"));
+    EXPECT_TRUE(Shows("\u25B2 +0.0021 (+0.04%)"));
     EXPECT_FALSE(Shows(FetchingNewestRatesText()));
     // The month, and two weeks before it for the change.
     ASSERT_FALSE(source.reads.empty());
@@ -1302,7 +1303,7 @@ TEST_F(HistoryMenuTest, HistoryOpensTheWindowWithTheStoredYearAndAFailedFetchSay
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
     EXPECT_TRUE(shows("4.9750"));
-    EXPECT_TRUE(shows("+0.0021 (+0.04%)"));
+    EXPECT_TRUE(shows("\u25B2 +0.0021 (+0.04%)"));
     EXPECT_EQ(toolkit.RunBackgroundWork(), 2);  // the daily document (none is stored) and the year
     // The year and why, cut to the room beside "Try again" in the fake's narrow window.
     window.Paint();
@@ -1338,6 +1339,198 @@ TEST_F(HistoryMenuTest, AYearlyDocumentThatWouldBlockIsPassedOver)
     const std::vector<std::string> after = window.Texts();
     EXPECT_NE(std::find(after.begin(), after.end(), "4.9750"), after.end());
     EXPECT_TRUE(toolkit.errorReports.empty());
+}
+
+// What a screen reader reads and what the keyboard does in the History window.
+class HistoryAccessTest : public HistoryWindowTest {
+protected:
+    HistoryAccessTest()
+    {
+        const std::vector<double> days = {Monday, Monday - 3};
+        source.stored.dates = days;
+        source.stored.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 3, "4.9729"}}),
+                                 Column("USD", days, {{Monday, "4.3100"}, {Monday - 3, "4.3150"}})};
+    }
+    // The window opened and painted, its fetch back.
+    void OpenAndPaint(bool fetchWorks = true)
+    {
+        source.fetchWorks = fetchWorks;
+        window.Open();
+        toolkit.RunBackgroundWork();
+        Window().Paint();
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const AccessiblePart& part : toolkit.DrawnWindowAt().accessibleParts)
+            names.push_back(part.name);
+        return names;
+    }
+    const AccessiblePart& Part(const std::string& name) const
+    {
+        for (const AccessiblePart& part : toolkit.DrawnWindowAt().accessibleParts) {
+            if (part.name == name)
+                return part;
+        }
+        throw std::runtime_error("no part " + name);
+    }
+    // The focus frame of the last paint: two frames in the text's colour.
+    int FocusFrames() const
+    {
+        const Color text = chart::ChartColors(Window().colors).text;
+        return static_cast<int>(std::count_if(
+            Window().painted.begin(), Window().painted.end(),
+            [&](const DrawnPrimitive& p) { return p.kind == DrawnPrimitive::Kind::Frame && p.color == text; }));
+    }
+    FakeDrawnWindow& Window() const { return toolkit.DrawnWindowAt(); }
+};
+
+TEST_F(HistoryAccessTest, EveryPartHasItsRoleAndNameAndEachChartReadsItsFigures)
+{
+    OpenAndPaint();
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"1 month", "3 months", "1 year", "5 years", "EUR, 1 month", "USD, 1 month"}));
+    EXPECT_EQ(Part("1 month").role, AccessibleRole::Button);
+    EXPECT_TRUE(Part("1 month").pressed);
+    EXPECT_FALSE(Part("1 year").pressed);
+    EXPECT_EQ(Part("EUR, 1 month").role, AccessibleRole::Chart);
+    EXPECT_EQ(Part("EUR, 1 month").description,
+              "EUR, 1 month: 4.9750 on 2026-12-14, up 0.0021 (0.04 %); low 4.9729, high 4.9750");
+    EXPECT_EQ(Part("USD, 1 month").description,
+              "USD, 1 month: 4.3100 on 2026-12-14, down 0.0050 (0.12 %); low 4.3100, high 4.3150");
+    // Every part lies where it is drawn: inside the window.
+    for (const AccessiblePart& part : Window().accessibleParts)
+        EXPECT_TRUE(part.bounds.width > 0 && part.bounds.left + part.bounds.width <= Window().clientSize.width)
+            << part.name;
+}
+
+TEST_F(HistoryAccessTest, TheDescriptionsFollowTheLanguage)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    OpenAndPaint();
+    EXPECT_EQ(Part("EUR, 1 lun\u0103").description,
+              "EUR, 1 lun\u0103: 4,9750 la 14.12.2026, \u00een cre\u0219tere cu 0,0021 (0,04 %); minim 4,9729, maxim "
+              "4,9750");
+}
+
+TEST_F(HistoryAccessTest, TheFailureLineAndTryAgainAreReadAndReached)
+{
+    OpenAndPaint(false);
+    EXPECT_EQ(Part(HistoryYearsFailedText({2025, 2026})).role, AccessibleRole::Text);
+    EXPECT_FALSE(Part(HistoryYearsFailedText({2025, 2026})).focusable);
+    EXPECT_EQ(Part("Try again").role, AccessibleRole::Button);
+    // From the chosen range: the other three ranges, then Try again.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Window().Press(Key::Tab));
+    EXPECT_EQ(Window().FocusedName(), "Try again");
+    const int jobs = source.jobs;
+    Window().Press(Key::Space);
+    EXPECT_EQ(source.jobs, jobs + 1);
+}
+
+TEST_F(HistoryAccessTest, TabGoesThroughThePartsInReadingOrderAndRound)
+{
+    OpenAndPaint();
+    EXPECT_EQ(Window().FocusedName(), "1 month");
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        Window().Press(Key::Tab);
+        order.push_back(Window().FocusedName());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"3 months", "1 year", "5 years", "EUR, 1 month", "USD, 1 month", "1 month"}));
+    Window().Press(Key::BackTab);
+    EXPECT_EQ(Window().FocusedName(), "USD, 1 month");
+    // The focus is drawn.
+    Window().Paint();
+    EXPECT_EQ(FocusFrames(), 2);
+}
+
+struct RangeKeyCase {
+    Key key;
+    char character;
+    HistoryRange from;
+    HistoryRange chosen;
+};
+
+TEST_F(HistoryAccessTest, KeysChooseTheRange)
+{
+    const RangeKeyCase cases[] = {
+        {Key::Character, '3', HistoryRange::OneMonth, HistoryRange::ThreeMonths},
+        {Key::Character, 'y', HistoryRange::OneMonth, HistoryRange::OneYear},
+        {Key::Character, '5', HistoryRange::OneYear, HistoryRange::FiveYears},
+        {Key::Character, '1', HistoryRange::FiveYears, HistoryRange::OneMonth},
+        {Key::Right, 0, HistoryRange::OneMonth, HistoryRange::ThreeMonths},
+        {Key::Left, 0, HistoryRange::OneYear, HistoryRange::ThreeMonths},
+        {Key::Left, 0, HistoryRange::OneMonth, HistoryRange::OneMonth},
+        {Key::Right, 0, HistoryRange::FiveYears, HistoryRange::FiveYears},
+    };
+    OpenAndPaint();
+    for (const RangeKeyCase& c : cases) {
+        window.ChooseRange(c.from);
+        Window().Paint();
+        EXPECT_TRUE(Window().Press(c.key, c.character));
+        EXPECT_EQ(window.Range(), c.chosen) << c.character;
+        // The focus on the range buttons goes with the range, and the chosen one says it is pressed.
+        toolkit.RunBackgroundWork();
+        Window().Paint();
+        EXPECT_EQ(Window().FocusedName(), RangeCaption(c.chosen));
+        EXPECT_TRUE(Part(RangeCaption(c.chosen)).pressed);
+    }
+    EXPECT_FALSE(Window().Press(Key::Character, 'q'));
+}
+
+TEST_F(HistoryAccessTest, SpaceAndReturnPressTheFocusedRangeButton)
+{
+    OpenAndPaint();
+    Window().Press(Key::Tab);
+    Window().Press(Key::Tab);
+    EXPECT_EQ(Window().FocusedName(), "1 year");
+    EXPECT_EQ(window.Range(), HistoryRange::OneMonth);
+    Window().Press(Key::Space);
+    EXPECT_EQ(window.Range(), HistoryRange::OneYear);
+    Window().Paint();
+    Window().Press(Key::BackTab);
+    Window().Press(Key::Return);
+    EXPECT_EQ(window.Range(), HistoryRange::ThreeMonths);
+}
+
+TEST_F(HistoryAccessTest, PageDownScrollsTheChartsAndTabScrollsAChartIntoSight)
+{
+    source.stored = TenCurrencies(Weekdays(Monday - 40, Monday));
+    OpenAndPaint();
+    Window().clientSize = {680, 400};
+    Window().Paint();
+    const auto top = [&](const std::string& name) { return Part(name).bounds.top; };
+    const int first = top("EUR, 1 month");
+    Window().Press(Key::PageDown);
+    Window().Paint();
+    EXPECT_LT(top("EUR, 1 month"), first);
+    Window().Press(Key::PageUp);
+    Window().Paint();
+    EXPECT_EQ(top("EUR, 1 month"), first);
+    Window().Press(Key::End);
+    Window().Paint();
+    EXPECT_LT(top("EUR, 1 month"), first);
+    Window().Press(Key::Home);
+    Window().Paint();
+    EXPECT_EQ(top("EUR, 1 month"), first);
+    // Shift+Tab from the first range goes to the last chart, which comes into sight.
+    Window().Press(Key::BackTab);
+    Window().Paint();
+    const AccessiblePart& last = Window().accessibleParts.back();
+    EXPECT_EQ(Window().FocusedName(), last.name);
+    EXPECT_LE(last.bounds.top + last.bounds.height, Window().clientSize.height);
+}
+
+TEST_F(HistoryAccessTest, EscAndCtrlWCloseTheWindow)
+{
+    for (const Key key : {Key::Escape, Key::CloseWindow}) {
+        OpenAndPaint();
+        EXPECT_TRUE(Window().Press(key));
+        EXPECT_FALSE(Window().visible);
+    }
 }
 
 }  // namespace

@@ -678,5 +678,26 @@ TEST_F(InvoiceRateWindowTest, VatInLeiAndTheSentenceToPaste)
     EXPECT_EQ(toolkit.copied.size(), 1u);
 }
 
+TEST_F(InvoiceRateWindowTest, EveryControlIsNamedForAScreenReaderAndEscClosesTheWindow)
+{
+    window.Open();
+    EXPECT_EQ(Window().dateFields[0]->accessibleName, "Invoice date");
+    EXPECT_EQ(Window().edits[0]->accessibleName, "Amount");
+    EXPECT_EQ(Window().choices[0]->accessibleName, "Currency");
+    EXPECT_EQ(Window().choices[1]->accessibleName, "Rule");
+    EXPECT_EQ(Window().edits[1]->accessibleName, "VAT rate");
+    std::vector<std::string> copies;
+    for (const FakeFormButton* button : Window().buttons) {
+        if (button->text == "Copy")
+            copies.push_back(button->accessibleName);
+    }
+    EXPECT_EQ(copies, (std::vector<std::string>{"Copy EUR 5,0950", "Copy 100 HUF 1,3440"}));
+    // The converter's answer is a text of its own, which a screen reader reads as it stands.
+    EXPECT_TRUE(Shows(window.ToRonText()));
+    EXPECT_FALSE(window.ToRonText().empty());
+    EXPECT_TRUE(Window().PressEscape());
+    EXPECT_FALSE(Window().visible);
+}
+
 }  // namespace
 }  // namespace pelivar::test

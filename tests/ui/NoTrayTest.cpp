@@ -80,6 +80,18 @@ TEST_F(NoTrayTest, WithoutATrayTheRatesShowInAWindowAfterThreeSeconds)
     EXPECT_FALSE(toolkit.TimerFor("tray check").Enabled());
 }
 
+TEST_F(NoTrayTest, EscClosesTheWindowAndTheProgramRunsOn)
+{
+    StartWithRates();
+    toolkit.Tray().trayRunning = false;
+    toolkit.AdvanceTime(TrayProgram::TrayCheckInterval);
+    ASSERT_EQ(toolkit.formWindows.size(), 1u);
+    FakeFormWindow& window = toolkit.FormWindowAt();
+    EXPECT_TRUE(window.PressEscape());
+    EXPECT_FALSE(window.visible);
+    EXPECT_FALSE(toolkit.terminated);
+}
+
 TEST_F(NoTrayTest, WithATrayNoWindowShows)
 {
     StartWithRates();

@@ -61,6 +61,8 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
     EXPECT_EQ(RatesLabel().caption,
               "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n   1 USD= 4.3012\r\n\r\nDate: "
               "2026-12-15\r\n");
+    // A screen reader reads its lines as one name when it shows.
+    EXPECT_EQ(Popup().accessibleName, "Exchange rates (RON): 1 EUR= 4.9771, 1 USD= 4.3012, Date: 2026-12-15");
     // Five lines, the widest is the header of 21 characters; the frame of 2 pixels goes round
     // the text and the link, so that the text ends inside the pop-up.
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 65, 700 - 65 - 25 - 4 - 10, 126 + 4, 65 + 25 + 4}));

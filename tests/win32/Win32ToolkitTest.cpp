@@ -59,37 +59,42 @@ TEST(Win32Toolkit, ProgramIconDrawsAtTheTrayAndDialogSizes)
     }
 }
 
-TEST(Win32TrayIcon, IconDataIsTheFirstNotifyIconDataForm)
+TEST(Win32TrayIcon, IconDataIsTheFourthVersionsRecordAndKeepsTheTipWhole)
 {
     Win32AppWindow app;
     ASSERT_NE(app.Handle(), nullptr) << "no display for Wine";
     HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
     Win32TrayIcon tray(app, icon);
-    const NOTIFYICONDATAA& data = tray.IconData();
-    EXPECT_EQ(data.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
-    EXPECT_EQ(data.cbSize, sizeof(void*) == 4 ? 88u : 104u);
+    const NOTIFYICONDATAW& data = tray.IconData();
+    // The whole record: NIM_SETVERSION 4 reads uVersion, which the first, 88-byte form lacks.
+    EXPECT_EQ(data.cbSize, sizeof(NOTIFYICONDATAW));
+    EXPECT_GT(data.cbSize, static_cast<DWORD>(NOTIFYICONDATAW_V2_SIZE) - 1);
+    EXPECT_EQ(data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION_4));
     EXPECT_EQ(data.hWnd, app.Handle());
     EXPECT_EQ(data.uID, 0u);
-    EXPECT_EQ(data.uFlags, 7u);
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP));
     EXPECT_EQ(data.uCallbackMessage, 1025u);
     EXPECT_EQ(data.hIcon, icon);
 
     struct Case {
         std::string tip;
-        std::string kept;
+        std::wstring kept;
     };
     const Case cases[] = {
-        {"Pelivar", "Pelivar"},
-        {"Refreshing....", "Refreshing...."},
-        {std::string(63, 'x'), std::string(63, 'x')},
-        {std::string(80, 'y'), std::string(63, 'y')},
-        {"", ""},
+        {"Pelivar", L"Pelivar"},
+        {"Refreshing....", L"Refreshing...."},
+        {std::string(63, 'x'), std::wstring(63, L'x')},
+        // Romanian whole, where the 8-bit record showed '?' for the letters its code page lacks.
+        {"Curs BNR: \xc8\x99i \xc8\x9b", L"Curs BNR: \u0219i \u021b"},
+        {std::string(200, 'y'), std::wstring(127, L'y')},
+        {std::string(126, 'z') + "\xf0\x9f\x92\xb6", std::wstring(126, L'z')},  // never half a pair
+        {"", L""},
     };
     tray.Add("Pelivar");
     for (const Case& c : cases) {
         tray.SetTip(c.tip);
-        EXPECT_EQ(std::string(data.szTip), c.kept);
-        EXPECT_EQ(data.szTip[63], '\0');
+        EXPECT_EQ(std::wstring(data.szTip), c.kept);
+        EXPECT_EQ(data.szTip[127], L'\0');
     }
     tray.Remove();
 }
@@ -102,17 +107,17 @@ TEST(Win32TrayIcon, NoTipWhileThePopUpShows)
     ASSERT_NE(app.Handle(), nullptr);
     Win32TrayIcon tray(app, nullptr);
     Win32PopupForm popup(app);
-    const NOTIFYICONDATAA& data = tray.IconData();
+    const NOTIFYICONDATAW& data = tray.IconData();
     tray.Add("Pelivar");
     popup.Show();
-    EXPECT_EQ(std::string(data.szTip), "");
+    EXPECT_EQ(std::wstring(data.szTip), L"");
     tray.SetTip("Refresh error");
-    EXPECT_EQ(std::string(data.szTip), "");
+    EXPECT_EQ(std::wstring(data.szTip), L"");
     popup.Hide();
-    EXPECT_EQ(std::string(data.szTip), "Refresh error");
+    EXPECT_EQ(std::wstring(data.szTip), L"Refresh error");
     popup.Show();
     popup.Hide();
-    EXPECT_EQ(std::string(data.szTip), "Refresh error");
+    EXPECT_EQ(std::wstring(data.szTip), L"Refresh error");
     tray.Remove();
 }
 
@@ -133,6 +138,34 @@ TEST(Win32TrayIcon, OnlyButtonPressesAreToldApart)
                                              TrayMouse::Other,          TrayMouse::Other, TrayMouse::Other,
                                              TrayMouse::Other};
     EXPECT_EQ(seen, expected);
+}
+
+// The fourth version's keys: Enter or Space on the focused icon (NIN_KEYSELECT) as a left click
+// at the icon, the menu key or Shift+F10 (a context-menu message with no right press before it)
+// as a right one; the context-menu message that ends a right click opens no second menu.
+TEST(Win32TrayIcon, TheKeyboardReachesTheIcon)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32TrayIcon tray(app, nullptr);
+    std::vector<std::pair<TrayMouse, Point>> seen;
+    tray.SetOnMouse([&](TrayMouse mouse, std::optional<Point> at) {
+        ASSERT_TRUE(at.has_value());
+        if (mouse != TrayMouse::Other)
+            seen.push_back({mouse, *at});
+    });
+    const WPARAM anchor = MAKEWPARAM(900, 740);
+    for (UINT message :
+         {static_cast<UINT>(NIN_KEYSELECT), static_cast<UINT>(WM_CONTEXTMENU), static_cast<UINT>(WM_RBUTTONDOWN),
+          static_cast<UINT>(WM_RBUTTONUP), static_cast<UINT>(WM_CONTEXTMENU), static_cast<UINT>(NIN_SELECT)})
+        SendMessageA(app.Handle(), Win32AppWindow::TrayMessage, anchor, MAKELPARAM(message, 0));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, TrayMouse::LeftButtonDown);
+    EXPECT_EQ(seen[0].second.x, 900);
+    EXPECT_EQ(seen[0].second.y, 740);
+    EXPECT_EQ(seen[1].first, TrayMouse::RightButtonDown);
+    EXPECT_EQ(seen[1].second.x, 900);
+    EXPECT_EQ(seen[2].first, TrayMouse::RightButtonDown);  // the right press; its menu message adds none
 }
 
 // PELIVAR_EXPECT_DPI names the DPI the test run set (Wine's LogPixels); 96 without it.

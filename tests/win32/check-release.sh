@@ -8,7 +8,8 @@ objdump=i686-w64-mingw32-objdump
 strip=i686-w64-mingw32-strip
 # DLLs of Windows itself; a MinGW runtime DLL (libwinpthread-1.dll, libstdc++-6.dll,
 # libgcc_s_dw2-1.dll) here would mean the program does not run from its own folder.
-system='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|ole32|oleaut32|advapi32|winhttp|winmm|msvcrt|ws2_32|shlwapi)\.dll$'
+# oleacc: Active Accessibility, part of every Windows since 2000 (the drawn windows answer screen readers).
+system='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|ole32|oleaut32|advapi32|winhttp|winmm|msvcrt|ws2_32|shlwapi|oleacc)\.dll$'
 failed=0
 for program in pelivar-rates.exe Pelivar.exe; do
     file=$bin/$program

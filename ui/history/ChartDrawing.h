@@ -38,7 +38,10 @@ struct ChartSample {
 };
 
 struct ChartDrawing {
-    std::string header;    // "EUR", "100 HUF"
+    std::string header;  // "EUR", "100 HUF"
+    // The figures in words, in the user's language, for a screen reader: "5.0960 on 2026-12-15,
+    // up 0.0012 (0.02 %); low 5.0790, high 5.0980".
+    std::string figures;
     Rect bounds;           // the whole chart, its figures included
     Rect plot;             // the area the line lives in
     double low = 0;        // the value at the plot's bottom edge

@@ -5,22 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/toolkit/ColorContrast.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar::chart {
 
-// Contrast of two colours as the web's accessibility guidelines count it: 1 (the same) to 21
-// (black on white).
-double ContrastRatio(Color a, Color b);
-// wanted where it stands out from background by at least ratio, else wanted moved towards
-// white or black, whichever stands out more, just far enough (or as far as it goes).
-Color WithContrast(Color wanted, Color background, double ratio);
+// Contrast of two colours, and a colour moved just far enough to stand out (ui/toolkit/ColorContrast.h).
+using pelivar::ContrastRatio;
+using pelivar::WithContrast;
 // A colour part of the way from one to another (0: from, 1: to).
 Color Mix(Color from, Color to, double part);
 
 // Text at least this far from its background, lines and marks at least that.
-constexpr double TextContrast = 4.5;
-constexpr double LineContrast = 3.0;
+using pelivar::LineContrast;
+using pelivar::TextContrast;
 
 // Every colour the window draws with, from its palette: the greys between the background and
 // the text, the series and the rise and fall kept readable on a light or a dark background.

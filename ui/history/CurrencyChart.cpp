@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 #include "engine/Translation.h"
 #include "engine/LanguageForms.h"
 #include "engine/NumberText.h"
@@ -66,6 +68,24 @@ std::string SignedNumber(double value, int decimals)
 {
     const std::string text = FormatNumber(value, decimals);
     return RateText(text[0] == '-' ? text : "+" + text);
+}
+
+// A change said with its sign and an arrow, so that it never rests on its colour alone.
+std::string ArrowedChange(double change, const std::string& signedText)
+{
+    return change > 0 ? "\u25B2 " + signedText : change < 0 ? "\u25BC " + signedText : signedText;
+}
+
+// A change in words: "up 0.0012 (0.02 %)", "down 0.0012", "unchanged".
+std::string ChangeInWords(double change, int decimals, std::optional<double> percent)
+{
+    if (change == 0)
+        return Tr("unchanged");
+    const std::string size = RateText(FormatNumber(std::fabs(change), decimals));
+    if (!percent)
+        return FormatText(change > 0 ? Tr("up {0}") : Tr("down {0}"), {size});
+    const std::string part = RateText(FormatNumber(std::fabs(*percent), 2));
+    return FormatText(change > 0 ? Tr("up {0} ({1} %)") : Tr("down {0} ({1} %)"), {size, part});
 }
 
 // One currency's fixings inside the range, oldest first, with what the figures need.
@@ -176,10 +196,14 @@ private:
             x += m_measure(text, font).width + m_m.Px(12);
         };
         add(chart.header, m_m.title, m_m.colors.text);
-        if (m_series.rated.empty())
+        if (m_series.rated.empty()) {
+            chart.figures = ChartNothingStoredText();
             return;
+        }
         const std::size_t newest = m_series.rated.back();
         add(PlottedText(Cell(newest), m_series), m_m.title, m_m.colors.text);
+        chart.figures = FormatText(Tr("{0} on {1}"), {RateText(PlottedText(Cell(newest), m_series)),
+                                                      DayText(WholeDay(m_history.dates[newest]))});
         if (const std::optional<std::size_t> previous = PreviousFixing(newest)) {
             // Compared per unit when the multiplier changed between the two.
             const HistoryCell& was = Cell(*previous);
@@ -190,7 +214,12 @@ private:
             std::string text = SignedNumber(change, m_series.decimals);
             if (before != 0)
                 text += " (" + SignedNumber(change / before * 100, 2) + "%)";
+            text = ArrowedChange(change, text);
             add(text, m_m.figure, change > 0 ? m_m.colors.rise : change < 0 ? m_m.colors.fall : m_m.colors.axisText);
+            chart.figures = FormatText(
+                Tr("{0}, {1}"),
+                {chart.figures, ChangeInWords(change, m_series.decimals,
+                                              before != 0 ? std::optional(change / before * 100) : std::nullopt)});
         }
         // A currency the bank no longer fixes must not pass for current.
         if (m_history.dates[newest] < m_newestDay)
@@ -209,6 +238,9 @@ private:
         }
         const std::string range = FormatText(
             Tr("low {0}   high {1}"), {PlottedText(Cell(lowest), m_series), PlottedText(Cell(highest), m_series)});
+        chart.figures =
+            FormatText(Tr("{0}; low {1}, high {2}"), {chart.figures, RateText(PlottedText(Cell(lowest), m_series)),
+                                                      RateText(PlottedText(Cell(highest), m_series))});
         const int width = m_measure(range, m_m.figure).width;
         chart.texts.push_back({range,
                                {std::max(x, chart.bounds.left + chart.bounds.width - width), top + 1},

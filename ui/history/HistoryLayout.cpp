@@ -135,6 +135,7 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
             const Size size = measure(text, m.figure);
             statusLeft = std::max(x + m.Px(6), right - size.width);
             status = TextItem{text, {statusLeft, (textTop - size.height) / 2}, m.figure, c.fall};
+            layout.status = PlacedText{view.status, {statusLeft, (textTop - size.height) / 2, size.width, size.height}};
         }
         if (!charts.empty()) {
             std::vector<std::string> multiplied;
@@ -173,6 +174,10 @@ HistoryLayout LayoutHistory(const RatesHistory& history, const HistoryView& view
                                 {m.Px(Margin), layout.chartsTop + m.Px(Margin)},
                                 m.figure,
                                 c.axisText});
+        const std::string& note = layout.texts.back().text;
+        layout.note = PlacedText{note,
+                                 {m.Px(Margin), layout.chartsTop + m.Px(Margin), measure(note, m.figure).width,
+                                  measure(note, m.figure).height}};
         addTopBarTexts({});
         return layout;
     }

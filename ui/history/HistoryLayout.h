@@ -20,6 +20,12 @@ struct RangeButton {
     Rect bounds;
 };
 
+// A line of text and where it stands, for what a screen reader reads.
+struct PlacedText {
+    std::string text;
+    Rect bounds;
+};
+
 struct HistoryLayout {
     Size client;
     double scale = 1;       // of the sizes written for 96 dpi
@@ -34,8 +40,10 @@ struct HistoryLayout {
     std::optional<Rect> scrollTrack;
     std::optional<Rect> scrollThumb;
     std::vector<ChartDrawing> charts;
-    std::vector<RectItem> rects;  // the top bar, its buttons, the scroll bar
-    std::vector<TextItem> texts;  // the button captions, the status, a note when there is nothing to show
+    std::vector<RectItem> rects;       // the top bar, its buttons, the scroll bar
+    std::vector<TextItem> texts;       // the button captions, the status, a note when there is nothing to show
+    std::optional<PlacedText> status;  // the status line whole, as cut to fit or not
+    std::optional<PlacedText> note;    // said when there is no chart
 };
 
 // What the window shows, apart from the rates.

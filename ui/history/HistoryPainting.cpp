@@ -9,7 +9,7 @@ namespace pelivar {
 using namespace chart;
 
 void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover, const TextMeasure& measure,
-                 Canvas& canvas)
+                 Canvas& canvas, const std::optional<FocusFrame>& focus)
 {
     const Metrics m(layout.scale, ChartColors(layout.palette));
     const ChartColors& c = m.colors;
@@ -48,11 +48,24 @@ void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover,
         canvas.FrameRect(box, c.axisText);
         canvas.DrawText(text, {box.left + m.Px(5), box.top + m.Px(3)}, m.figure, c.hoverText);
     }
+    // Two pixels wide in the text's colour, a button's inside its edge, a chart's around it: seen
+    // on every palette, the chosen range's colour included.
+    const auto drawFocus = [&] {
+        const int out = focus->inTopBar ? -m.Px(3) : m.Px(3);
+        const Rect r{focus->rect.left - out, focus->rect.top - out, focus->rect.width + 2 * out,
+                     focus->rect.height + 2 * out};
+        canvas.FrameRect(r, c.text);
+        canvas.FrameRect({r.left + 1, r.top + 1, r.width - 2, r.height - 2}, c.text);
+    };
+    if (focus && !focus->inTopBar)
+        drawFocus();
     // The top bar and the scroll bar over the charts.
     for (const RectItem& item : layout.rects)
         drawRect(item);
     for (const TextItem& item : layout.texts)
         canvas.DrawText(item.text, item.topLeft, item.font, item.color);
+    if (focus && focus->inTopBar)
+        drawFocus();
 }
 
 }  // namespace pelivar

@@ -1,6 +1,7 @@
 #include "ui/history/HistoryWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/ApplicableFixing.h"
 #include "engine/DateTime.h"
@@ -53,6 +54,11 @@ HistoryWindow::HistoryWindow(Toolkit& toolkit, HistorySource& source) : m_toolki
     m_window->SetOnPointer([this](std::optional<Point> at) { Handle([&] { Pointer(at); }); });
     m_window->SetOnClick([this](Point at) { Handle([&] { Click(at); }); });
     m_window->SetOnWheel([this](int steps) { Handle([&] { Wheel(steps); }); });
+    m_window->SetOnKey([this](const KeyPress& key) {
+        bool taken = false;
+        Handle([&] { taken = Key(key); });
+        return taken;
+    });
 }
 
 void HistoryWindow::Open()
@@ -61,6 +67,12 @@ void HistoryWindow::Open()
     // Drawn at the dpi of the screen it opens on, as the other forms are.
     if (!m_sizedFor)
         m_view.scale = m_toolkit.ScreenAt(m_toolkit.CursorPos()).dpi / 96.0;
+    // The keyboard starts on the chosen range, as a person reads the window from its top.
+    if (!m_window->Visible())
+        m_focus =
+            HistoryFocus{HistoryFocus::Kind::Range,
+                         static_cast<std::size_t>(std::find(std::begin(AllRanges), std::end(AllRanges), m_view.range) -
+                                                  std::begin(AllRanges))};
     Load();
     if (!m_sizedFor)
         SizeToCharts();
@@ -166,8 +178,105 @@ void HistoryWindow::Paint(Canvas& canvas, Size client)
         m_view.scroll = m_layout->scroll;
         m_maxScroll = m_layout->maxScroll;
         m_hover.reset();
+        PublishParts();
     }
-    DrawHistory(*m_layout, m_hover, measure, canvas);
+    DrawHistory(*m_layout, m_hover, measure, canvas, FocusFrameNow());
+}
+
+void HistoryWindow::PublishParts()
+{
+    m_parts = HistoryAccessibleParts(*m_layout, m_view.range);
+    // A focused "Try again" gone with a good fetch leaves the focus on the range.
+    if (m_focus && PartIndex(m_parts, *m_focus) < 0)
+        m_focus = NextFocus(m_parts, std::nullopt, true);
+    m_window->SetAccessibleParts(m_parts.parts, m_focus ? PartIndex(m_parts, *m_focus) : -1);
+}
+
+std::optional<FocusFrame> HistoryWindow::FocusFrameNow() const
+{
+    if (!m_focus)
+        return std::nullopt;
+    const int index = PartIndex(m_parts, *m_focus);
+    if (index < 0)
+        return std::nullopt;
+    return FocusFrame{m_parts.parts[static_cast<std::size_t>(index)].bounds,
+                      m_focus->kind != HistoryFocus::Kind::Chart};
+}
+
+bool HistoryWindow::Key(const KeyPress& key)
+{
+    if (key.key == Key::Escape || key.key == Key::CloseWindow) {
+        m_window->Hide();
+        return true;
+    }
+    if (const std::optional<HistoryRange> range = RangeForKey(key, m_view.range)) {
+        // The focus goes with the range when it is on the range buttons.
+        if (m_focus && m_focus->kind == HistoryFocus::Kind::Range)
+            m_focus->index = static_cast<std::size_t>(std::find(std::begin(AllRanges), std::end(AllRanges), *range) -
+                                                      std::begin(AllRanges));
+        ChooseRange(*range);
+        m_window->Repaint();
+        return true;
+    }
+    if (!m_layout)
+        return false;
+    const int page = m_layout->client.height - m_layout->chartsTop;
+    switch (key.key) {
+    case Key::Tab:
+    case Key::BackTab:
+        if (const std::optional<HistoryFocus> next = NextFocus(m_parts, m_focus, key.key == Key::Tab))
+            MoveFocus(*next);
+        return true;
+    case Key::Space:
+    case Key::Return:
+        PressFocused();
+        return true;
+    case Key::PageUp:
+    case Key::PageDown:
+        ScrollTo(m_view.scroll + (key.key == Key::PageDown ? page : -page));
+        return true;
+    case Key::Up:
+    case Key::Down:
+        ScrollTo(m_view.scroll + (key.key == Key::Down ? 1 : -1) * static_cast<int>(WheelStep * m_view.scale));
+        return true;
+    case Key::Home:
+    case Key::End:
+        ScrollTo(key.key == Key::End ? m_maxScroll : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void HistoryWindow::MoveFocus(const HistoryFocus& focus)
+{
+    m_focus = focus;
+    m_window->SetAccessibleParts(m_parts.parts, PartIndex(m_parts, focus));
+    ScrollToFocus();
+    m_window->Repaint();
+}
+
+void HistoryWindow::ScrollToFocus()
+{
+    if (!m_layout || !m_focus || m_focus->kind != HistoryFocus::Kind::Chart ||
+        m_focus->index >= m_layout->charts.size())
+        return;
+    const Rect& bounds = m_layout->charts[m_focus->index].bounds;
+    const int margin = static_cast<int>(8 * m_view.scale);
+    if (bounds.top < m_layout->chartsTop)
+        ScrollTo(m_view.scroll - (m_layout->chartsTop - bounds.top) - margin);
+    else if (bounds.top + bounds.height > m_layout->client.height)
+        ScrollTo(m_view.scroll + (bounds.top + bounds.height - m_layout->client.height) + margin);
+}
+
+void HistoryWindow::PressFocused()
+{
+    if (!m_focus)
+        return;
+    if (m_focus->kind == HistoryFocus::Kind::Range && m_focus->index < std::size(AllRanges))
+        ChooseRange(AllRanges[m_focus->index]);
+    else if (m_focus->kind == HistoryFocus::Kind::Retry && m_layout && m_layout->retry)
+        StartFetch();
 }
 
 void HistoryWindow::Pointer(std::optional<Point> at)

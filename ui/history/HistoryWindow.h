@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ui/BackgroundFetch.h"
+#include "ui/history/HistoryAccessibility.h"
 #include "ui/history/HistoryLayout.h"
+#include "ui/history/HistoryPainting.h"
 #include "ui/history/HistorySource.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -33,6 +35,8 @@ public:
     void ChooseRange(HistoryRange range);
 
     HistoryRange Range() const { return m_view.range; }
+    // What has the keyboard focus; the chosen range's button when the window opens.
+    const std::optional<HistoryFocus>& Focus() const { return m_focus; }
     const std::string& Status() const { return m_view.status; }
     const RatesHistory& History() const { return m_history; }
 
@@ -50,6 +54,15 @@ private:
     void Click(Point at);
     // Asks where to, then writes the range shown as CSV in the user's language's dialect.
     void Export();
+    bool Key(const KeyPress& key);
+    void MoveFocus(const HistoryFocus& focus);
+    // Presses the focused button.
+    void PressFocused();
+    // Scrolls the focused chart into sight.
+    void ScrollToFocus();
+    // Tells the window what a screen reader reads now: the parts of the layout, and the focus.
+    void PublishParts();
+    std::optional<FocusFrame> FocusFrameNow() const;
     // Runs an event handler; what it throws ends it and goes to the error report.
     void Handle(const std::function<void()>& handler);
     Size TextSize(const std::string& text, const Font& font) const;
@@ -65,7 +78,9 @@ private:
     // The layout of the last paint, kept while the data and the size stay the same.
     std::optional<HistoryLayout> m_layout;
     std::optional<Hover> m_hover;
-    int m_maxScroll = 0;  // of the last layout
+    std::optional<HistoryFocus> m_focus;
+    HistoryParts m_parts;  // of the last layout
+    int m_maxScroll = 0;   // of the last layout
     // The chart count the window was last sized for; sized again when charts come to a window
     // sized for none, later the user's size stays.
     std::optional<std::size_t> m_sizedFor;

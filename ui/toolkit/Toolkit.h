@@ -32,6 +32,7 @@ struct Rect {
     int top = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 // The point lies in the rectangle: its right and bottom edges are outside.
@@ -76,6 +77,47 @@ struct Font {
 
 enum class Alignment { Left, Center, Right };
 
+// What a part of a window is to assistive technology (a screen reader): it reads the role with
+// the name, and a description after them.
+enum class AccessibleRole { Button, Chart, Text };
+
+// A part of a drawn window that assistive technology reads and the keyboard reaches, in the
+// window's client coordinates.
+struct AccessiblePart {
+    AccessibleRole role = AccessibleRole::Text;
+    std::string name;         // "1 month", "EUR, 1 month", the status line
+    std::string description;  // a chart's figures in words; "" for none
+    Rect bounds;
+    bool focusable = false;  // Tab reaches it
+    bool pressed = false;    // a button standing for the choice made (the chosen range)
+    bool operator==(const AccessiblePart&) const = default;
+};
+
+// A key pressed in a drawn window. Character is a printable key without Ctrl or Alt, in lower
+// case ("y", "1"); CloseWindow is the desktop's key that closes a window (Ctrl+W on Linux).
+enum class Key {
+    Tab,
+    BackTab,
+    Space,
+    Return,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    CloseWindow,
+    Character,
+};
+
+struct KeyPress {
+    Key key = Key::Character;
+    char character = 0;  // for Key::Character
+};
+
 // A static text on a pop-up form or a form window. Plain text only: never interpreted as markup.
 // Lines are separated by "\r\n" (a lone "\n" also breaks); a line break at the very end
 // of the caption does not start another line.
@@ -111,10 +153,13 @@ public:
     // Width of the frame drawn inside the outer bounds in the system's button-face colour;
     // the client area starts this many pixels in. Set once, before the first Show.
     virtual void SetInnerBorder(int pixels) = 0;
-    // Shows the window without activating it.
+    // Shows the window without activating it. Assistive technology is told that it shows, with
+    // its accessible name, so that a screen reader speaks it; the focus stays where it is.
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
+    // What assistive technology reads for the window (its text); a shown window says it anew.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     // Makes the program the foreground one (SetForegroundWindow), so that a pop-up menu
     // opened next closes when the user clicks elsewhere.
     virtual void BringToFront() = 0;
@@ -224,6 +269,8 @@ public:
     virtual void SetClientSize(Size size) = 0;
     // Shows and activates the window; one already shown comes to the front.
     virtual void Show() = 0;
+    // Hides the window, as its close box does.
+    virtual void Hide() = 0;
     virtual bool Visible() const = 0;
     // Asks for a paint of the whole client area from the event loop.
     virtual void Repaint() = 0;
@@ -240,6 +287,14 @@ public:
     // The mouse wheel turned over the window: steps of one notch (fractions of a touchpad's
     // swipe add up to one), positive away from the user (to scroll up).
     virtual void SetOnWheel(std::function<void(int steps)> onWheel) = 0;
+    // A key pressed while the window has the focus, Tab and Shift+Tab included (the window has no
+    // controls of its own to move the focus through). The handler returns false for a key it
+    // leaves to the back end.
+    virtual void SetOnKey(std::function<bool(const KeyPress& key)> onKey) = 0;
+    // What the window shows, as assistive technology reads it: its parts in reading order, and
+    // the one with the keyboard focus (-1 for none). Assistive technology is told of a changed
+    // part and of the focus moving.
+    virtual void SetAccessibleParts(const std::vector<AccessiblePart>& parts, int focused) = 0;
 };
 
 // Native controls of a form window, placed by the form in the window's client pixels, in the
@@ -251,6 +306,8 @@ class FormEdit {
 public:
     virtual ~FormEdit() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The name assistive technology reads for it: the text of the label beside it.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual std::string Text() const = 0;
     // Runs after each change the user makes.
@@ -261,6 +318,9 @@ class FormButton {
 public:
     virtual ~FormButton() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The name assistive technology reads for it: the label beside it, or for a button what it does
+    // where its text alone does not say ("Copy EUR 5,0960"). A button without one is read by its text.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     virtual void SetText(const std::string& text) = 0;
     // A font of its own in place of the dialogs' font.
     virtual void SetFont(const Font& font) = 0;
@@ -272,6 +332,8 @@ class FormTimeField {
 public:
     virtual ~FormTimeField() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The name assistive technology reads for it: the text of the label beside it.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     // A fraction of a day; what lies beyond a whole second is dropped.
     virtual void SetTime(double timeOfDay) = 0;
     virtual double Time() const = 0;
@@ -291,6 +353,8 @@ class FormDateField {
 public:
     virtual ~FormDateField() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The name assistive technology reads for it: the text of the label beside it.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     virtual void SetDate(CalendarDate date) = 0;
     virtual CalendarDate Date() const = 0;
     // Runs when the user has chosen another date.
@@ -302,6 +366,8 @@ class FormChoice {
 public:
     virtual ~FormChoice() = default;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The name assistive technology reads for it: the text of the label beside it.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     // Replaces the items; the first is chosen (none when there are none).
     virtual void SetItems(const std::vector<std::string>& items) = 0;
     virtual void Choose(int index) = 0;
@@ -332,6 +398,9 @@ public:
     // focus); Esc clicks the cancel button. One button may be both.
     virtual void SetDefaultButton(FormButton& button) = 0;
     virtual void SetCancelButton(FormButton& button) = 0;
+    // Esc, and the desktop's key that closes a window (Ctrl+W on Linux), run onCloseKey in a window
+    // whose cancel button does not take them.
+    virtual void SetOnCloseKey(std::function<void()> onCloseKey) = 0;
     virtual std::unique_ptr<Label> CreateLabel() = 0;
     // A label drawn as a link: in the platform's link colour, underlined, under a hand cursor.
     virtual std::unique_ptr<Label> CreateLink() = 0;
