@@ -212,8 +212,11 @@ def case_accessibility(args, home):
         one(invoice, "spin button", "Invoice date")
         one(invoice, "text", "Amount")
         # Qt names a combo box on Linux by its item; what it chooses is its description.
-        check([c["description"] for c in find(invoice, "combo box")] == ["Currency"], "the converter's currency")
-        copies = [n["name"] for n in find(invoice, "push button") if n["name"].startswith("Copy")]
+        check(sorted(c["description"] for c in find(invoice, "combo box")) == ["Currency", "Rule"],
+              "the rule's and the converter's choices: %r" % [c["description"] for c in find(invoice, "combo box")])
+        one(invoice, "text", "VAT rate")
+        one(invoice, "push button", "Copy as text")
+        copies = [n["name"] for n in find(invoice, "push button") if re.match(r"^Copy [A-Z0-9 ]+ \d", n["name"])]
         check(len(copies) == 3 and all(re.match(r"^Copy (EUR|USD|100 HUF) \d+,\d{4}$", c) for c in copies),
               "the Copy buttons: %r" % copies)
         # Read top to bottom as it is laid out: the rates before the converter below them.
