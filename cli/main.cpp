@@ -1,6 +1,7 @@
 // pelivar-rates: the terminal companion of the tray program. It reads the same settings and the
 // same stored document, fetches the same way, and prints the text the pop-up shows.
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ApplicableFixing.h"
@@ -194,31 +197,57 @@ bool ParseDays(const std::string& text, long& days)
 // A column of the table: one currency at one multiplier, so that every value in it counts the
 // same amount of that currency.
 struct TableColumn {
-    const pelivar::HistoryColumn* source;
     int multiplier;
     std::string header;  // "HUF", "100 HUF"
 };
 
-// A column per currency and multiplier: where the bank changed a currency's multiplier inside
-// the range, the newest multiplier's column comes first and the older ones follow it, each value
-// as published.
-std::vector<TableColumn> TableColumns(const pelivar::RatesHistory& history)
-{
-    std::vector<TableColumn> columns;
-    for (const pelivar::HistoryColumn& column : history.columns) {
-        const std::size_t first = columns.size();
-        for (const std::optional<pelivar::HistoryCell>& cell : column.cells) {
-            if (!cell)
-                continue;
-            bool known = false;
-            for (std::size_t i = first; i < columns.size(); ++i)
-                known = known || columns[i].multiplier == cell->multiplier;
-            if (!known)
-                columns.push_back({&column, cell->multiplier, pelivar::RateLabel(column.currency, cell->multiplier)});
+// The table's columns, a column per currency and multiplier: where the bank changed a currency's
+// multiplier inside the range, the newest multiplier's column comes first and the older ones
+// follow it, each value as published. Gathered a day at a time, newest first.
+class TableColumns {
+public:
+    void Add(const std::vector<pelivar::ChosenRate>& rates)
+    {
+        for (const pelivar::ChosenRate& rate : rates) {
+            const auto [code, added] = m_codes.emplace(rate.currency, m_multipliers.size());
+            if (added)
+                m_multipliers.push_back({rate.currency, {}});
+            std::vector<int>& multipliers = m_multipliers[code->second].second;
+            if (std::find(multipliers.begin(), multipliers.end(), rate.cell.multiplier) == multipliers.end())
+                multipliers.push_back(rate.cell.multiplier);
         }
     }
-    return columns;
-}
+
+    // Each code's columns after the earlier codes', in the order they were met.
+    std::vector<TableColumn> Columns() const
+    {
+        std::vector<TableColumn> columns;
+        for (const auto& [currency, multipliers] : m_multipliers)
+            for (const int multiplier : multipliers)
+                columns.push_back({multiplier, pelivar::RateLabel(currency, multiplier)});
+        return columns;
+    }
+
+    // Where a rate's value goes, nullopt for a code or multiplier not met when gathering.
+    std::optional<std::size_t> Place(const pelivar::ChosenRate& rate) const
+    {
+        const auto code = m_codes.find(rate.currency);
+        if (code == m_codes.end())
+            return std::nullopt;
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < code->second; ++i)
+            place += m_multipliers[i].second.size();
+        const std::vector<int>& multipliers = m_multipliers[code->second].second;
+        const auto found = std::find(multipliers.begin(), multipliers.end(), rate.cell.multiplier);
+        if (found == multipliers.end())
+            return std::nullopt;
+        return place + static_cast<std::size_t>(found - multipliers.begin());
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_codes;                 // code -> its place below
+    std::vector<std::pair<std::string, std::vector<int>>> m_multipliers;  // code, multipliers met
+};
 
 // The chosen currencies' rates of the last days days as tab-separated values: a header row,
 // then one row per fixing day, newest first.
@@ -245,7 +274,12 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
                           "\n");
     }
 
-    const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
+    // Two readings, so that no day is kept: the first finds the columns, the second writes
+    // each row as it is read.
+    TableColumns gathered;
+    const pelivar::RatesHistory history =
+        store.ReadDays(engine.Currencies, firstDay, today,
+                       [&](long, const std::vector<pelivar::ChosenRate>& rates) { gathered.Add(rates); });
     Print(stderr, pelivar::PassedOverText(history));
     // A hole inside the table is said, never left for the reader to miss.
     for (const pelivar::DaySpan& hole :
@@ -261,26 +295,42 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
-    const std::vector<TableColumn> columns = TableColumns(history);
-    std::string table = "date";
+    const std::vector<TableColumn> columns = gathered.Columns();
+    std::string row = "date";
     // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
     for (const TableColumn& column : columns)
-        table += "\t" + pelivar::TerminalFieldText(column.header);
+        row += "\t" + pelivar::TerminalFieldText(column.header);
 #pragma GCC diagnostic pop
-    table += "\n";
-    for (std::size_t row = 0; row < history.dates.size(); ++row) {
-        table += pelivar::IsoDateText(history.dates[row]);
-        for (const TableColumn& column : columns) {
-            table += "\t";
-            const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
-            if (cell && cell->multiplier == column.multiplier)
-                table += pelivar::TerminalFieldText(cell->text);
+    row += "\n";
+    Print(stdout, row);
+    std::size_t written = 0;
+    bool changed = false;
+    std::vector<std::string> fields(columns.size());
+    store.ReadDays(engine.Currencies, firstDay, today, [&](long day, const std::vector<pelivar::ChosenRate>& rates) {
+        changed = changed || written >= history.dates.size() || pelivar::WholeDay(history.dates[written]) != day;
+        ++written;
+        for (std::string& field : fields)
+            field.clear();
+        for (const pelivar::ChosenRate& rate : rates) {
+            if (const std::optional<std::size_t> place = gathered.Place(rate))
+                fields[*place] = pelivar::TerminalFieldText(rate.cell.text);
+            else
+                changed = true;
         }
-        table += "\n";
+        row = pelivar::IsoDayText(day);
+        for (const std::string& field : fields)
+            row += "\t" + field;
+        row += "\n";
+        Print(stdout, row);
+    });
+    // Another program can replace a stored document between the two readings.
+    if (changed || written != history.dates.size()) {
+        Print(stderr, std::string("pelivar-rates: ") +
+                          Tr("the stored rates changed while they were printed; run the command again") + "\n");
+        return 1;
     }
-    Print(stdout, table);
     return EndWith(0);
 }
 
