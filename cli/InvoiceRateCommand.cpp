@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/HistoryDocument.h"
 #include "engine/InvoiceAnswer.h"
+#include "engine/LanguageForms.h"
 #include "engine/RatesHistory.h"
 #include "engine/RomanianNumber.h"
 #include "engine/Translation.h"
@@ -61,7 +62,8 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     const ApplicableFixing& found = answer.fixing;
     output.err += PassedOverText(answer.history);
 
-    const std::string day = IsoDayText(request.day);
+    // The failures are read by a person: their dates as the language writes them.
+    const std::string day = DayText(request.day);
     switch (found.answer) {
     case ApplicableFixing::Answer::Known:
         break;
@@ -69,7 +71,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         output.status = 1;
         output.err += Failure(FormatText(
             Tr("the rate for {0} is not known yet: the bank's fixing of {1} is published on {1} after 13:00"),
-            {day, IsoDayText(found.fixingDay)}));
+            {day, DayText(found.fixingDay)}));
         return output;
     case ApplicableFixing::Answer::NotStored: {
         // Without --offline the due yearly documents were fetched already: what is still missing
@@ -80,7 +82,7 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
         output.status = 1;
         output.err +=
             Failure(FormatText(Tr("the rate for {0} is not known here: the bank's fixing of {1} is not stored yet{2}"),
-                               {day, IsoDayText(found.fixingDay), fetchIt}));
+                               {day, DayText(found.fixingDay), fetchIt}));
         return output;
     }
     case ApplicableFixing::Answer::NoStoredFixing:
@@ -99,14 +101,15 @@ CommandOutput InvoiceRateCommand(Platform& platform, const RatesEngine& engine, 
     if (lines.empty()) {
         output.status = 1;
         output.err += Failure(FormatText(Tr("the bank's fixing of {0} has no rate for {1}"),
-                                         {IsoDayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
+                                         {DayText(found.fixingDay), TerminalFieldText(engine.Currencies)}));
         return output;
     }
     // Without --decimal-comma the answer is for scripts: the same words in every language.
     const char* heading = "Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n";
     output.out = FormatText(request.decimalComma ? Tr("Rates for {0}: the bank's fixing of {1} (applies {2} to {3})\n")
                                                  : heading,
-                            {day, IsoDayText(found.fixingDay), IsoDayText(found.firstDay), IsoDayText(found.lastDay)}) +
+                            {IsoDayText(request.day), IsoDayText(found.fixingDay), IsoDayText(found.firstDay),
+                             IsoDayText(found.lastDay)}) +
                  lines;
     return output;
 }

@@ -17,6 +17,7 @@
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Errors.h"
+#include "engine/LanguageForms.h"
 #include "cli/InvoiceRateCommand.h"
 #include "cli/PassedOverText.h"
 #include "engine/RatesHistory.h"
@@ -168,7 +169,8 @@ void PrintFetchFailure(pelivar::RatesEngine& engine, const pelivar::FetchResult&
     const bool stored = engine.ReadDocumentDate(engine.RatesFile, date) == pelivar::RatesEngine::DateLookup::Found;
     Print(stderr, pelivar::TerminalText(
                       "pelivar-rates: " + pelivar::FetchFailureText(result) + "; " +
-                      (stored ? FormatText(Tr("showing the stored rates of {0}"), {date}) : Tr("no rates stored"))) +
+                      (stored ? FormatText(Tr("showing the stored rates of {0}"), {pelivar::WrittenDateText(date)})
+                              : Tr("no rates stored"))) +
                       "\n");
 }
 

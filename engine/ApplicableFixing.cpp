@@ -4,6 +4,7 @@
 
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 #include "engine/Translation.h"
 
 namespace pelivar {
@@ -98,10 +99,10 @@ std::vector<DaySpan> MissingFixings(const RatesHistory& history, long first, lon
 
 std::string MissingFixingsText(const DaySpan& missing)
 {
-    const std::string first = IsoDayText(missing.first);
+    const std::string first = DayText(missing.first);
     if (missing.first == missing.last)
         return FormatText(Tr("the bank's fixing of {0} is not stored yet"), {first});
-    return FormatText(Tr("the bank's fixings of {0} to {1} are not stored yet"), {first, IsoDayText(missing.last)});
+    return FormatText(Tr("the bank's fixings of {0} to {1} are not stored yet"), {first, DayText(missing.last)});
 }
 
 }  // namespace pelivar

@@ -1,5 +1,7 @@
 #include "engine/LanguageForms.h"
 
+#include <optional>
+
 #include "engine/Translation.h"
 
 namespace pelivar {
@@ -62,6 +64,15 @@ std::string DayText(DayNumber day)
 std::string DateText(double dateTime)
 {
     return DayText(WholeDay(dateTime));
+}
+
+std::string WrittenDateText(std::string_view isoDate)
+{
+    std::string text(isoDate);
+    if (CurrentLanguage() != Language::Romanian)
+        return text;
+    const std::optional<double> date = ParseIsoDate(text);
+    return date ? DateText(*date) : text;
 }
 
 std::string LongDayText(DayNumber day)

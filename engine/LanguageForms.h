@@ -21,6 +21,9 @@ std::string RateText(std::string_view pointNumber);
 std::string DayText(DayNumber day);
 // The same for a date-time's date part.
 std::string DateText(double dateTime);
+// A date as the bank's documents write it ("2027-01-04") in the current language; any other
+// text, one the program cannot read as a date, is left as it is.
+std::string WrittenDateText(std::string_view isoDate);
 
 // A day with its weekday and month name, where a sentence reads better so:
 // "Monday, 4 January 2027" in English, "luni, 4 ianuarie 2027" in Romanian.

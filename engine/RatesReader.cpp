@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/LanguageForms.h"
 #include "engine/ScopeExit.h"
 #include "engine/Translation.h"
 
@@ -58,7 +59,8 @@ RatesEngine::Rates RatesEngine::ReadRates(const std::string& fileName, std::stri
         std::optional<std::string> value = document.SingleText(entry);
         if (!value)
             return noData;
-        text += MultiplierField(document.Attribute(entry, "multiplier")) + " " + *code + "= " + *value + "\r\n";
+        text +=
+            MultiplierField(document.Attribute(entry, "multiplier")) + " " + *code + "= " + RateText(*value) + "\r\n";
         // Drop the code and the separator after it, so a code listed twice shows once.
         currencies.erase(position, code->size() + 1);
     }
@@ -68,7 +70,8 @@ RatesEngine::Rates RatesEngine::ReadRates(const std::string& fileName, std::stri
 std::string RatesEngine::RatesCaption()
 {
     const Rates rates = ReadRates(RatesFile, Currencies);
-    return std::string(Tr("Exchange rates (RON):")) + "\r\n" + rates.text + "\r\n" + Tr("Date: ") + rates.date + "\r\n";
+    return std::string(Tr("Exchange rates (RON):")) + "\r\n" + rates.text + "\r\n" + Tr("Date: ") +
+           WrittenDateText(rates.date) + "\r\n";
 }
 
 RatesEngine::DateLookup RatesEngine::ReadDocumentDate(const std::string& fileName, std::string& date)

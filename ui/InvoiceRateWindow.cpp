@@ -8,6 +8,7 @@
 #include "engine/Translation.h"
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 #include "ui/ReportErrors.h"
 #include "ui/RowLayout.h"
 #include "engine/RomanianNumber.h"
@@ -151,21 +152,20 @@ void InvoiceRateWindow::Load()
     switch (found.answer) {
     case ApplicableFixing::Answer::Known:
         m_fixingText = FormatText(Tr("The bank's fixing of {0}, for {1} to {2}"),
-                                  {IsoDayText(found.fixingDay), IsoDayText(found.firstDay), IsoDayText(found.lastDay)});
+                                  {DayText(found.fixingDay), DayText(found.firstDay), DayText(found.lastDay)});
         m_fixingDay = found.fixingDay;
         break;
     case ApplicableFixing::Answer::NotPublishedYet:
         m_fixingText =
-            FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {IsoDayText(found.fixingDay)});
+            FormatText(Tr("Not known yet: the bank publishes it on {0} after 13:00"), {DayText(found.fixingDay)});
         break;
     case ApplicableFixing::Answer::NotStored:
         // The window's own fetch brings the yearly documents that are due; the newest fixing
         // comes with the daily document.
-        m_fixingText = NotStoredText(IsoDayText(found.fixingDay), answer.dailyDocumentBringsIt);
+        m_fixingText = NotStoredText(DayText(found.fixingDay), answer.dailyDocumentBringsIt);
         break;
     case ApplicableFixing::Answer::NoStoredFixing:
-        m_fixingText =
-            FormatText(Tr("No stored fixing before {0}"), {IsoDayText(m_day)}) + FirstYearlyDocumentNote(m_day);
+        m_fixingText = FormatText(Tr("No stored fixing before {0}"), {DayText(m_day)}) + FirstYearlyDocumentNote(m_day);
         break;
     }
     m_fixing->SetCaption(m_fixingText);
@@ -216,7 +216,7 @@ void InvoiceRateWindow::ShowRates(const RatesHistory& history)
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(place), code);
             shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(place),
                          ShownRate{code, "",
-                                   (newest ? FormatText(Tr("{0}: no fixing since {1}"), {code, IsoDayText(*newest)})
+                                   (newest ? FormatText(Tr("{0}: no fixing since {1}"), {code, DayText(*newest)})
                                            : FormatText(Tr("{0}: no fixing stored"), {code}))});
         }
     }
@@ -448,7 +448,7 @@ void InvoiceRateWindow::FetchDone(bool ok)
 std::string InvoiceRateWindow::FailureText() const
 {
     if (m_fixingDay != 0)
-        return FormatText(Tr("Fetch failed: showing the stored fixing of {0}."), {IsoDayText(m_fixingDay)});
+        return FormatText(Tr("Fetch failed: showing the stored fixing of {0}."), {DayText(m_fixingDay)});
     return FormatText(Tr("Fetch failed: no rates to show{0}."), {FirstYearlyDocumentNote(m_day)});
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/TrayProgram.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/InstanceLock.h"
@@ -15,14 +16,17 @@ namespace pelivar {
 
 namespace {
 
-// The rate a row of the caption shows ("   1 EUR= 5.0960"), in Romanian form ("5,0960"); for
-// "100 HUF= 1.2711" the rate per 100, as published. Nothing for the other rows.
+// The rate a row of the caption shows ("   1 EUR= 5.0960", in Romanian "5,0960"), in Romanian
+// form ("5,0960") in every language; for "100 HUF= 1.2711" the rate per 100, as published.
+// Nothing for the other rows.
 std::optional<std::string> RateOfRow(std::string_view row)
 {
     const std::size_t mark = row.rfind("= ");
     if (mark == std::string_view::npos)
         return std::nullopt;
-    return RomanianRateText(std::string(row.substr(mark + 2)));
+    std::string rate(row.substr(mark + 2));
+    std::replace(rate.begin(), rate.end(), ',', '.');
+    return RomanianRateText(rate);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "engine/Translation.h"
 #include "platform/qt/QtConvert.h"
 
 namespace pelivar {
@@ -27,12 +28,20 @@ void PrepareModalWindow(QWidget& window)
 // Without its time-zone part, which a time of day does not have.
 QString PickerTimeFormat()
 {
+    // A Romanian program shows no English AM/PM, whatever the system's own form.
+    if (CurrentLanguage() == Language::Romanian)
+        return QStringLiteral("HH:mm:ss");
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     format = format.trimmed();
     if (!format.contains(QLatin1Char('s')))
         format = QStringLiteral("HH:mm:ss");
     return format;
+}
+
+QString DateFieldFormat()
+{
+    return CurrentLanguage() == Language::Romanian ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd");
 }
 
 namespace {
@@ -87,7 +96,7 @@ Size MeasureDialogControl(DialogControl control, const std::string& text, const 
         QDateEdit picker;
         picker.setFont(qfont);
         picker.setCalendarPopup(true);
-        picker.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker.setDisplayFormat(DateFieldFormat());
         return {picker.sizeHint().width(), picker.sizeHint().height()};
     }
     case DialogControl::ChoiceBox: {

@@ -51,7 +51,7 @@ public:
     explicit TypedDateEdit(QWidget* parent) : QDateEdit(parent)
     {
         setCalendarPopup(true);
-        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        setDisplayFormat(DateFieldFormat());
         setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
         // Only a whole date is taken: no date half typed over is chosen on the way.
         setKeyboardTracking(false);
@@ -81,10 +81,7 @@ protected:
             return QDateTime(*date, QTime(0, 0));
         return dateTime();
     }
-    QString textFromDateTime(const QDateTime& value) const override
-    {
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
+    QString textFromDateTime(const QDateTime& value) const override { return value.date().toString(DateFieldFormat()); }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Paste)) {
@@ -106,8 +103,13 @@ private:
 
     std::optional<QDate> Read(const QString& text) const
     {
-        const std::optional<CalendarDate> day =
-            ReadTypedDate(ToStdString(text.trimmed()), ToStdString(locale().dateFormat(QLocale::ShortFormat)));
+        const std::string typed = ToStdString(text.trimmed());
+        std::optional<CalendarDate> day = ReadTypedDate(typed, ToStdString(locale().dateFormat(QLocale::ShortFormat)));
+        // The form the field shows, also where the system's short form is another; yyyy-mm-dd is
+        // read already, and only with two-digit parts, so that "2026-04-1" is not taken halfway.
+        const QString shown = DateFieldFormat();
+        if (!day && shown != QStringLiteral("yyyy-MM-dd"))
+            day = ReadTypedDate(typed, ToStdString(shown));
         if (!day)
             return std::nullopt;
         const QDate date(day->year, day->month, day->day);

@@ -43,7 +43,7 @@ protected:
 TEST_F(CompanionLanguage, TheLocaleAndTheLanguageKeyChooseTheCaptionsLanguage)
 {
     const std::string english = "Exchange rates (RON):\n   1 EUR= 5.0912\n\nDate: 2026-12-15\n";
-    const std::string romanian = "Cursuri de referință (RON):\n   1 EUR= 5.0912\n\nData: 2026-12-15\n";
+    const std::string romanian = "Cursuri de referință (RON):\n   1 EUR= 5,0912\n\nData: 15.12.2026\n";
     struct Case {
         const char* name;
         std::vector<std::string> env;
@@ -112,8 +112,8 @@ TEST_F(CompanionLanguage, AFailedFetchSaysWhyInRomanian)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "pelivar-rates: răspunsul nu este un document de cursuri; se afișează cursurile stocate din "
-              "2026-12-15\nEroare! Încercați din nou actualizarea!\n");
-    EXPECT_EQ(run.out, "Cursuri de referință (RON):\n   1 EUR= 5.0912\n\nData: 2026-12-15\n");
+              "15.12.2026\nEroare! Încercați din nou actualizarea!\n");
+    EXPECT_EQ(run.out, "Cursuri de referință (RON):\n   1 EUR= 5,0912\n\nData: 15.12.2026\n");
 
     run = Run({"--refresh"}, {"LC_ALL=en_US.UTF-8"});
     EXPECT_EQ(run.err,

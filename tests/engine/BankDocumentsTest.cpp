@@ -1,5 +1,9 @@
 // The forms in which the bank has published its documents over the years.
 
+#include <algorithm>
+
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace pelivar {
@@ -55,6 +59,17 @@ TEST(BankDocuments, EveryFormReadsTheSame)
         engine.RatesFile = *path;
         EXPECT_EQ(engine.RatesCaption(),
                   std::string("Exchange rates (RON):\r\n") + c.lines + "\r\nDate: " + c.date + "\r\n");
+        // In Romanian the same rates with a decimal comma and the date day.month.year.
+        {
+            UseLanguage(Language::Romanian);
+            const ScopeExit english([] { UseLanguage(Language::English); });
+            std::string lines = c.lines;
+            std::replace(lines.begin(), lines.end(), '.', ',');
+            const std::string date(c.date);
+            EXPECT_EQ(engine.RatesCaption(), "Cursuri de referin\xc8\x9b\xc4\x83 (RON):\r\n" + lines +
+                                                 "\r\nData: " + date.substr(8, 2) + "." + date.substr(5, 2) + "." +
+                                                 date.substr(0, 4) + "\r\n");
+        }
         std::string date;
         EXPECT_EQ(engine.ReadDocumentDate(*path, date), RatesEngine::DateLookup::Found);
         EXPECT_EQ(date, c.date);

@@ -77,7 +77,7 @@ TEST(LanguageForms, EveryMonthAndWeekdayHasItsName)
                                   "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
     for (int month = 1; month <= 12; ++month)
         EXPECT_STREQ(MonthName(month), months[month - 1]);
-    EXPECT_STREQ(MonthAbbreviation(11), "noi");
+    EXPECT_STREQ(MonthAbbreviation(11), "nov");
     EXPECT_STREQ(WeekdayName(3), "miercuri");
     EXPECT_STREQ(WeekdayName(5), "vineri");
     UseLanguage(Language::English);

@@ -206,6 +206,44 @@ TEST_F(CompanionInvoiceRate, NamesTheFixingThatAppliesToTheDay)
     }
 }
 
+// What a person reads on standard error writes its dates as the language does; English as it
+// always was.
+TEST_F(CompanionInvoiceRate, TheSentencesForAPersonWriteTheLanguagesDates)
+{
+    std::filesystem::create_directories(programFolder + "/history");
+    WriteBytes(programFolder + "/history/nbrfxrates2026.xml", Year2026);
+    struct Case {
+        std::vector<std::string> args;
+        const char* english;
+        const char* romanian;
+    };
+    const Case cases[] = {
+        {{"--offline", "--for", "tomorrow"},
+         "pelivar-rates: the rate for 2026-12-16 is not known here: the bank's fixing of 2026-12-15 is not stored "
+         "yet (run without --offline to fetch it)\n",
+         "pelivar-rates: cursul pentru 16.12.2026 nu este cunoscut aici: cursul BNR din 15.12.2026 nu este "
+         "\xc3\xaenc\xc4\x83 stocat (rula\xc8\x9bi f\xc4\x83r\xc4\x83 --offline pentru a-l desc\xc4\x83rca)\n"},
+        {{"--offline", "--for", "2005-01-03"},
+         "pelivar-rates: no stored fixing before 2005-01-03 (the bank's yearly documents begin in 2005)\n",
+         "pelivar-rates: niciun curs BNR stocat \xc3\xaenainte de 03.01.2005 (documentele anuale ale BNR "
+         "\xc3\xaencep \xc3\xaen 2005)\n"},
+        {{"--offline", "--history", "3"},
+         "pelivar-rates: the bank's fixing of 2026-12-15 is not stored yet (run without --offline to fetch them)\n",
+         "pelivar-rates: cursul BNR din 15.12.2026 nu este \xc3\xaenc\xc4\x83 stocat (rula\xc8\x9bi "
+         "f\xc4\x83r\xc4\x83 --offline pentru a le desc\xc4\x83rca)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProgramRun english = CompanionAt("2026-12-15 14:00:00", c.args, "en_US.UTF-8");
+        EXPECT_EQ(english.err, c.english);
+        const ProgramRun romanian = CompanionAt("2026-12-15 14:00:00", c.args, "ro_RO.UTF-8");
+        EXPECT_EQ(romanian.err, c.romanian);
+        // What scripts read is the same in both.
+        EXPECT_EQ(romanian.out, english.out);
+        EXPECT_EQ(romanian.exitCode, english.exitCode);
+    }
+}
+
 TEST_F(CompanionInvoiceRate, TomorrowOnceTodaysFixingIsStored)
 {
     std::filesystem::create_directories(programFolder + "/history");
@@ -339,8 +377,8 @@ TEST_F(CompanionInvoiceRate, ScriptsReadTheSameAnswerInEveryLanguage)
     const ProgramRun late = CompanionAt(Morning, {"--offline", "--for", "2026-12-16"}, "ro_RO.UTF-8");
     EXPECT_EQ(late.exitCode, 1);
     EXPECT_EQ(late.err,
-              "pelivar-rates: cursul pentru 2026-12-16 nu este încă cunoscut: cursul BNR din 2026-12-15 "
-              "se publică pe 2026-12-15 după ora 13:00\n");
+              "pelivar-rates: cursul pentru 16.12.2026 nu este încă cunoscut: cursul BNR din 15.12.2026 "
+              "se publică pe 15.12.2026 după ora 13:00\n");
 }
 
 TEST_F(CompanionInvoiceRate, DatesItCannotTake)

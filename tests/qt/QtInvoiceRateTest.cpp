@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QWidget>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 #include "ui/InvoiceRateWindow.h"
@@ -292,6 +295,81 @@ TEST(QtInvoiceRateWindowTest, ShowsWholeTextsPicksDatesAndCopies)
 }
 
 // Only ASCII digits make an amount, as on Windows: digits of other scripts pasted are no amount.
+// The date field and the sentences write the day as the language does; in Romanian a date is
+// typed as it is shown, and yyyy-mm-dd is still taken whole, never halfway.
+TEST(QtInvoiceRateWindowTest, TheDateFieldAndTheSentencesInEachLanguage)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 4, 16) + EncodeTime(15, 0, 0);
+    TwoFixings source;
+    struct Case {
+        Language language;
+        const char* shot;
+        QString title;
+        QString field;
+        std::string fixing;
+        std::string typed;  // a date typed in the field's own form
+        long day;
+    };
+    const Case cases[] = {
+        {Language::English, "qt-invoice-rate-en", "Pelivar - Invoice rate", "2026-04-15",
+         "The bank's fixing of 2026-04-14, for 2026-04-15 to 2026-04-15", "2026-04-13", Day(2026, 4, 13)},
+        {Language::Romanian, "qt-invoice-rate-ro", QString::fromUtf8("Pelivar - Curs pentru factur\xc4\x83"),
+         "15.04.2026", "Cursul BNR din 14.04.2026, pentru zilele 15.04.2026 \xe2\x80\x93 15.04.2026", "13.04.2026",
+         Day(2026, 4, 13)},
+    };
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        UseLanguage(c.language);
+        InvoiceRateWindow window(toolkit, source, clock);
+        window.Open();
+        window.ChooseDay(Day(2026, 4, 15));
+        QWidget* form = WindowTitled(c.title);
+        ASSERT_NE(form, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.Status().empty() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(window.FixingText(), c.fixing);
+        QDateEdit* picker = form->findChild<QDateEdit*>();
+        ASSERT_NE(picker, nullptr);
+        QLineEdit* text = picker->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), c.field);
+        EXPECT_LE(picker->fontMetrics().horizontalAdvance(text->text()), text->width());
+        bool shown = false;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+            shown = shown || label->text().toStdString() == c.fixing;
+        }
+        EXPECT_TRUE(shown) << c.fixing;
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+            QDir().mkpath(folder);
+            form->grab().save(QString(folder) + "/" + c.shot + ".png");
+        }
+        // Typed over the whole text, in the field's own form, then as yyyy-mm-dd.
+        picker->setFocus();
+        text->selectAll();
+        Type(picker, QString::fromStdString(c.typed));
+        EXPECT_EQ(window.Day(), c.day);
+        text->selectAll();
+        Type(picker, "2026-04-1");
+        EXPECT_EQ(window.Day(), c.day) << "nothing taken halfway";
+        Type(picker, "6");
+        EXPECT_EQ(window.Day(), Day(2026, 4, 16));
+        EXPECT_EQ(text->text(), c.language == Language::Romanian ? "16.04.2026" : "2026-04-16");
+    }
+}
+
 TEST(QtInvoiceRateWindowTest, OnlyAsciiDigitsMakeAnAmount)
 {
     int argc = 1;

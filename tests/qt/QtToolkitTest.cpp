@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "ui/AboutBox.h"
 #include "ui/history/HistoryWindow.h"
 #include "platform/qt/QtDisplayCheck.h"
@@ -45,6 +48,9 @@
 #include "platform/qt/QtToolkit.h"
 #include "ui/ModalResult.h"
 #include "ui/OptionsDialog.h"
+#include "ui/TrayProgram.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace pelivar {
@@ -292,6 +298,27 @@ TEST_F(QtOptionsDialogTest, TimePickerShowsSeconds)
         ASSERT_NE(picker, nullptr);
         EXPECT_TRUE(picker->displayFormat().contains('s')) << picker->displayFormat().toStdString();
         EXPECT_EQ(picker->time(), QTime(12, 0, 0));
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(seen);
+}
+
+// In Romanian the time is written in 24 hours whatever the system's own form (qt_tests.languages
+// runs it under LC_TIME=en_US, whose form has AM and PM).
+TEST_F(QtOptionsDialogTest, InRomanianTheTimePickerShows24Hours)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    OptionsDialog dialog(Kit());
+    dialog.currencies = "EUR";
+    dialog.SetTime(13.0 / 24 + 30.0 / (24 * 60));
+    bool seen = false;
+    WithUser(QString::fromUtf8("Op\xc8\x9biuni"), [&](QtFormWindow& form) {
+        seen = true;
+        auto* picker = form.findChild<QTimeEdit*>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->displayFormat().toStdString(), "HH:mm:ss");
+        EXPECT_EQ(picker->findChild<QLineEdit*>()->text().toStdString(), "13:30:00");
     });
     dialog.ShowModal();
     EXPECT_TRUE(seen);
@@ -548,6 +575,113 @@ public:
         return [] { return HistoryFetch{{}, {2026}, {}}; };
     }
 };
+
+// The real pop-up on Qt in each language, its screenshots kept to be looked at: the rates with
+// the language's decimal mark, the date as the language writes it, the whole text inside.
+TEST(QtPopupTest, ThePopupInEachLanguage)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("Pelivar");
+    test::TempFolder home;
+    // Before the refresh time of the document's own day: nothing is fetched.
+    test::FakePlatform fakes{home.Path(), EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0)};
+    const std::string folder = home.Path() + fakes.folders.PathSeparator() + "Pelivar";
+    fakes.folders.CreateFolder(folder);
+    test::WriteBytes(folder + fakes.folders.PathSeparator() + "exval.ini", "[options]\ncurrency=EUR,USD,HUF\n");
+    test::WriteBytes(folder + fakes.folders.PathSeparator() + "exrate.xml",
+                     test::RatesDocument("2026-12-15",
+                                         "<Rate currency=\"EUR\">5.0960</Rate>"
+                                         "<Rate currency=\"HUF\" multiplier=\"100\">1.3420</Rate>"
+                                         "<Rate currency=\"USD\">4.3800</Rate>"));
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    const struct {
+        Language language;
+        const char* shot;
+        QString caption;
+    } cases[] = {
+        {Language::English, "qt-popup-en",
+         "Exchange rates (RON):\n   1 EUR= 5.0960\n100 HUF= 1.3420\n   1 USD= 4.3800\n\nDate: 2026-12-15"},
+        {Language::Romanian, "qt-popup-ro",
+         QString::fromUtf8("Cursuri de referin\xc8\x9b\xc4\x83 (RON):\n   1 EUR= 5,0960\n100 HUF= 1,3420\n   1 USD= "
+                           "4,3800\n\nData: 15.12.2026")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        UseLanguage(c.language);
+        TrayProgram program(toolkit, fakes.platform);
+        program.TrayIconMessage(TrayMouse::LeftButtonDown, Point{600, 500});
+        QApplication::processEvents();
+        QtPopupForm* popup = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<QtPopupForm*>(top); form && form->isVisible())
+                popup = form;
+        ASSERT_NE(popup, nullptr);
+        const QtLabel* rates = nullptr;
+        for (const QtLabel* label : popup->findChildren<QtLabel*>())
+            if (label->text().startsWith(c.caption.left(8)))
+                rates = label;
+        ASSERT_NE(rates, nullptr);
+        EXPECT_EQ(rates->text().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString(),
+                  c.caption.toStdString());
+        // Every line whole inside the label.
+        for (const QString& line : rates->text().split(QRegularExpression(QStringLiteral("\r?\n"))))
+            EXPECT_LE(rates->fontMetrics().horizontalAdvance(line), rates->width()) << line.toStdString();
+        if (const char* shots = std::getenv("PELIVAR_SCREENSHOTS")) {
+            QDir().mkpath(shots);
+            popup->grab().save(QString(shots) + "/" + c.shot + ".png");
+        }
+        program.Shutdown();
+    }
+}
+
+// The window in each language, its screenshots kept to be looked at: the figures, the scale
+// and the readout with the language's decimal mark, its months on the time axis, its status.
+TEST(QtHistoryWindowTest, EachLanguageWritesItsNumbersDatesAndMonths)
+{
+    int argc = 1;
+    char name[] = "qt_tests";
+    char* argv[] = {name, nullptr};
+    QtToolkit toolkit(argc, argv);
+    toolkit.SetTitle("pelivar");
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    const struct {
+        Language language;
+        const char* shot;
+        QString title;
+    } cases[] = {{Language::English, "qt-history-en", "pelivar - History"},
+                 {Language::Romanian, "qt-history-ro", "pelivar - Istoric"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        UseLanguage(c.language);
+        SmoothHistory source;
+        HistoryWindow window(toolkit, source);
+        window.Open();
+        window.ChooseRange(HistoryRange::ThreeMonths);
+        QWidget* widget = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == c.title)
+                widget = top;
+        ASSERT_NE(widget, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (window.Status() != HistoryYearsFailedText({2026}) && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(window.Status(), HistoryYearsFailedText({2026}));
+        // The readout of a fixing under the pointer, in the middle of the first chart.
+        QMouseEvent move(QEvent::MouseMove, QPointF(widget->width() / 2, 120),
+                         widget->mapToGlobal(QPointF(widget->width() / 2, 120)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        QApplication::processEvents();
+        if (const char* folder = std::getenv("PELIVAR_SCREENSHOTS")) {
+            QDir().mkpath(folder);
+            widget->grab().save(QString(folder) + "/" + c.shot + ".png");
+        }
+    }
+}
 
 TEST(QtHistoryWindowTest, WithNothingStoredButOneFixingTheChartsSaySoAndDrawNoDot)
 {

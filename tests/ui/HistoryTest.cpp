@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "tests/ui/FormsFixture.h"
 #include "engine/NumberText.h"
 #include "ui/history/AxisTicks.h"
@@ -522,6 +524,73 @@ TEST(ChartLayoutTest, AMultiplierChangeInsideTheRangePlotsPerUnitAndSaysSo)
     EXPECT_EQ(published.samples[1].value, "1.2500");
 }
 
+// Every number and date a chart writes is in the user's language: English as the bank writes
+// them, Romanian with a decimal comma, day.month.year and its own month names; one form each.
+TEST(ChartLayoutTest, FiguresNotesAndAxesInTheUsersLanguage)
+{
+    const std::vector<double> days = {Monday, Monday - 3, Monday - 4, Monday - 5, Monday - 60};
+    RatesHistory history;
+    history.dates = days;
+    history.columns = {
+        Column("EUR", days,
+               {{Monday, "4.9750"},
+                {Monday - 3, "4.9729"},
+                {Monday - 4, "4.9801"},
+                {Monday - 5, "4.9612"},
+                {Monday - 60, "4.9500"}}),
+        Column("HUF", days, {{Monday - 3, "0.0125"}, {Monday - 4, "1.2510", 100}, {Monday - 5, "1.2490", 100}}),
+        Column("XAU", days, {{Monday - 60, "601.2300"}}),
+    };
+    struct Case {
+        Language language;
+        std::vector<std::string> euro;  // texts of the EUR chart
+        std::string sample;             // the second-oldest EUR fixing shown under the pointer
+        std::vector<std::string> forint;
+        std::string gold;
+        std::string tick;  // a month on the time axis
+    };
+    const Case cases[] = {
+        {Language::English,
+         {"4.9750", "+0.0021 (+0.04%)", "low 4.9500   high 4.9801"},
+         "4.9612",
+         {"0.012500", "last fixing 2026-12-11", "per 1 HUF: the multiplier changed from 100 to 1 on 2026-12-11"},
+         "Only the fixing of 2026-10-15 is stored for this period",
+         "Nov 2026"},
+        {Language::Romanian,
+         {"4,9750", "+0,0021 (+0,04%)", "minim 4,9500   maxim 4,9801"},
+         "4,9612",
+         {"0,012500", "ultimul curs BNR 11.12.2026",
+          "pentru 1 HUF: multiplicatorul s-a schimbat de la 100 la 1 pe 11.12.2026"},
+         "Doar cursul BNR din 15.10.2026 este stocat pentru aceast\xc4\x83 perioad\xc4\x83",
+         "nov 2026"},
+    };
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    for (const Case& c : cases) {
+        UseLanguage(c.language);
+        SCOPED_TRACE(c.euro.front());
+        const HistoryLayout layout = Layout(history, HistoryRange::ThreeMonths, {680, 600});
+        ASSERT_EQ(layout.charts.size(), 3u);
+        const ChartDrawing& euro = layout.charts[0];
+        for (const std::string& text : c.euro)
+            EXPECT_TRUE(HasText(euro.texts, text)) << text;
+        EXPECT_EQ(euro.samples.at(1).value, c.sample);
+        EXPECT_TRUE(HasText(euro.texts, c.tick)) << c.tick;
+        for (const std::string& text : c.forint)
+            EXPECT_TRUE(HasText(layout.charts[1].texts, text)) << text;
+        EXPECT_TRUE(HasText(layout.charts[2].texts, c.gold)) << c.gold;
+        // One number form: no value label with the other language's decimal mark.
+        const char other = c.language == Language::Romanian ? '.' : ',';
+        for (const ChartDrawing& chart : layout.charts) {
+            for (const TextItem& text : chart.texts) {
+                const bool number =
+                    !text.text.empty() && text.text.find_first_not_of("0123456789.,+-") == std::string::npos;
+                if (number)
+                    EXPECT_EQ(text.text.find(other), std::string::npos) << text.text;
+            }
+        }
+    }
+}
+
 TEST(ChartLayoutTest, DateTicksAreTheFinestRoundDatesWhoseLabelsFit)
 {
     struct Case {
@@ -927,6 +996,30 @@ TEST_F(HistoryWindowTest, HoveringShowsTheDateAndTheValueUnderThePointer)
     EXPECT_TRUE(Shows("2026-12-11   4.9729"));
     Window().MovePointer(std::nullopt);
     EXPECT_FALSE(Shows("2026-12-11   4.9729"));
+}
+
+// The readout under the pointer and the status line in Romanian: day.month.year and a comma.
+TEST_F(HistoryWindowTest, TheReadoutAndTheStatusInRomanian)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    const std::vector<double> days = {Monday, Monday - 10, Monday - 24};
+    RatesHistory holed;
+    holed.dates = days;
+    holed.columns = {Column("EUR", days, {{Monday, "4.9750"}, {Monday - 10, "4.9729"}, {Monday - 24, "4.9700"}})};
+    holed.answered = {{WholeDay(Monday - 300), WholeDay(Monday - 10)}};
+    holed.newestPublished = WholeDay(Monday);
+    source.fetched = holed;
+    window.Open();
+    toolkit.RunBackgroundWork();
+    EXPECT_TRUE(Shows("\xc3\x8enc\xc4\x83 nestocat: 07.12.2026 \xe2\x80\x93 11.12.2026")) << "the status line";
+    Window().Paint();
+    const auto dot = std::find_if(Window().painted.rbegin(), Window().painted.rend(), [](const DrawnPrimitive& p) {
+        return p.kind == DrawnPrimitive::Kind::Fill && p.rect.width == 5;
+    });
+    ASSERT_NE(dot, Window().painted.rend());
+    Window().MovePointer(Point{dot->rect.left + 2, dot->rect.top + 2});
+    EXPECT_TRUE(Shows("14.12.2026   4,9750"));
 }
 
 TEST_F(HistoryWindowTest, AFetchThatEndsAfterTheWindowIsGoneChangesNothing)

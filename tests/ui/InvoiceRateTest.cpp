@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/fake/FakePlatform.h"
 #include "engine/BankCalendar.h"
@@ -233,6 +235,60 @@ TEST_F(InvoiceRateWindowTest, TheDayChosenDecidesTheFixing)
         EXPECT_EQ(Window().edits[0]->bounds.top, amountTop);
         ExpectTidy();
     }
+}
+
+// In Romanian every sentence writes its dates day.month.year; the rates keep the comma they
+// have in every language, so that what is copied reads as what is shown.
+TEST_F(InvoiceRateWindowTest, TheSentencesInRomanian)
+{
+    UseLanguage(Language::Romanian);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    source.fixings.push_back({Day(2025, 12, 31), "5.0900", "1.3500", "2.6000"});
+    source.currencies = "HUF,BGN,EUR";
+    window.Open();
+    EXPECT_EQ(Window().title, "Pelivar - Curs pentru factur\xc4\x83");
+    struct Case {
+        long day;
+        std::string fixing;
+        std::vector<std::string> lines;  // the rates, or the line of one the fixing lacks
+    };
+    const Case cases[] = {
+        {Day(2026, 12, 15),
+         "Cursul BNR din 14.12.2026, pentru zilele 15.12.2026 \xe2\x80\x93 15.12.2026",
+         {"100 HUF 1,3440", "BGN: niciun curs BNR dup\xc4\x83 31.12.2025", "EUR 5,0950"}},
+        {Day(2026, 4, 10),
+         "Cursul BNR din 09.04.2026, pentru zilele 10.04.2026 \xe2\x80\x93 14.04.2026",
+         {"100 HUF 1,3420", "BGN: niciun curs BNR dup\xc4\x83 31.12.2025", "EUR 5,0960"}},
+        {Day(2026, 12, 18),
+         "\xc3\x8enc\xc4\x83 necunoscut: BNR \xc3\xael public\xc4\x83 pe 17.12.2026 dup\xc4\x83 ora 13:00",
+         {}},
+        {Day(2025, 12, 20), "Necunoscut aici: cursul BNR din 19.12.2025 nu este \xc3\xaenc\xc4\x83 stocat", {}},
+        {Day(2004, 6, 1),
+         "Niciun curs BNR stocat \xc3\xaenainte de 01.06.2004 (documentele anuale ale BNR \xc3\xaencep "
+         "\xc3\xaen 2005)",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(IsoDayText(c.day));
+        window.ChooseDay(c.day);
+        toolkit.RunBackgroundWork();
+        EXPECT_EQ(window.FixingText(), c.fixing);
+        EXPECT_TRUE(Shows(c.fixing));
+        std::vector<std::string> lines;
+        for (const InvoiceRateWindow::ShownRate& rate : window.Rates())
+            lines.push_back(rate.missing.empty() ? rate.label + " " + rate.value : rate.missing);
+        EXPECT_EQ(lines, c.lines);
+    }
+
+    source.fetchWorks = false;
+    window.ChooseDay(Day(2026, 12, 15));
+    toolkit.RunBackgroundWork();
+    EXPECT_EQ(window.Status(),
+              "Desc\xc4\x83rcare e\xc8\x99uat\xc4\x83: se afi\xc8\x99"
+              "eaz\xc4\x83 cursul BNR "
+              "stocat din 14.12.2026.");
+    EXPECT_TRUE(Shows(window.Status()));
+    ExpectTidy();
 }
 
 TEST_F(InvoiceRateWindowTest, TheUsersCurrenciesInTheUsersOrderAndTheOnesTheFixingLacks)

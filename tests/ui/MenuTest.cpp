@@ -73,8 +73,8 @@ TEST_F(MenuTest, StartsWithTheRatesAsRowsOfTextAndFollowsNewOnes)
     EXPECT_EQ(toolkit.Menu().Captions(), expected);
 }
 
-// In Romanian the rows come from the catalogue, each with an access key of its own; the rates
-// stay as the bank wrote them.
+// In Romanian the rows come from the catalogue, each with an access key of its own; the rate
+// with a decimal comma and the date day.month.year.
 TEST_F(MenuTest, RowsInRomanian)
 {
     UseLanguage(Language::Romanian);
@@ -83,8 +83,8 @@ TEST_F(MenuTest, RowsInRomanian)
     WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">4.9771</Rate>"));
     Start();
     const std::vector<std::string> expected = {"Cursuri de referin\xc8\x9b\xc4\x83 (RON):",
-                                               "   1 EUR= 4.9771",
-                                               "Data: 2026-12-14",
+                                               "   1 EUR= 4,9771",
+                                               "Data: 14.12.2026",
                                                "-",
                                                "&Actualizare",
                                                "&Istoric",
@@ -96,6 +96,10 @@ TEST_F(MenuTest, RowsInRomanian)
     std::set<char> keys;
     for (const std::string& row : std::vector<std::string>(expected.begin() + 4, expected.end()))
         EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(row.at(row.find('&') + 1)))).second) << row;
+    // The rate row copies its rate as in English, written as the row shows it.
+    toolkit.copied.clear();
+    Choose("   1 EUR= 4,9771");
+    EXPECT_EQ(toolkit.copied, std::vector<std::string>{"4,9771"});
     Choose("&Despre");
     EXPECT_TRUE(Shown("About").empty());
     ASSERT_EQ(Shown("Despre").size(), 1u);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
 #include "ui/AboutTexts.h"
 #include "tests/ui/FormsFixture.h"
 
@@ -62,6 +64,45 @@ TEST_F(PopupTest, SizesToTheCaptionFromTheStoredDocument)
     // Five lines, the widest is the header of 21 characters; the frame of 2 pixels goes round
     // the text and the link, so that the text ends inside the pop-up.
     EXPECT_EQ(ToString(Popup().bounds), ToString(Rect{500 - 65, 700 - 65 - 25 - 4 - 10, 126 + 4, 65 + 25 + 4}));
+}
+
+// The caption in each language: English keeps the bank's text byte for byte, Romanian writes a
+// decimal comma and day.month.year, and leaves what is no number or no date as written.
+TEST_F(PopupTest, TheCaptionWritesRatesAndTheDateAsTheLanguageDoes)
+{
+    struct Case {
+        Language language;
+        const char* date;
+        const char* rates;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {Language::English, "2026-12-15",
+         "<Rate currency=\"EUR\">4.9771</Rate><Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
+         "<Rate currency=\"USD\">4.3</Rate>",
+         "Exchange rates (RON):\r\n   1 EUR= 4.9771\r\n100 HUF= 1.2345\r\n   1 USD= 4.3\r\n\r\nDate: 2026-12-15\r\n"},
+        {Language::Romanian, "2026-12-15",
+         "<Rate currency=\"EUR\">4.9771</Rate><Rate currency=\"HUF\" multiplier=\"100\">1.2345</Rate>"
+         "<Rate currency=\"USD\">4.3</Rate>",
+         "Cursuri de referin\xc8\x9b\xc4\x83 (RON):\r\n   1 EUR= 4,9771\r\n100 HUF= 1,2345\r\n   1 USD= 4,3\r\n\r\n"
+         "Data: 15.12.2026\r\n"},
+        // What the bank would write wrongly is shown as written, in either language.
+        {Language::English, "15 Dec 2026", "<Rate currency=\"EUR\">n/a</Rate><Rate currency=\"USD\">1.2.3</Rate>",
+         "Exchange rates (RON):\r\n   1 EUR= n/a\r\n   1 USD= 1.2.3\r\n\r\nDate: 15 Dec 2026\r\n"},
+        {Language::Romanian, "15 Dec 2026", "<Rate currency=\"EUR\">n/a</Rate><Rate currency=\"USD\">1.2.3</Rate>",
+         "Cursuri de referin\xc8\x9b\xc4\x83 (RON):\r\n   1 EUR= n/a\r\n   1 USD= 1.2.3\r\n\r\nData: 15 Dec 2026\r\n"},
+    };
+    CreateProgramFolder();
+    WriteSettings("[options]\ncurrency=EUR,HUF,USD\n");
+    Start();
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        UseLanguage(c.language);
+        WriteBytes(RatesFile(), RatesDocument(c.date, c.rates));
+        toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+        EXPECT_EQ(RatesLabel().caption, c.caption);
+    }
 }
 
 TEST_F(PopupTest, ShowSequenceHidesShowsThenStartsTheFetch)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,7 +22,15 @@
 #include "platform/win32/Win32FormWindow.h"
 #include "platform/win32/Win32PopupForm.h"
 #include "platform/win32/Win32Toolkit.h"
+#include "engine/DateTime.h"
+#include "engine/ScopeExit.h"
+#include "engine/Translation.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/TestSupport.h"
+#include "ui/InvoiceRateWindow.h"
 #include "ui/NoTrayWindow.h"
+#include "ui/TrayProgram.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -415,6 +424,134 @@ TEST(Win32TextControls, TheNoTrayWindowShowsRomanianTextsWhole)
     EXPECT_TRUE(
         texts.contains(L"Unable to write to C:\\users\\\u0218tefan Ionu\u021b\\AppData\\Roaming\\Pelivar\\2026.xml"));
     SaveScreenshot(form, "win32-no-tray-romanian");
+}
+
+// Two months of EUR and 100 HUF, moving smoothly on the weekdays; fetching brings nothing new.
+class TwoMonths : public HistorySource {
+public:
+    double Today() override { return 46371; }  // 2026-12-15
+    bool CurrenciesChosen() override { return true; }
+    std::string Currencies() override { return "EUR,HUF"; }
+    RatesHistory Stored(double firstDay, double lastDay) override
+    {
+        RatesHistory history;
+        for (double day = std::min(lastDay, 46370.0); day >= firstDay; --day)
+            if (static_cast<long>(day) % 7 >= 2)
+                history.dates.push_back(day);
+        const char* codes[] = {"EUR", "HUF"};
+        const int multipliers[] = {1, 100};
+        const double levels[] = {5.09, 1.34};
+        for (int c = 0; c < 2; ++c) {
+            HistoryColumn column{codes[c], multipliers[c], c ? "100 HUF" : "EUR", {}};
+            for (double day : history.dates) {
+                const double value = levels[c] * (1 + 0.004 * std::sin(day / 3.0 + c));
+                char text[32];
+                std::snprintf(text, sizeof text, "%.4f", value);
+                column.cells.push_back(HistoryCell{text, value, multipliers[c]});
+            }
+            history.columns.push_back(column);
+        }
+        return history;
+    }
+    std::function<HistoryFetch()> FetchJob(double, double) override
+    {
+        return [] { return HistoryFetch{}; };
+    }
+};
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string bytes(text.size() * 3, '\0');
+    bytes.resize(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                     bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
+    return bytes;
+}
+
+// The pop-up, History and the Invoice rate window in English and Romanian, a screenshot of each
+// kept to be looked at: the rates with the language's decimal mark, its dates and its months.
+TEST(Win32TextControls, ThePopupHistoryAndInvoiceRateInEachLanguage)
+{
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<Toolkit> toolkit = MakeToolkit(argc, argv);
+    ASSERT_TRUE(toolkit);
+    toolkit->SetTitle("Pelivar");
+    test::TempFolder home;
+    test::FakePlatform fakes{home.Path(), EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0)};
+    const std::string folder = home.Path() + fakes.folders.PathSeparator() + "Pelivar";
+    fakes.folders.CreateFolder(folder);
+    test::WriteBytes(folder + fakes.folders.PathSeparator() + "exval.ini", "[options]\ncurrency=EUR,USD,HUF\n");
+    test::WriteBytes(folder + fakes.folders.PathSeparator() + "exrate.xml",
+                     test::RatesDocument("2026-12-15",
+                                         "<Rate currency=\"EUR\">5.0960</Rate>"
+                                         "<Rate currency=\"HUF\" multiplier=\"100\">1.3420</Rate>"
+                                         "<Rate currency=\"USD\">4.3800</Rate>"));
+    test::FakeClock clock;
+    clock.now = EncodeDate(2026, 12, 15) + EncodeTime(15, 0, 0);
+    const ScopeExit english([] { UseLanguage(Language::English); });
+    const struct {
+        Language language;
+        const char* suffix;
+        std::string caption;
+        std::wstring history;
+        std::wstring invoice;
+        std::string fixing;
+    } cases[] = {
+        {Language::English, "en",
+         "Exchange rates (RON):\r\n   1 EUR= 5.0960\r\n100 HUF= 1.3420\r\n   1 USD= 4.3800\r\n\r\nDate: 2026-12-15\r\n",
+         L"Pelivar - History", L"Pelivar - Invoice rate",
+         "The bank's fixing of 2026-12-14, for 2026-12-15 to 2026-12-15"},
+        {Language::Romanian, "ro",
+         "Cursuri de referin\xc8\x9b\xc4\x83 (RON):\r\n   1 EUR= 5,0960\r\n100 HUF= 1,3420\r\n   1 USD= "
+         "4,3800\r\n\r\nData: 15.12.2026\r\n",
+         L"Pelivar - Istoric", L"Pelivar - Curs pentru factur\u0103",
+         "Cursul BNR din 14.12.2026, pentru zilele 15.12.2026 \xe2\x80\x93 15.12.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        UseLanguage(c.language);
+        {
+            TrayProgram program(*toolkit, fakes.platform);
+            program.TrayIconMessage(TrayMouse::LeftButtonDown, Point{600, 500});
+            Pump();
+            HWND popup = FindWindowW(L"PelivarPopup", nullptr);
+            ASSERT_NE(popup, nullptr);
+            bool shown = false;
+            for (HWND label = GetWindow(popup, GW_CHILD); label; label = GetWindow(label, GW_HWNDNEXT))
+                shown = shown || Utf8(WideText(label)) == c.caption;
+            EXPECT_TRUE(shown) << c.caption;
+            SaveScreenshot(popup, std::string("win32-popup-") + c.suffix);
+            program.Shutdown();
+        }
+        {
+            TwoMonths source;
+            HistoryWindow window(*toolkit, source);
+            window.Open();
+            window.ChooseRange(HistoryRange::ThreeMonths);
+            HWND shown = FindWindowW(nullptr, c.history.c_str());
+            ASSERT_NE(shown, nullptr);
+            Pump();
+            EXPECT_EQ(window.Status(), "");
+            SaveScreenshot(shown, std::string("win32-history-") + c.suffix);
+        }
+        {
+            TwoMonths source;
+            InvoiceRateWindow window(*toolkit, source, clock);
+            window.Open();
+            window.ChooseDay(WholeDay(EncodeDate(2026, 12, 15)));
+            HWND form = FindWindowW(L"PelivarFormWindow", c.invoice.c_str());
+            ASSERT_NE(form, nullptr);
+            Pump();
+            EXPECT_EQ(window.FixingText(), c.fixing);
+            bool shown = false;
+            for (HWND control = GetWindow(form, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+                shown = shown || Utf8(WideText(control)) == c.fixing;
+            EXPECT_TRUE(shown) << c.fixing;
+            SaveScreenshot(form, std::string("win32-invoice-rate-") + c.suffix);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Translation.h"
+#include "engine/LanguageForms.h"
 #include "engine/NumberText.h"
 
 namespace pelivar {
@@ -60,10 +61,11 @@ double NextRoundStep(double step)
     return step * (leading > 1.5 && leading < 3 ? 2.5 : 2);
 }
 
+// A change with its sign, in the user's language ("+0.0012", "+0,0012").
 std::string SignedNumber(double value, int decimals)
 {
     const std::string text = FormatNumber(value, decimals);
-    return text[0] == '-' ? text : "+" + text;
+    return RateText(text[0] == '-' ? text : "+" + text);
 }
 
 // One currency's fixings inside the range, oldest first, with what the figures need.
@@ -81,9 +83,11 @@ double PlottedValue(const HistoryCell& cell, bool perUnit)
     return perUnit && cell.multiplier != 0 ? cell.value / cell.multiplier : cell.value;
 }
 
+// A value as the chart writes it, in the user's language: the published text when the range has
+// one multiplier.
 std::string PlottedText(const HistoryCell& cell, const Series& series)
 {
-    return series.perUnit ? FormatNumber(PlottedValue(cell, true), series.decimals) : cell.text;
+    return RateText(series.perUnit ? FormatNumber(PlottedValue(cell, true), series.decimals) : cell.text);
 }
 
 class ChartBuilder {
@@ -190,7 +194,7 @@ private:
         }
         // A currency the bank no longer fixes must not pass for current.
         if (m_history.dates[newest] < m_newestDay)
-            add(FormatText(Tr("last fixing {0}"), {IsoDateText(m_history.dates[newest])}), m_m.figure,
+            add(FormatText(Tr("last fixing {0}"), {DateText(m_history.dates[newest])}), m_m.figure,
                 m_m.colors.axisText);
         // One fixing has no lowest and highest.
         if (m_series.rated.size() < 2)
@@ -236,7 +240,7 @@ private:
             changes += (changes.empty() ? "" : ", ") +
                        FormatText(Tr("from {0} to {1} on {2}"),
                                   {std::to_string(was.multiplier), std::to_string(now.multiplier),
-                                   IsoDateText(m_history.dates[m_series.rated[i]])});
+                                   DateText(m_history.dates[m_series.rated[i]])});
         }
         return FormatText(Tr("per 1 {0}: the multiplier changed {1}"), {m_column.currency, changes});
     }
@@ -300,7 +304,7 @@ private:
         int gutter = 0;
         std::vector<std::string> labels;
         for (double tick : chart.scale.values) {
-            labels.push_back(FormatNumber(tick, chart.scale.decimals));
+            labels.push_back(RateText(FormatNumber(tick, chart.scale.decimals)));
             gutter = std::max(gutter, m_measure(labels.back(), m_m.axis).width);
         }
         gutter += m_m.Px(8);
@@ -349,7 +353,7 @@ private:
             // Nothing to draw a line through: the chart says what is stored instead of one dot.
             const std::string none = m_series.rated.empty()
                                          ? std::string(ChartNothingStoredText())
-                                         : ChartOneFixingText(IsoDateText(m_history.dates[m_series.rated.front()]));
+                                         : ChartOneFixingText(DateText(m_history.dates[m_series.rated.front()]));
             const Size size = m_measure(none, m_m.figure);
             chart.texts.push_back(
                 {none,

@@ -2,6 +2,7 @@
 
 #include "ui/history/ChartStyle.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 
 namespace pelivar {
 
@@ -37,7 +38,7 @@ void DrawHistory(const HistoryLayout& layout, const std::optional<Hover>& hover,
         canvas.DrawPolyline({{sample.at.x, p.top}, {sample.at.x, p.top + p.height - 1}}, c.hoverLine, 1);
         const int mark = 2 * m.Px(3) + 1;
         canvas.FillRect({sample.at.x - mark / 2, sample.at.y - mark / 2, mark, mark}, c.series);
-        const std::string text = IsoDateText(sample.day) + "   " + sample.value;
+        const std::string text = DateText(sample.day) + "   " + sample.value;
         const Size size = measure(text, m.figure);
         Rect box{sample.at.x + m.Px(10), std::max(p.top, layout.chartsTop) + m.Px(4), size.width + m.Px(10),
                  size.height + m.Px(6)};

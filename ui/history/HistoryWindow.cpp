@@ -4,6 +4,7 @@
 
 #include "engine/ApplicableFixing.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
 #include "engine/Translation.h"
 #include "ui/history/HistoryPainting.h"
 #include "ui/ReportErrors.h"
@@ -134,9 +135,9 @@ void HistoryWindow::FetchDone(const std::optional<HistoryFetch>& fetch)
         // Short, to fit beside the range buttons.
         if (!missing.empty()) {
             const DaySpan& first = missing.front();
-            m_view.status = first.last == first.first ? FormatText(Tr("Not stored yet: {0}"), {IsoDayText(first.first)})
+            m_view.status = first.last == first.first ? FormatText(Tr("Not stored yet: {0}"), {DayText(first.first)})
                                                       : FormatText(Tr("Not stored yet: {0} to {1}"),
-                                                                   {IsoDayText(first.first), IsoDayText(first.last)});
+                                                                   {DayText(first.first), DayText(first.last)});
         }
     }
 }
