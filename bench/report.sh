@@ -30,6 +30,8 @@ echo "measuring the tray program's idle memory beside a bare Qt tray program..."
 bench/run-memory.sh >"$logs/memory" 2>&1
 echo "measuring the History window (20 years stored)..." >&2
 bench/run-history-window.sh >"$logs/history_window" 2>&1
+echo "measuring --history over 100 years, 5 and 38 currencies..." >&2
+bench/run-history-scale.sh >"$logs/history_scale" 2>&1
 echo "measuring the tray program under Xvfb (about $((PELIVAR_BENCH_IDLE_SECONDS + 40)) s)..." >&2
 bench/run-gui.sh >"$logs/gui" 2>&1
 
@@ -82,6 +84,9 @@ history_all=$(history_median OpenFiveYearsAll)
 history_repaint=$(history_median RepaintFiveYearsAll)
 history_hover=$(history_median HoverFiveYearsAll)
 history_wheel=$(history_median WheelFiveYearsAll)
+scale_five=$(field history_scale '^5 currencies: \(.*\)$')
+scale_all=$(field history_scale '^38 currencies: \(.*\)$')
+ratio_scale=$(field history_scale '^time per value, 38 \/ 5 currencies: \(.*\)$')
 growth_check=$(field fetch "^peak RSS growth with DownloadFile's document check: \\(.*\\)$")
 
 cat <<TABLE
@@ -99,6 +104,7 @@ Measured $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(sed -n 's/^model
 | Wake-ups per minute, idle, pop-up hidden | $wakeups | none besides the 10-minute timer |
 | 5 MB fetch to disk (median) | $stream transfer, $fetch with the document check | \`curl -s -o\`: $curl; ratio $ratio_fetch, goal 1.1 |
 | Memory growth during a 5 MB fetch | $growth streaming; $growth_check with the document check; $growth_library once, loading the HTTP library at the first fetch | goal: under 2 MB |
+| \`pelivar-rates --offline --history 36525\`, 101 yearly documents, 38 currencies chosen | $scale_all | 5 chosen: $scale_five; time per value ratio $ratio_scale, goal 1.5; peak memory goal 10 MiB |
 | Stripped size, Linux x86_64: \`pelivar\` / \`pelivar-rates\` | $linux_tray / $linux_cli | |
 | Stripped size, Windows i686: \`Pelivar.exe\` / \`pelivar-rates.exe\` | $windows_tray / $windows_cli | goal: 300,000 B / 160,000 B |
 TABLE
