@@ -77,7 +77,7 @@ ratio_fetch=$(field fetch '^ratio transfer \/ curl: \(.*\)$')
 rss_pelivar=$(field memory '^pelivar *idle resident memory: median \([0-9.]* MiB\).*')
 rss_bare=$(field memory '^bare Qt tray *idle resident memory: median \([0-9.]* MiB\).*')
 ratio_memory=$(field memory '^ratio: \(.*\)$')
-history_median() { field history_window "^BM_$1/[^ ]*_median *\\([0-9.]* ms\\).*"; }
+history_median() { field history_window "^BM_$1\\/[^ ]*_median *\\([0-9.]* ms\\).*"; }
 history_years=$(history_median OpenFiveYears)
 history_month=$(history_median OpenOneMonth)
 history_all=$(history_median OpenFiveYearsAll)
