@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -163,6 +164,9 @@ void Measure(benchmark::State& state, HistoryRange range, const char* currencies
         QApplication::processEvents();
         QWidget* widget = ShownWindow();
         fixings = window.History().dates.size();
+        // To look at what is measured: PELIVAR_BENCH_SCREENSHOT=history.png
+        if (const char* shot = std::getenv("PELIVAR_BENCH_SCREENSHOT"))
+            widget->grab().save(QString::fromLocal8Bit(shot));
         // Over the first chart, moving a few pixels each time so that the readout changes.
         int x = widget->width() / 3;
         const int y = widget->height() / 4;
