@@ -279,9 +279,10 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
     // Two readings, so that no day is kept: the first finds the columns, the second writes
     // each row as it is read.
     TableColumns gathered;
+    const auto gather = [&](const std::vector<pelivar::ChosenRate>& rates) { gathered.Add(rates); };
     const pelivar::RatesHistory history =
         store.ReadDays(engine.Currencies, firstDay, today,
-                       [&](long, const std::vector<pelivar::ChosenRate>& rates) { gathered.Add(rates); });
+                       [&](long, const std::vector<pelivar::ChosenRate>& rates) { gather(rates); });
     Print(stderr, pelivar::PassedOverText(history));
     // A hole inside the table is said, never left for the reader to miss.
     for (const pelivar::DaySpan& hole :
@@ -297,41 +298,72 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
-    const std::vector<TableColumn> columns = gathered.Columns();
-    std::string row = "date";
-    // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
+    // A fetch of another program can replace a stored document between the two readings, the
+    // daily one or a year's with newer fixings, whose rates can need a column the first reading
+    // did not find (a multiplier changed). So the newest rows are held until more than a year of
+    // them has shown that each rate has its column; when one has none, the columns are found
+    // again before anything is written.
+    constexpr std::size_t HeldRows = 400;
+    constexpr int Readings = 3;
+    for (int reading = 1;; ++reading) {
+        const std::vector<TableColumn> columns = gathered.Columns();
+        std::string header = "date";
+        // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-    for (const TableColumn& column : columns)
-        row += "\t" + pelivar::TerminalFieldText(column.header);
+        for (const TableColumn& column : columns)
+            header += "\t" + pelivar::TerminalFieldText(column.header);
 #pragma GCC diagnostic pop
-    row += "\n";
-    Print(stdout, row);
-    std::size_t written = 0;
-    bool changed = false;
-    std::vector<std::string> fields(columns.size());
-    store.ReadDays(engine.Currencies, firstDay, today, [&](long day, const std::vector<pelivar::ChosenRate>& rates) {
-        changed = changed || written >= history.dates.size() || pelivar::WholeDay(history.dates[written]) != day;
-        ++written;
-        for (std::string& field : fields)
-            field.clear();
-        for (const pelivar::ChosenRate& rate : rates) {
-            if (const std::optional<std::size_t> place = gathered.Place(rate))
-                fields[*place] = pelivar::TerminalFieldText(rate.cell.text);
-            else
-                changed = true;
+        header += "\n";
+        std::vector<std::string> held;
+        bool written = false;
+        bool unplaced = false;
+        const auto write = [&] {
+            Print(stdout, header);
+            for (const std::string& row : held)
+                Print(stdout, row);
+            held.clear();
+            written = true;
+        };
+        std::vector<std::string> fields(columns.size());
+        store.ReadDays(engine.Currencies, firstDay, today,
+                       [&](long day, const std::vector<pelivar::ChosenRate>& rates) {
+                           if (unplaced && !written)
+                               return;  // read again
+                           for (std::string& field : fields)
+                               field.clear();
+                           for (const pelivar::ChosenRate& rate : rates) {
+                               if (const std::optional<std::size_t> place = gathered.Place(rate))
+                                   fields[*place] = pelivar::TerminalFieldText(rate.cell.text);
+                               else
+                                   unplaced = true;
+                           }
+                           std::string row = pelivar::IsoDayText(day);
+                           for (const std::string& field : fields)
+                               row += "\t" + field;
+                           row += "\n";
+                           if (written) {
+                               Print(stdout, row);
+                           } else {
+                               held.push_back(std::move(row));
+                               if (held.size() == HeldRows && !unplaced)
+                                   write();
+                           }
+                       });
+        if (unplaced && !written && reading < Readings) {
+            gathered = TableColumns();
+            store.ReadDays(engine.Currencies, firstDay, today,
+                           [&](long, const std::vector<pelivar::ChosenRate>& rates) { gather(rates); });
+            continue;
         }
-        row = pelivar::IsoDayText(day);
-        for (const std::string& field : fields)
-            row += "\t" + field;
-        row += "\n";
-        Print(stdout, row);
-    });
-    // Another program can replace a stored document between the two readings.
-    if (changed || written != history.dates.size()) {
-        Print(stderr, std::string("pelivar-rates: ") +
-                          Tr("the stored rates changed while they were printed; run the command again") + "\n");
-        return 1;
+        if (!written)
+            write();
+        if (unplaced) {
+            Print(stderr, std::string("pelivar-rates: ") +
+                              Tr("the stored rates changed while they were printed; run the command again") + "\n");
+            return 1;
+        }
+        break;
     }
     return EndWith(0);
 }
