@@ -40,6 +40,8 @@ int main(int argc, char** argv)
         if (reason != QSystemTrayIcon::Trigger)
             return;
         popup.move(QCursor::pos() - QPoint(0, 100));
+        // Shown afresh at every click, as the tray program's pop-up is (bench/run-gui.sh times it).
+        popup.hide();
         popup.show();
         hide.start(5000);
     });

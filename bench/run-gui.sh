@@ -11,27 +11,31 @@
 #   bench/run-gui.sh [path/to/pelivar]     (default: builds build/bench-gui in Release)
 #   PELIVAR_BENCH_RUNS=5 PELIVAR_BENCH_IDLE_SECONDS=60 PELIVAR_BENCH_LANGUAGES="C.UTF-8 ro_RO.UTF-8" bench/run-gui.sh
 #
-# Window events are timed by reading `xev` on the root window as they arrive, so the
-# figures include a process start of xdotool (printed too) and a pipe hop, about a millisecond.
+# Start to icon and click to pop-up are timed by bench/XEventTimer.cpp, which waits for the X
+# server's events themselves, each beside its reference run the same way: the bare Qt 6 tray
+# program (bench/BareTray.cpp) and a bare Xlib pop-up. The slide is timed by reading `xev` on
+# the root window as events arrive (a pipe hop, well under a millisecond a step).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=${1:-}
-if [ -z "$program" ]; then
-    # The bank's address is the loopback port, where the last figure's slow bank listens.
-    cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_GUI=ON \
-        -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
-    cmake --build build/bench-gui --target pelivar >/dev/null
-    program=build/bench-gui/bin/pelivar
-fi
+# The bank's address is the loopback port, where the last figure's slow bank listens.
+build=build/bench-gui
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELIVAR_GUI=ON -DPELIVAR_BENCH=ON \
+    -DPELIVAR_RATES_URL=http://127.0.0.1:47311/nbrfxrates.xml >/dev/null
+targets=(pelivar_bench_x_events pelivar_bench_bare_tray)
+[ -z "${1:-}" ] && targets+=(pelivar)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
+program=${1:-$build/bin/pelivar}
 
-exec python3 - "$program" <<'PYTHON'
+exec python3 - "$program" "$build/bin/pelivar_bench_x_events" "$build/bin/pelivar_bench_bare_tray" <<'PYTHON'
 import os, re, statistics, subprocess, sys, tempfile, threading, time, shutil
 
 sys.path.insert(0, os.path.join(os.getcwd(), "tests", "e2e"))
 import tray_e2e as e2e
 
 program = os.path.abspath(sys.argv[1])
+timer = os.path.abspath(sys.argv[2])
+bare_tray = os.path.abspath(sys.argv[3])
 runs = int(os.environ.get("PELIVAR_BENCH_RUNS", "5"))
 idle_seconds = int(os.environ.get("PELIVAR_BENCH_IDLE_SECONDS", "60"))
 languages = os.environ.get("PELIVAR_BENCH_LANGUAGES", "C.UTF-8 ro_RO.UTF-8").split()
@@ -79,6 +83,19 @@ def summary(values):
     return "median %s, min %s, max %s (n=%d)" % (ms(statistics.median(values)), ms(values[0]), ms(values[-1]), len(values))
 
 
+def timed(desktop, *args):
+    """The figures XEventTimer prints, one a line, in seconds."""
+    result = subprocess.run([timer] + [str(a) for a in args], env=desktop.env(), capture_output=True, text=True,
+                            timeout=120)
+    if result.returncode != 0:
+        raise RuntimeError("x-events %s failed: %s" % (args[0], result.stderr.strip()))
+    return [float(line) / 1000 for line in result.stdout.split()]
+
+
+def ratio(values, reference):
+    return "%.2f" % (statistics.median(values) / statistics.median(reference))
+
+
 def threads_switches(pid):
     total = {}
     for task in os.listdir("/proc/%d/task" % pid):
@@ -100,22 +117,27 @@ try:
     e2e.prepare_home(home)
     with e2e.Desktop(home) as desktop:
         desktop.start_tray()
-        spawn = []
-        for _ in range(10):
-            t = time.monotonic()
-            desktop.x("xdotool", "getmouselocation")
-            spawn.append(time.monotonic() - t)
-        print("xdotool start and round trip: " + summary(spawn))
+        startup, startup_bare = [], []
+        for _ in range(runs):  # side by side, one start of each in turn
+            startup += timed(desktop, "icon", 1, program)
+            startup_bare += timed(desktop, "icon", 1, bare_tray)
+        print("start to icon in the tray (X events): " + summary(startup))
+        print("bare Qt tray, start to icon (X events): " + summary(startup_bare))
+        print("start to icon ratio: " + ratio(startup, startup_bare))
 
-        startup = []
-        for _ in range(runs):
-            t = time.monotonic()
-            process = desktop.start([program], desktop.env())
-            e2e.wait_for("icon", lambda: desktop.docked_icon(process.pid), interval=0.001)
-            startup.append(time.monotonic() - t)
-            process.terminate()
-            process.wait()
-        print("start to icon in the tray (polled): " + summary(startup))
+        bare = subprocess.Popen([timer, "bare-popup", "100", "100"], env=desktop.env(),
+                                stdout=subprocess.PIPE, text=True)
+        desktop.processes.append(bare)
+        bare.stdout.readline()
+        bare_clicks = timed(desktop, "click", runs + 1, 111, 111)
+        bare.terminate()
+        bare.wait()
+        bare = desktop.start([bare_tray], desktop.env())
+        window, info = e2e.wait_for("icon", lambda: desktop.docked_icon(bare.pid))
+        bare_qt_clicks = timed(desktop, "click", runs + 1, info["left"] + info["width"] // 2,
+                               info["top"] + info["height"] // 2)
+        bare.terminate()
+        bare.wait()
 
         events = RootEvents(desktop)
         process = desktop.start([program], desktop.env())
@@ -125,17 +147,18 @@ try:
         time.sleep(1)  # let start-up settle before the first click
         print("resident memory after start: %d KiB" % rss_kib(process.pid))
 
-        click_to_map = []
-        popup = None
-        for _ in range(runs + 1):
-            t = time.monotonic()
-            desktop.click(1)
-            stamp, kind, popup, top = e2e.wait_for(
-                "map", lambda: (events.since(t, "MapNotify") or [None])[0], interval=0.001)
-            click_to_map.append(stamp - t)
-            time.sleep(0.3)
-        print("left click to pop-up mapped, first: %s; again while shown: %s"
+        clicks_from = time.monotonic()
+        click_to_map = timed(desktop, "click", runs + 1, info["left"] + info["width"] // 2,
+                             info["top"] + info["height"] // 2)
+        popup = e2e.wait_for("map", lambda: (events.since(clicks_from, "MapNotify") or [None])[-1])[2]
+        print("left click to pop-up mapped (X events), first: %s; again while shown: %s"
               % (ms(click_to_map[0]), summary(click_to_map[1:])))
+        print("bare Xlib pop-up, click to mapped (X events), first: %s; again: %s"
+              % (ms(bare_clicks[0]), summary(bare_clicks[1:])))
+        print("bare Qt tray, click to pop-up mapped (X events), first: %s; again: %s"
+              % (ms(bare_qt_clicks[0]), summary(bare_qt_clicks[1:])))
+        print("click to pop-up ratio: " + ratio(click_to_map[1:], bare_clicks[1:]))
+        print("click to pop-up ratio to the bare Qt tray: " + ratio(click_to_map[1:], bare_qt_clicks[1:]))
 
         shown = events.since(0, "MapNotify", popup)[-1][0]
         e2e.wait_for("unmap", lambda: events.since(shown, "UnmapNotify", popup), timeout=60)

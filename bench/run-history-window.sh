@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Opening the History window to its first full paint with five years of yearly documents
-# stored (about 1,300 fixings x 5 chosen currencies), on Qt's offscreen platform, Release.
-#   bench/run-history-window.sh
+# The History window with twenty years of yearly documents stored, on Qt's offscreen platform,
+# Release: opening to the end of the first paint event (five years shown, about 1,300 fixings a
+# chart, 5 or 38 currencies chosen; one month), then a repaint, a hover and a wheel notch of the
+# open window (bench/HistoryWindowBench.cpp).
+#   bench/run-history-window.sh [--benchmark_filter=...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The memory benchmark's build: the same options, with the tray program (build/bench has none).

@@ -1,6 +1,7 @@
 // pelivar-rates: the terminal companion of the tray program. It reads the same settings and the
 // same stored document, fetches the same way, and prints the text the pop-up shows.
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ApplicableFixing.h"
@@ -207,6 +210,61 @@ bool ParseDays(const std::string& text, long& days)
     return days >= 1 && days <= MaxHistoryDays;
 }
 
+// A column of the table: one currency at one multiplier, so that every value in it counts the
+// same amount of that currency.
+struct TableColumn {
+    int multiplier;
+    std::string header;  // "HUF", "100 HUF"
+};
+
+// The table's columns, a column per currency and multiplier: where the bank changed a currency's
+// multiplier inside the range, the newest multiplier's column comes first and the older ones
+// follow it, each value as published. Gathered a day at a time, newest first.
+class TableColumns {
+public:
+    void Add(const std::vector<pelivar::ChosenRate>& rates)
+    {
+        for (const pelivar::ChosenRate& rate : rates) {
+            const auto [code, added] = m_codes.emplace(rate.currency, m_multipliers.size());
+            if (added)
+                m_multipliers.push_back({rate.currency, {}});
+            std::vector<int>& multipliers = m_multipliers[code->second].second;
+            if (std::find(multipliers.begin(), multipliers.end(), rate.cell.multiplier) == multipliers.end())
+                multipliers.push_back(rate.cell.multiplier);
+        }
+    }
+
+    // Each code's columns after the earlier codes', in the order they were met.
+    std::vector<TableColumn> Columns() const
+    {
+        std::vector<TableColumn> columns;
+        for (const auto& [currency, multipliers] : m_multipliers)
+            for (const int multiplier : multipliers)
+                columns.push_back({multiplier, pelivar::RateLabel(currency, multiplier)});
+        return columns;
+    }
+
+    // Where a rate's value goes, nullopt for a code or multiplier not met when gathering.
+    std::optional<std::size_t> Place(const pelivar::ChosenRate& rate) const
+    {
+        const auto code = m_codes.find(rate.currency);
+        if (code == m_codes.end())
+            return std::nullopt;
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < code->second; ++i)
+            place += m_multipliers[i].second.size();
+        const std::vector<int>& multipliers = m_multipliers[code->second].second;
+        const auto found = std::find(multipliers.begin(), multipliers.end(), rate.cell.multiplier);
+        if (found == multipliers.end())
+            return std::nullopt;
+        return place + static_cast<std::size_t>(found - multipliers.begin());
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_codes;                 // code -> its place below
+    std::vector<std::pair<std::string, std::vector<int>>> m_multipliers;  // code, multipliers met
+};
+
 // The chosen currencies' rates of the last days days as tab-separated values: a header row,
 // then one row per fixing day, newest first.
 int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long days, bool offline)
@@ -232,7 +290,13 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
                           "\n");
     }
 
-    const pelivar::RatesHistory history = store.Read(engine.Currencies, firstDay, today);
+    // Two readings, so that no day is kept: the first finds the columns, the second writes
+    // each row as it is read.
+    TableColumns gathered;
+    const auto gather = [&](const std::vector<pelivar::ChosenRate>& rates) { gathered.Add(rates); };
+    const pelivar::RatesHistory history =
+        store.ReadDays(engine.Currencies, firstDay, today,
+                       [&](long, const std::vector<pelivar::ChosenRate>& rates) { gather(rates); });
     Print(stderr, pelivar::PassedOverText(history));
     // A hole inside the table is said, never left for the reader to miss.
     for (const pelivar::DaySpan& hole :
@@ -248,26 +312,73 @@ int PrintHistory(pelivar::Platform& platform, pelivar::RatesEngine& engine, long
         return 1;
     }
 
-    const std::vector<pelivar::TableColumn> columns = pelivar::TableColumns(history);
-    std::string table = "date";
-    // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
+    // A fetch of another program can replace a stored document between the two readings, the
+    // daily one or a year's with newer fixings, whose rates can need a column the first reading
+    // did not find (a multiplier changed). So the newest rows are held until more than a year of
+    // them has shown that each rate has its column; when one has none, the columns are found
+    // again before anything is written.
+    constexpr std::size_t HeldRows = 400;
+    constexpr int Readings = 3;
+    for (int reading = 1;; ++reading) {
+        const std::vector<TableColumn> columns = gathered.Columns();
+        std::string header = "date";
+        // GCC 12 warns of an overlap that cannot happen in std::string's concatenation: a false positive.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-    for (const pelivar::TableColumn& column : columns)
-        table += "\t" + pelivar::TerminalFieldText(column.header);
+        for (const TableColumn& column : columns)
+            header += "\t" + pelivar::TerminalFieldText(column.header);
 #pragma GCC diagnostic pop
-    table += "\n";
-    for (std::size_t row = 0; row < history.dates.size(); ++row) {
-        table += pelivar::IsoDateText(history.dates[row]);
-        for (const pelivar::TableColumn& column : columns) {
-            table += "\t";
-            const std::optional<pelivar::HistoryCell>& cell = column.source->cells[row];
-            if (cell && cell->multiplier == column.multiplier)
-                table += pelivar::TerminalFieldText(cell->text);
+        header += "\n";
+        std::vector<std::string> held;
+        bool written = false;
+        bool unplaced = false;
+        const auto write = [&] {
+            Print(stdout, header);
+            for (const std::string& row : held)
+                Print(stdout, row);
+            held.clear();
+            written = true;
+        };
+        std::vector<std::string> fields(columns.size());
+        store.ReadDays(engine.Currencies, firstDay, today,
+                       [&](long day, const std::vector<pelivar::ChosenRate>& rates) {
+                           if (unplaced && !written)
+                               return;  // read again
+                           for (std::string& field : fields)
+                               field.clear();
+                           for (const pelivar::ChosenRate& rate : rates) {
+                               if (const std::optional<std::size_t> place = gathered.Place(rate))
+                                   fields[*place] = pelivar::TerminalFieldText(rate.cell.text);
+                               else
+                                   unplaced = true;
+                           }
+                           std::string row = pelivar::IsoDayText(day);
+                           for (const std::string& field : fields)
+                               row += "\t" + field;
+                           row += "\n";
+                           if (written) {
+                               Print(stdout, row);
+                           } else {
+                               held.push_back(std::move(row));
+                               if (held.size() == HeldRows && !unplaced)
+                                   write();
+                           }
+                       });
+        if (unplaced && !written && reading < Readings) {
+            gathered = TableColumns();
+            store.ReadDays(engine.Currencies, firstDay, today,
+                           [&](long, const std::vector<pelivar::ChosenRate>& rates) { gather(rates); });
+            continue;
         }
-        table += "\n";
+        if (!written)
+            write();
+        if (unplaced) {
+            Print(stderr, std::string("pelivar-rates: ") +
+                              Tr("the stored rates changed while they were printed; run the command again") + "\n");
+            return 1;
+        }
+        break;
     }
-    Print(stdout, table);
     return EndWith(0);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,30 +118,55 @@ int Multiplier(const std::optional<std::string>& text)
     return value == 0 ? 1 : value;
 }
 
-struct Rate {
-    std::string currency;
-    HistoryCell cell;
-};
 // The chosen rates of each fixing day, newest day first.
-using Fixings = std::map<long, std::vector<Rate>, std::greater<long>>;
+using Fixings = std::map<long, std::vector<ChosenRate>, std::greater<long>>;
+
+// Which codes are chosen, by the pop-up's rule (a substring of the list, byte for byte), each
+// code looked up in the list once per reading rather than once per rate and day.
+class ChosenCodes {
+public:
+    explicit ChosenCodes(const std::string& currencies) : m_currencies(currencies) {}
+
+    // The code's place among the chosen codes met so far, nullopt when it is not chosen.
+    std::optional<std::size_t> Find(const std::string& code)
+    {
+        auto known = m_known.find(code);
+        if (known == m_known.end()) {
+            const bool chosen = !code.empty() && m_currencies.find(code) != std::string::npos;
+            known = m_known.emplace(code, chosen ? std::optional<std::size_t>(m_chosen++) : std::nullopt).first;
+        }
+        return known->second;
+    }
+
+    std::size_t ChosenCount() const { return m_chosen; }
+
+private:
+    const std::string& m_currencies;
+    std::unordered_map<std::string, std::optional<std::size_t>> m_known;
+    std::size_t m_chosen = 0;
+};
 
 // The chosen rates of one Cube, each code once.
-std::vector<Rate> ChosenRates(const XmlDocument& document, XmlNode cube, const std::string& currencies)
+std::vector<ChosenRate> ChosenRates(const XmlDocument& document, XmlNode cube, ChosenCodes& chosen)
 {
-    std::vector<Rate> rates;
+    std::vector<ChosenRate> rates;
+    std::vector<bool> seen(chosen.ChosenCount());
     const std::size_t count = document.ChildCount(cube);
     for (std::size_t i = 0; i < count; ++i) {
         XmlNode entry = document.Child(cube, i);
         std::optional<std::string> code = document.Attribute(entry, "currency");
-        // Byte for byte, as the pop-up matches them.
-        if (!code || code->empty() || currencies.find(*code) == std::string::npos)
+        const std::optional<std::size_t> place = code ? chosen.Find(*code) : std::nullopt;
+        if (!place)
             continue;
-        if (std::any_of(rates.begin(), rates.end(), [&](const Rate& r) { return r.currency == *code; }))
+        if (*place >= seen.size())
+            seen.resize(*place + 1);
+        if (seen[*place])
             continue;
         std::optional<std::string> text = document.SingleText(entry);
         const std::optional<double> value = text ? DecimalValue(*text) : std::nullopt;
         if (!value)
             continue;  // no number to show or draw: the day has no rate for it
+        seen[*place] = true;
         rates.push_back({std::move(*code),
                          HistoryCell{std::move(*text), *value, Multiplier(document.Attribute(entry, "multiplier"))}});
     }
@@ -166,7 +192,7 @@ struct StoredDocument {
 // are newer than after; returns the document's newest fixing day (nullopt when it has none) and
 // sets read when it is a rates document.
 std::optional<long> AddFixings(XmlDocument& document, const Files& files, const StoredDocument& stored,
-                               const std::string& currencies, long firstDay, long lastDay, long after, Fixings& fixings,
+                               ChosenCodes& chosen, long firstDay, long lastDay, long after, Fixings& fixings,
                                bool& read)
 {
     std::optional<long> newest;
@@ -174,7 +200,7 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
         newest = std::max(newest.value_or(day), day);
         if (day < firstDay || day > lastDay || day <= after || fixings.contains(day))
             return;
-        fixings.emplace(day, ChosenRates(document, cube, currencies));
+        fixings.emplace(day, ChosenRates(document, cube, chosen));
     };
     std::size_t otherYears = 0;
     read = stored.year ? ForEachFixingOfYear(document, stored.file, *stored.year, add, &otherYears)
@@ -191,7 +217,8 @@ std::optional<long> AddFixings(XmlDocument& document, const Files& files, const 
 
 }  // namespace
 
-RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, double lastDay) const
+RatesHistory HistoryStore::ReadDays(const std::string& currencies, double firstDay, double lastDay,
+                                    const std::function<void(long, const std::vector<ChosenRate>&)>& onDay) const
 {
     const long first = WholeDay(firstDay);
     const long last = WholeDay(lastDay);
@@ -199,15 +226,33 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
     if (first > last)
         return history;
 
-    Fixings fixings;
-    long newestYearly = std::numeric_limits<long>::min();
+    ChosenCodes chosen(currencies);
     XmlDocument& document = *m_platform.xml;
+    const auto hand = [&](Fixings& fixings) {
+        for (const auto& [day, rates] : fixings) {
+            history.dates.push_back(DayStart(day));
+            onDay(day, rates);
+        }
+        fixings.clear();
+    };
+    // The daily document can be a day or more ahead of the current year's; its days come first,
+    // so the newest year with a fixing waits until it is read.
+    const auto readDaily = [&](long newestYearly) {
+        bool read = false;
+        StoredDocument daily;
+        daily.file = m_dailyFile;
+        Fixings days;
+        AddFixings(document, *m_platform.files, daily, chosen, first, last, newestYearly, days, read);
+        hand(days);
+    };
+    Fixings waiting;
+    bool dailyRead = false;
     for (int year = DecodeDay(last).year; year >= DecodeDay(first).year; --year) {
         bool read = false;
         const StoredDocument stored{YearFile(year), year, &history.unreadable, &history.otherYears};
-        const std::optional<long> newest = AddFixings(document, *m_platform.files, stored, currencies, first, last,
-                                                      std::numeric_limits<long>::min(), fixings, read);
-        newestYearly = std::max(newestYearly, newest.value_or(newestYearly));
+        Fixings days;
+        const std::optional<long> newest = AddFixings(document, *m_platform.files, stored, chosen, first, last,
+                                                      std::numeric_limits<long>::min(), days, read);
         // A document answers for its year up to its newest fixing, and for the whole year once
         // complete: the days after that fixing may have one the document was fetched too early for.
         const long yearStart = WholeDay(EncodeDate(year, 1, 1));
@@ -215,43 +260,52 @@ RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, 
         const long answeredTo = complete ? WholeDay(EncodeDate(year, 12, 31)) : newest.value_or(0);
         if (read && answeredTo >= yearStart)
             history.answered.insert(history.answered.begin(), DaySpan{yearStart, answeredTo});
+        if (dailyRead) {
+            hand(days);
+            continue;
+        }
+        waiting.merge(days);
+        // The newest year with a fixing: every older year's days are older than its newest.
+        if (newest) {
+            readDaily(*newest);
+            dailyRead = true;
+            hand(waiting);
+        }
     }
-    // The daily document can be a day or more ahead of the current year's.
-    bool dailyRead = false;
-    StoredDocument daily;
-    daily.file = m_dailyFile;
-    AddFixings(document, *m_platform.files, daily, currencies, first, last, newestYearly, fixings, dailyRead);
+    if (!dailyRead) {
+        readDaily(std::numeric_limits<long>::min());
+        hand(waiting);
+    }
     history.newestPublished =
         NewestFixingOut(m_platform.clock->BankNow(), ReadLastAttempt(*m_platform.profile, m_attemptsFile));
+    return history;
+}
 
+RatesHistory HistoryStore::Read(const std::string& currencies, double firstDay, double lastDay) const
+{
     // Columns in the newest day's order; codes it lacks follow as older days bring them.
-    for (const auto& [day, rates] : fixings) {
-        for (const Rate& rate : rates) {
-            const auto known = std::find_if(history.columns.begin(), history.columns.end(),
-                                            [&](const HistoryColumn& c) { return c.currency == rate.currency; });
-            if (known != history.columns.end())
-                continue;
-            HistoryColumn column;
-            column.currency = rate.currency;
-            column.multiplier = rate.cell.multiplier;
-            column.header = RateLabel(rate.currency, rate.cell.multiplier);
-            history.columns.push_back(std::move(column));
+    std::vector<HistoryColumn> columns;
+    std::unordered_map<std::string, std::size_t> columnOf;
+    std::size_t days = 0;
+    RatesHistory history = ReadDays(currencies, firstDay, lastDay, [&](long, const std::vector<ChosenRate>& rates) {
+        for (const ChosenRate& rate : rates) {
+            const auto [place, added] = columnOf.emplace(rate.currency, columns.size());
+            if (added) {
+                HistoryColumn column;
+                column.currency = rate.currency;
+                column.multiplier = rate.cell.multiplier;
+                column.header = RateLabel(rate.currency, rate.cell.multiplier);
+                columns.push_back(std::move(column));
+            }
+            HistoryColumn& column = columns[place->second];
+            column.cells.resize(days);  // the days before without this code's rate
+            column.cells.emplace_back(rate.cell);
         }
-    }
-    history.dates.reserve(fixings.size());
-    for (HistoryColumn& column : history.columns)
-        column.cells.reserve(fixings.size());
-    for (auto& [day, rates] : fixings) {
-        history.dates.push_back(DayStart(day));
-        for (HistoryColumn& column : history.columns) {
-            const auto rate =
-                std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.currency == column.currency; });
-            if (rate == rates.end())
-                column.cells.emplace_back();
-            else
-                column.cells.emplace_back(std::move(rate->cell));
-        }
-    }
+        ++days;
+    });
+    for (HistoryColumn& column : columns)
+        column.cells.resize(days);
+    history.columns = std::move(columns);
     return history;
 }
 

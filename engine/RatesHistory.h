@@ -3,6 +3,7 @@
 // folder's history/ folder and the stored daily document.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ struct HistoryFetch {
     std::vector<FetchResult> failures;  // why, in the order of failed
 };
 
+// One chosen rate of a fixing day, as HistoryStore::ReadDays hands them over.
+struct ChosenRate {
+    std::string currency;
+    HistoryCell cell;
+};
+
 // The yearly documents of one program folder. Copies what it needs from the engine when made, so
 // it can be handed to a worker thread; give that thread its own Platform (MakePlatform()), as
 // an XmlDocument or an HttpClient serves one thread at a time.
@@ -114,6 +121,11 @@ public:
     // what is stored; the stored daily document adds its fixing when it is newer than the
     // yearly documents'. Never fetches; a missing or unreadable year is a gap.
     RatesHistory Read(const std::string& currencies, double firstDay, double lastDay) const;
+    // What Read finds, a fixing day at a time: onDay gets each day's chosen rates (each code once,
+    // in the document's order), newest day first, and no day is kept. The answer holds all but
+    // the columns.
+    RatesHistory ReadDays(const std::string& currencies, double firstDay, double lastDay,
+                          const std::function<void(long day, const std::vector<ChosenRate>& rates)>& onDay) const;
 
 private:
     // The newest fixing the bank had published when the year's stored document was fetched: as

@@ -1,6 +1,6 @@
 #include "engine/TimeOfDayReading.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/AsciiText.h"
 
@@ -105,9 +105,10 @@ std::optional<int> ReadPlainTimeOfDay(std::string_view text, const LocaleTimeWor
 
 std::string PlainTimeOfDayText(int secondOfDay)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", secondOfDay / 3600 % 24, secondOfDay / 60 % 60, secondOfDay % 60);
-    return text;
+    // Not snprintf: the C library's formatter would add some 25 KB to the Windows programs.
+    const auto twoDigits = [](int value) { return std::string{char('0' + value / 10), char('0' + value % 10)}; };
+    return std::to_string(secondOfDay / 3600 % 24) + ":" + twoDigits(secondOfDay / 60 % 60) + ":" +
+           twoDigits(secondOfDay % 60);
 }
 
 std::string PortableTimeOfDayText(const std::string& localeText, int secondOfDay)

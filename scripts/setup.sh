@@ -6,8 +6,8 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libpugixml-dev
        ca-certificates fonts-dejavu-core librsvg2-bin python3)
-tests=(libgtest-dev googletest libbenchmark-dev faketime xvfb xdotool x11-utils trayer xclip
-       imagemagick locales openssl
+tests=(libgtest-dev googletest libbenchmark-dev libxtst-dev faketime xvfb xdotool x11-utils trayer xclip
+       imagemagick locales openssl time
        dbus-daemon dbus-bin sway waybar xwayland grim qt6-wayland libwayland-dev libwayland-bin wayland-protocols
        at-spi2-core python3-pyatspi
        plasma-wayland-protocols clang-format clang-tidy)

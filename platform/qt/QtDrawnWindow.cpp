@@ -40,9 +40,11 @@ public:
         QPolygon polygon(static_cast<int>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i)
             polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
-        // Straight axis lines stay crisp; only slanting lines are smoothed.
+        // Straight axis lines stay crisp; only slanting lines are smoothed. Bevelled joins: at two
+        // pixels they look as round ones, and a five-year line has a join every pixel or two,
+        // which round ones cost half of a repaint.
         m_painter.setRenderHint(QPainter::Antialiasing, width > 1);
-        m_painter.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
         m_painter.drawPolyline(polygon);
     }
 

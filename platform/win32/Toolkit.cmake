@@ -52,9 +52,9 @@ set(version_header ${CMAKE_CURRENT_BINARY_DIR}/version/PelivarVersion.h)
 configure_file(${CMAKE_SOURCE_DIR}/resources/PelivarVersion.h.in ${version_header} @ONLY)
 
 # Compiled here, linked into every program that links the toolkit (an archive would drop
-# them: nothing refers to the resources by name, and the terminate handler must come first).
+# them: nothing refers to the resources by name).
 set(rc ${CMAKE_SOURCE_DIR}/resources/Pelivar.rc)
-add_library(pelivar_resources OBJECT ${rc} Win32TerminateHandler.cpp)
+add_library(pelivar_resources OBJECT ${rc})
 target_include_directories(pelivar_resources PRIVATE ${icon_folder} ${CMAKE_CURRENT_BINARY_DIR}/version
     ${CMAKE_SOURCE_DIR}/resources)
 set_source_files_properties(${rc} PROPERTIES

@@ -1,6 +1,6 @@
-// The handler std::terminate calls by default, replaced for the tray program: the library's
-// own one prints the uncaught exception's demangled type to a console the program does not
-// have, and its demangler alone would be a sixth of the executable.
+// The handler std::terminate calls by default, replaced for both programs: the library's own
+// one prints the uncaught exception's demangled type (to a console the tray program does not
+// have), and its demangler with the C library's formatter is some 75 KB of each executable.
 #include <cstdlib>
 
 namespace __gnu_cxx {

@@ -77,7 +77,9 @@ std::wstring ProxyServerFor(const std::wstring& list, const std::wstring& scheme
 bool ProxyBypassed(const std::wstring& bypass, const std::wstring& host, int port)
 {
     const std::wstring name = Lower(host);
-    const std::wstring withPort = name + L":" + std::to_wstring(port);
+    // The digits widened from std::to_string: std::to_wstring would link the C library's formatter.
+    const std::string digits = std::to_string(port);
+    const std::wstring withPort = name + L":" + std::wstring(digits.begin(), digits.end());
     for (const std::wstring& raw : Split(Lower(bypass), L", \t\r\n")) {
         if (raw == L"<local>") {
             if (name.find(L'.') == std::wstring::npos)

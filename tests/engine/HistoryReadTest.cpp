@@ -164,6 +164,46 @@ TEST_F(HistoryRead, StoredDailyDocumentAddsItsFixingOnlyWhenNewer)
     }
 }
 
+TEST_F(HistoryRead, DayByDayTheSameDaysNewestFirstWithEachDaysRates)
+{
+    StoreYearFixture(2025);
+    StoreYearFixture(2026);
+    WriteBytes(engine->RatesFile, RatesDocument("2026-12-15",
+                                                "<Rate currency=\"EUR\">4.0000</Rate>"
+                                                "<Rate currency=\"EUR\">4.1000</Rate>"));
+    struct Case {
+        const char* name;
+        std::string last;  // 2027 has no document: the days wait for the newest year that has one
+        std::string days;
+    };
+    const std::string older =
+        "2026-12-14 EUR=5.0950 ISK=3.5430x100\n"
+        "2026-12-11 EUR=5.0940 ISK=0.0352\n"
+        "2026-12-10 EUR=5.0930 ISK=0.0351\n"
+        "2025-12-31 EUR=5.0800\n"
+        "2025-12-30 EUR=5.0790\n"
+        "2025-01-03 EUR=4.9741\n";
+    const Case cases[] = {
+        {"the daily document's day first, its code once", "2026-12-31", "2026-12-15 EUR=4.0000\n" + older},
+        {"a newest year without a document", "2027-01-10", "2026-12-15 EUR=4.0000\n" + older},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string days;
+        const RatesHistory history = store.ReadDays(
+            "EUR,ISK", Day("2025-01-01"), Day(c.last), [&](long day, const std::vector<ChosenRate>& rates) {
+                days += IsoDayText(day);
+                for (const ChosenRate& rate : rates)
+                    days += " " + rate.currency + "=" + rate.cell.text +
+                            (rate.cell.multiplier == 1 ? "" : "x" + std::to_string(rate.cell.multiplier));
+                days += "\n";
+            });
+        EXPECT_EQ(days, c.days);
+        EXPECT_EQ(history.dates, store.Read("EUR,ISK", Day("2025-01-01"), Day(c.last)).dates);
+        EXPECT_TRUE(history.columns.empty());
+    }
+}
+
 TEST_F(HistoryRead, YearThatCannotBeReadLeavesAGap)
 {
     StoreYearFixture(2026);

@@ -371,6 +371,67 @@ TEST(ChartLayoutTest, NoGridLineLiesOnThePlotsFrame)
     }
 }
 
+TEST(ChartLayoutTest, TheLineKeepsEachPixelColumnsHighestAndLowestFixingWithAFewPointsAColumn)
+{
+    const std::vector<double> days = Weekdays(Monday - 1830, Monday);
+    struct Case {
+        const char* name;
+        double (*value)(std::size_t i);
+        bool fewerPoints;  // over five years: most columns' fixings on one pixel, fewer points than fixings
+    };
+    const auto spikes = [](std::size_t i) { return i == 700 ? 6.0 : (i == 701 ? 4.0 : 5.0); };
+    const Case cases[] = {
+        {"a wave", [](std::size_t i) { return 4.9 + 0.2 * std::sin(i / 40.0); }, false},
+        {"a one-day spike up and one down", spikes, true},
+        {"a saw every other day", [](std::size_t i) { return i % 2 ? 5.1 : 4.9; }, false},
+        {"flat", [](std::size_t) { return 5.0; }, true},
+        {"rising", [](std::size_t i) { return 4.0 + i * 0.001; }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts;
+        texts.reserve(days.size());
+        std::vector<Fixing> fixings;
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            texts.push_back(FormatNumber(c.value(i), 4));
+            fixings.push_back({days[i], texts.back().c_str()});
+        }
+        RatesHistory history;
+        history.dates = days;
+        history.columns = {Column("EUR", days, fixings)};
+        for (const HistoryRange range : {HistoryRange::OneYear, HistoryRange::FiveYears}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + RangeCaption(range));
+            // Narrow: a dozen fixings a column over five years.
+            const HistoryLayout layout = Layout(history, range, {300, 300});
+            ASSERT_EQ(layout.charts.size(), 1u);
+            const ChartDrawing& chart = layout.charts[0];
+            // Each fixing's point, as the pointer finds it, against the line's points, column by column.
+            std::map<int, std::pair<int, int>> data, drawn;
+            auto widen = [](std::map<int, std::pair<int, int>>& columns, Point at) {
+                const auto [place, added] = columns.emplace(at.x, std::pair{at.y, at.y});
+                place->second = {std::min(place->second.first, at.y), std::max(place->second.second, at.y)};
+            };
+            for (const ChartSample& sample : chart.samples)
+                widen(data, sample.at);
+            std::size_t points = 0;
+            for (const LineItem& line : chart.lines) {
+                if (line.width != 2)
+                    continue;  // the grid's
+                std::map<int, int> perColumn;
+                for (const Point& at : line.points) {
+                    widen(drawn, at);
+                    EXPECT_LE(++perColumn[at.x], 4) << "column " << at.x;
+                }
+                points += line.points.size();
+            }
+            EXPECT_EQ(drawn, data);
+            EXPECT_LE(points, 4u * static_cast<std::size_t>(chart.plot.width));
+            if (range == HistoryRange::FiveYears && c.fewerPoints) {
+                EXPECT_LT(points, chart.samples.size() / 2) << "more fixings than pixel columns";
+            }
+        }
+    }
+}
+
 TEST(ChartLayoutTest, TheUnitIsSaidOnceAndAChartWithoutAStoredRateSaysSo)
 {
     const std::vector<double> days = {Monday, Monday - 1, Monday - 2};

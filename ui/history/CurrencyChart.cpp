@@ -89,6 +89,57 @@ std::string ChangeInWords(double change, int decimals, std::optional<double> per
 }
 
 // One currency's fixings inside the range, oldest first, with what the figures need.
+// A run's line as its pixel columns show it: of the points falling into one column it keeps the
+// first, the highest and the lowest (in the order the days reach them) and the last, so that a
+// five-year line 680 pixels wide costs a few points a column rather than every fixing, and no
+// peak is lost.
+class ColumnPoints {
+public:
+    explicit ColumnPoints(std::vector<Point>& points) : m_points(points) {}
+
+    void Add(Point at)
+    {
+        if (m_count > 0 && at.x != m_first.x)
+            Flush();
+        if (m_count == 0) {
+            m_first = m_top = m_bottom = at;
+            m_topAt = m_bottomAt = 0;
+        } else if (at.y < m_top.y) {
+            m_top = at;
+            m_topAt = m_count;
+        } else if (at.y > m_bottom.y) {
+            m_bottom = at;
+            m_bottomAt = m_count;
+        }
+        m_last = at;
+        ++m_count;
+    }
+
+    // Ends the column open, at the end of a run.
+    void Flush()
+    {
+        if (m_count == 0)
+            return;
+        Put(m_first);
+        Put(m_topAt <= m_bottomAt ? m_top : m_bottom);
+        Put(m_topAt <= m_bottomAt ? m_bottom : m_top);
+        Put(m_last);
+        m_count = 0;
+    }
+
+private:
+    void Put(Point at)
+    {
+        if (m_points.empty() || m_points.back().x != at.x || m_points.back().y != at.y)
+            m_points.push_back(at);
+    }
+
+    std::vector<Point>& m_points;
+    std::size_t m_count = 0;
+    Point m_first, m_top, m_bottom, m_last;
+    std::size_t m_topAt = 0, m_bottomAt = 0;
+};
+
 struct Series {
     std::vector<std::size_t> rows;   // every row of the range, oldest first
     std::vector<std::size_t> rated;  // the rows with a rate the chart can draw
@@ -415,8 +466,10 @@ private:
         if (m_series.rated.size() < 2)
             return;
         LineItem run{{}, m_m.colors.series, m_m.Px(2)};
+        ColumnPoints columns(run.points);
         const int dot = 2 * m_m.Px(2) + 1;
         auto endRun = [&] {
+            columns.Flush();
             // A lone fixing between gaps gets a dot, or it would not be seen.
             if (run.points.size() == 1)
                 chart.rects.push_back(
@@ -436,8 +489,7 @@ private:
             previousDay = m_history.dates[row];
             const Point at{XOf(chart, m_history.dates[row]), YOf(chart, Value(row))};
             chart.samples.push_back({at, m_history.dates[row], PlottedText(Cell(row), m_series)});
-            if (run.points.empty() || run.points.back().x != at.x || run.points.back().y != at.y)
-                run.points.push_back(at);
+            columns.Add(at);
         }
         endRun();
     }
