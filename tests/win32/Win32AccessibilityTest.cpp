@@ -164,10 +164,11 @@ TEST(Win32Accessibility, TheInvoiceRateWindowsControlsAreNamedAndWorkedByKeys)
             EXPECT_EQ(NumberOf(object.Get(), CHILDID_SELF, false), ROLE_SYSTEM_TEXT);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Button: Copy 100 HUF 1,3420", "Button: Copy EUR 5,0960",
-                                               "Button: Copy USD 4,3800", "Button: Today", "Button: Tomorrow",
-                                               "ComboBox: Currency", "Edit: Amount",
-                                               std::string(DATETIMEPICK_CLASSA) + ": Invoice date"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Button: Copy 100 HUF 1,3420", "Button: Copy EUR 5,0960",
+                                        "Button: Copy USD 4,3800", "Button: Copy as text", "Button: Today",
+                                        "Button: Tomorrow", "ComboBox: Currency", "ComboBox: Rule", "Edit: Amount",
+                                        "Edit: VAT rate", std::string(DATETIMEPICK_CLASSA) + ": Invoice date"}));
 
     // Space on the focused Copy button copies, as a click does.
     ASSERT_NE(firstCopy, nullptr);
