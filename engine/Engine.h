@@ -32,6 +32,9 @@ public:
     double RefreshTime;  // only the time of day counts; the moment the engine was made
     std::string RatesFile = RatesFolderSetting::State;
     bool AutoRefresh = RefreshTypeSetting::State;
+    bool Notify = NotifySetting::State;
+    std::string Thresholds = ThresholdsSetting::State;
+    std::string TopBarCurrency = TopBarSetting::State;
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;
@@ -59,7 +62,8 @@ public:
     std::string ProgramFolderProblem() const;
     // Fills the state from the settings file; never fails on bad or missing input.
     void LoadSettings(const std::string& iniPath);
-    // Writes "currency" and "refreshtime"; throws WriteError naming iniPath when a write fails.
+    // Writes "currency", "refreshtime" and the notices' keys (those still absent only when set);
+    // throws WriteError naming iniPath when a write fails.
     void SaveSettings(const std::string& iniPath);
 
     // Reads the rates document: its date and one line per listed currency, or "" and NoDataText.
@@ -96,6 +100,10 @@ public:
     // Fetches url into fileName; Ok only when a usable rates document (dated with a real
     // calendar date no later than tomorrow) replaced the file, else it says why.
     FetchResult DownloadFile(const std::string& url, const std::string& fileName);
+    // The last automatic attempt: the newer of this process's and the program folder's.
+    std::optional<RefreshAttempt> LastAttempt() const;
+    // Where the notices' memory is kept: <program folder>/notices.ini, "" when unknown.
+    std::string NoticesPath() const;
     // Where the last automatic attempt is kept: <program folder>/refresh.ini, "" when unknown.
     std::string AttemptsPath() const;
 

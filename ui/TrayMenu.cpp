@@ -42,6 +42,7 @@ std::vector<Command> TrayProgram::Commands()
 
 void TrayProgram::OpenMenu(std::optional<Point> at)
 {
+    m_notices->Withdraw();  // the menu's rows say what it said
     if (m_form->Visible())
         m_form->Hide();
     m_form->BringToFront();

@@ -25,6 +25,15 @@ public:
     void SetContextMenu(PopupMenu&) override {}
     // The shell took the icon at the last NIM_ADD (a restarted shell's included).
     bool InTray() const override { return m_added && m_inTray; }
+    // The balloon and the tip's room for a body need the later record size; until the icon
+    // moves to it, the notices and the tip's body are not shown here (the pop-up has them).
+    void ShowNotice(const TrayNotice&) override {}
+    void WithdrawNotice() override {}
+    void SetOnNoticeClick(std::function<void()>) override {}
+    void SetTipBody(const std::string&) override {}
+    // The notification area shows no text beside an icon.
+    void SetLabel(const std::string&) override {}
+    void SetStaleMark(bool) override {}
 
     // The record handed to the shell.
     const NOTIFYICONDATAA& IconData() const { return m_iconData; }

@@ -301,6 +301,51 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
     EXPECT_NE(saved.find("\nrefreshtime="), std::string::npos) << saved;
 }
 
+// The notices' keys read as declared; saving leaves a file without them as it was until one is set,
+// and writes them back once they are there, also when switched off again.
+TEST_F(Settings, NoticeKeysReadAndAreWrittenOnceSet)
+{
+    const struct {
+        const char* file;
+        bool notify;
+        const char* thresholds;
+        const char* topBar;
+    } cases[] = {
+        {"[options]\n", false, "", ""},
+        {"[options]\nnotify=ON\nthresholds=EUR>5.10\ntopbar=EUR\n", true, "EUR>5.10", "EUR"},
+        {"[options]\nnotify=yes\n", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(Ini(), c.file);
+        engine->LoadSettings(Ini());
+        EXPECT_EQ(engine->Notify, c.notify);
+        EXPECT_EQ(engine->Thresholds, c.thresholds);
+        EXPECT_EQ(engine->TopBarCurrency, c.topBar);
+    }
+
+    WriteBytes(Ini(), "[options]\n");
+    engine->LoadSettings(Ini());
+    engine->SaveSettings(Ini());
+    for (const char* key : {NotifySetting::Key, ThresholdsSetting::Key, TopBarSetting::Key})
+        EXPECT_EQ(ReadBytes(Ini()).find(std::string("\n") + key + "="), std::string::npos) << key;
+    engine->Notify = true;
+    engine->Thresholds = "EUR>5.10;USD<4.30";
+    engine->TopBarCurrency = "EUR";
+    engine->SaveSettings(Ini());
+    RatesEngine reloaded(platform);
+    reloaded.LoadSettings(Ini());
+    EXPECT_TRUE(reloaded.Notify);
+    EXPECT_EQ(reloaded.Thresholds, "EUR>5.10;USD<4.30");
+    EXPECT_EQ(reloaded.TopBarCurrency, "EUR");
+    reloaded.Notify = false;
+    reloaded.TopBarCurrency.clear();
+    reloaded.SaveSettings(Ini());
+    const std::string saved = ReadBytes(Ini());
+    EXPECT_NE(saved.find("\nnotify=off\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\ntopbar=\n"), std::string::npos) << saved;
+}
+
 // The language key names a language the program has, or the user's holds; it is only read.
 TEST_F(Settings, TheLanguageKeyOverridesTheUsersLanguageBothWays)
 {
