@@ -93,9 +93,8 @@ std::string RateLine(const FixingRate& rate, const FixingRate* previous)
 {
     std::string line = RateLabel(rate.currency, rate.multiplier) + " " + RateText(rate.value);
     // A changed multiplier makes the values incomparable.
-    const std::optional<RateChange> change = previous && previous->multiplier == rate.multiplier
-                                                 ? ChangeBetween(previous->value, rate.value)
-                                                 : std::nullopt;
+    const std::optional<RateChange> change =
+        previous && previous->multiplier == rate.multiplier ? ChangeBetween(previous->value, rate.value) : std::nullopt;
     if (!change)
         return line;
     const char* arrow = change->direction > 0 ? "\xe2\x96\xb2" : change->direction < 0 ? "\xe2\x96\xbc" : "=";

@@ -48,9 +48,9 @@ std::string ThresholdsText(const std::vector<Threshold>& thresholds);
 // What the program remembers of its notices, kept in the program folder so that a later start
 // tells nothing twice.
 struct NoticeMemory {
-    std::optional<DayNumber> fixing;         // the newest fixing seen: told of, or there at the start
-    std::vector<FixingRate> rates;           // its rates, for the next fixing's change
-    std::optional<DayNumber> missingTold;    // the banking day whose missing fixing was told
+    std::optional<DayNumber> fixing;          // the newest fixing seen: told of, or there at the start
+    std::vector<FixingRate> rates;            // its rates, for the next fixing's change
+    std::optional<DayNumber> missingTold;     // the banking day whose missing fixing was told
     std::map<std::string, bool> onAlertSide;  // per threshold (ThresholdKey): the last fixing was past it
     bool operator==(const NoticeMemory&) const = default;
 };
@@ -94,8 +94,7 @@ std::optional<Notice> NoticeForFixing(const StoredFixing& stored, const NoticeOp
 
 // The quiet notice that a banking day's fixing is not stored by MissingFixingHour Bucharest
 // time (bankNow), once a day; never on weekends and holidays. storedDay: the stored fixing's.
-std::optional<Notice> NoticeForMissingFixing(double bankNow, std::optional<DayNumber> storedDay,
-                                             NoticeMemory& memory);
+std::optional<Notice> NoticeForMissingFixing(double bankNow, std::optional<DayNumber> storedDay, NoticeMemory& memory);
 
 // The stored fixing is older than the newest the bank has out by the calendar, less a fixing the
 // last attempt found the bank late with (NewestFixingOut): fetches failed, or none was made.

@@ -23,7 +23,7 @@ void TrayNotices::Update()
     const bool stale = RatesStale(bankNow, stored, m_engine.LastAttempt());
     m_icon.SetTipBody(fixing ? TooltipBody(*fixing, stale) : std::string());
     m_icon.SetLabel(fixing && !m_engine.TopBarCurrency.empty() ? TopBarLabel(*fixing, m_engine.TopBarCurrency)
-                                                                : std::string());
+                                                               : std::string());
     m_icon.SetStaleMark(stale);
     if (!Wanted())
         return;

@@ -67,12 +67,11 @@ TEST(Notices, ThresholdsFireOnceOnCrossing)
         {"below 5,10", {{"EUR", false, "5.10"}}, {"5.1100", "5.0900", "5.0800", "5.1100", "5.0900"}, {1, 4}},
         {"on the value is not past it", {{"EUR", true, "5.10"}}, {"5.0900", "5.1000", "5.1001"}, {2}},
         {"already past at the start", {{"EUR", true, "5.10"}}, {"5.1100", "5.1200", "5.0900", "5.1100"}, {3}},
-        {"both ways", {{"EUR", true, "5.10"}, {"EUR", false, "5.05"}}, {"5.0700", "5.1100", "5.0400", "5.1100"},
+        {"both ways",
+         {{"EUR", true, "5.10"}, {"EUR", false, "5.05"}},
+         {"5.0700", "5.1100", "5.0400", "5.1100"},
          {1, 2, 3}},
-        {"two currencies in one fixing",
-         {{"EUR", true, "5.10"}, {"USD", true, "4.40"}},
-         {"5.0900", "5.1100"},
-         {1}},
+        {"two currencies in one fixing", {{"EUR", true, "5.10"}, {"USD", true, "4.40"}}, {"5.0900", "5.1100"}, {1}},
         {"a currency not in the fixing", {{"CHF", true, "1.00"}}, {"5.0900", "5.1100"}, {}},
     };
     for (const Case& c : cases) {
@@ -81,7 +80,8 @@ TEST(Notices, ThresholdsFireOnceOnCrossing)
         const NoticeOptions options{false, c.thresholds};
         std::vector<int> alerts;
         for (std::size_t i = 0; i < c.fixings.size(); ++i) {
-            const std::string usd = std::string(c.name) == "two currencies in one fixing" && i == 1 ? "4.4100" : "4.3870";
+            const std::string usd =
+                std::string(c.name) == "two currencies in one fixing" && i == 1 ? "4.4100" : "4.3870";
             if (NoticeForFixing(Fixing(Day(2027, 1, 4) + static_cast<long>(i), c.fixings[i], usd), options, memory))
                 alerts.push_back(static_cast<int>(i));
         }
@@ -123,7 +123,8 @@ TEST(Notices, AFixingNoticeInEachLanguage)
         UseLanguage(c.language);
         NoticeMemory memory;
         NoticeForFixing(Fixing(Day(2026, 12, 31), "5.0948", "4.3870"), {true, {}}, memory);
-        const std::optional<Notice> notice = NoticeForFixing(Fixing(Day(2027, 1, 4), "5.0960", "4.3800"), {true, {}}, memory);
+        const std::optional<Notice> notice =
+            NoticeForFixing(Fixing(Day(2027, 1, 4), "5.0960", "4.3800"), {true, {}}, memory);
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->title, c.title);
         EXPECT_EQ(notice->body, c.body);
@@ -140,13 +141,10 @@ TEST(Notices, ChangesInTheBanksDecimals)
         int direction;
     };
     const Case cases[] = {
-        {"5.0948", "5.0960", "+0.0012", "+0.02", 1},
-        {"5.0960", "5.0948", "-0.0012", "-0.02", -1},
+        {"5.0948", "5.0960", "+0.0012", "+0.02", 1},  {"5.0960", "5.0948", "-0.0012", "-0.02", -1},
         {"4.0000", "4.0002", "+0.0002", "+0.01", 1},  // 0.005 % rounds away from zero
-        {"4.0000", "3.9999", "-0.0001", "-0.00", -1},
-        {"1.2711", "1.2711", "+0.0000", "+0.00", 0},
-        {"5.1", "5.0960", "-0.0040", "-0.08", -1},
-        {"0.5", "1", "+0.5", "+100.00", 1},
+        {"4.0000", "3.9999", "-0.0001", "-0.00", -1}, {"1.2711", "1.2711", "+0.0000", "+0.00", 0},
+        {"5.1", "5.0960", "-0.0040", "-0.08", -1},    {"0.5", "1", "+0.5", "+100.00", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -198,7 +196,8 @@ TEST(Notices, AMissingFixingIsToldOnceOnBankingDaysOnly)
     UseLanguage(Language::English);
     const Notice said = MissingFixingNotice(monday);
     EXPECT_EQ(said.title, "The BNR rates of Mon 4 Jan 2027 did not come");
-    EXPECT_EQ(said.body, "No fixing of Mon 4 Jan 2027 is stored by 15:00: the rate for invoices of 5 Jan is not known yet.");
+    EXPECT_EQ(said.body,
+              "No fixing of Mon 4 Jan 2027 is stored by 15:00: the rate for invoices of 5 Jan is not known yet.");
 }
 
 // Stale: the stored fixing is older than the one the bank has out, less one the last attempt
@@ -346,7 +345,8 @@ TEST(Notices, TheMemoryKeptInAFile)
             const auto found = values.find(key);
             return found == values.end() ? def : found->second;
         }
-        bool WriteString(const std::string&, const std::string&, const std::string& key, const std::string& value) override
+        bool WriteString(const std::string&, const std::string&, const std::string& key,
+                         const std::string& value) override
         {
             values[key] = value;
             return true;

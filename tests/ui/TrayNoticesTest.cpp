@@ -13,8 +13,9 @@ protected:
     void StartWith(const std::string& settings)
     {
         WriteSettings("[options]\ncurrency=EUR,USD\n" + settings);
-        WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">5.0948</Rate>"
-                                                             "<Rate currency=\"USD\">4.3870</Rate>"));
+        WriteBytes(RatesFile(), RatesDocument(YesterdayText,
+                                              "<Rate currency=\"EUR\">5.0948</Rate>"
+                                              "<Rate currency=\"USD\">4.3870</Rate>"));
         AfterRefreshTime();
         Start();
     }
@@ -26,8 +27,8 @@ protected:
     }
     void ServeToday(const char* eur)
     {
-        Serve(RatesDocument(TodayText, std::string("<Rate currency=\"EUR\">") + eur +
-                                           "</Rate><Rate currency=\"USD\">4.3800</Rate>"));
+        Serve(RatesDocument(
+            TodayText, std::string("<Rate currency=\"EUR\">") + eur + "</Rate><Rate currency=\"USD\">4.3800</Rate>"));
     }
     FakeTrayIcon& Icon() { return toolkit.Tray(); }
 };
@@ -102,8 +103,9 @@ TEST_F(TrayNoticesTest, AThresholdAloneTellsItsCrossing)
 TEST_F(TrayNoticesTest, TheTooltipBodyTheLabelAndTheStaleMark)
 {
     StartWith("topbar=EUR\n");
-    EXPECT_EQ(Icon().tipBody, "BNR rates of Mon 14 Dec 2026\nEUR 5.0948\nUSD 4.3870\nfor invoices from 15 Dec\n"
-                              "Not up to date: the bank's fixing of Tue 15 Dec 2026 is not stored yet");
+    EXPECT_EQ(Icon().tipBody,
+              "BNR rates of Mon 14 Dec 2026\nEUR 5.0948\nUSD 4.3870\nfor invoices from 15 Dec\n"
+              "Not up to date: the bank's fixing of Tue 15 Dec 2026 is not stored yet");
     EXPECT_EQ(Icon().label, "EUR 5.0948");
     EXPECT_TRUE(Icon().staleMark);  // 14:00, and no fetch has brought today's
 

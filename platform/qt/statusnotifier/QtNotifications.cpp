@@ -28,8 +28,7 @@ constexpr unsigned char NormalUrgency = 1;
 QtNotifications::QtNotifications(QDBusConnection bus, QString desktopEntry, std::function<void()> onClick)
     : m_bus(std::move(bus)), m_desktopEntry(std::move(desktopEntry)), m_onClick(std::move(onClick))
 {
-    m_bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(ActionInvoked(uint, QString)));
+    m_bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this, SLOT(ActionInvoked(uint, QString)));
     m_bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                   SLOT(NotificationClosed(uint, uint)));
 }
