@@ -10,7 +10,7 @@ namespace pelivar {
 static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 104),
               "IconData is the first NOTIFYICONDATAA form: 88 bytes in the 32-bit program");
 
-Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
+Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app), m_balloon(app.Handle(), 0)
 {
     m_iconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
     m_iconData.hWnd = m_app.Handle();
@@ -20,6 +20,10 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
     m_iconData.hIcon = icon;
     m_app.SetTrayHandlers(
         [this](LPARAM message) {
+            if (message == NIN_BALLOONUSERCLICK && m_onNoticeClick) {
+                m_onNoticeClick();
+                return;
+            }
             if (!m_onMouse)
                 return;
             // Only the button presses count; releases and double clicks did their part already.
@@ -80,6 +84,12 @@ void Win32TrayIcon::SetTip(const std::string& tip)
 {
     CopyTip(SystemCodePageMarks(tip));
     Shell_NotifyIconA(NIM_MODIFY, &m_iconData);
+}
+
+void Win32TrayIcon::ShowNotice(const TrayNotice& notice)
+{
+    if (m_added)
+        m_balloon.Show(notice.title, notice.body, notice.quiet);
 }
 
 void Win32TrayIcon::Remove()

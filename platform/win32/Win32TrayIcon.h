@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32Balloon.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -25,11 +26,11 @@ public:
     void SetContextMenu(PopupMenu&) override {}
     // The shell took the icon at the last NIM_ADD (a restarted shell's included).
     bool InTray() const override { return m_added && m_inTray; }
-    // The balloon and the tip's room for a body need the later record size; until the icon
-    // moves to it, the notices and the tip's body are not shown here (the pop-up has them).
-    void ShowNotice(const TrayNotice&) override {}
-    void WithdrawNotice() override {}
-    void SetOnNoticeClick(std::function<void()>) override {}
+    void ShowNotice(const TrayNotice& notice) override;
+    void WithdrawNotice() override { m_balloon.Hide(); }
+    void SetOnNoticeClick(std::function<void()> onClick) override { m_onNoticeClick = std::move(onClick); }
+    // The tip's room for a body comes with the later record size for the icon itself; until
+    // then the tip holds its one line (the pop-up has the rest).
     void SetTipBody(const std::string&) override {}
     // The notification area shows no text beside an icon.
     void SetLabel(const std::string&) override {}
@@ -37,6 +38,7 @@ public:
 
     // The record handed to the shell.
     const NOTIFYICONDATAA& IconData() const { return m_iconData; }
+    const Win32Balloon& Balloon() const { return m_balloon; }
 
 private:
     void CopyTip(const std::string& tip);
@@ -50,6 +52,8 @@ private:
     bool m_popupShowing = false;
     char m_tip[64] = {};  // the tip shown while no pop-up does
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
+    Win32Balloon m_balloon;
+    std::function<void()> m_onNoticeClick;
 };
 
 }  // namespace pelivar
