@@ -282,56 +282,77 @@ TEST(Notices, ThresholdsSettingReadsAndWritesBack)
     }
 }
 
-// The simulated week under the fake calendar: a check every ten minutes from Monday 08:00 to
-// Sunday midnight as the tray program makes it, the fixing out at 13:05, on Tuesday at 13:41, none on
-// Wednesday; one notice per fixing, one "did not come" on Wednesday, nothing on the weekend,
-// and no requests but those of the refresh check.
-TEST(Notices, ASimulatedWeek)
+// Simulated weeks under the fake calendar: a check every ten minutes from Monday 08:00 to
+// Sunday midnight as the tray program makes it with notices on, against a bank that publishes
+// at 13:05, later on one day, not at all on another. One notice per fixing, one "did not come"
+// on the missing day, nothing on the weekend, and no request but those of the refresh check.
+TEST(Notices, SimulatedWeeks)
 {
     const DayNumber monday = Day(2027, 1, 11);
-    const auto published = [monday](double bankNow) -> std::optional<DayNumber> {
-        // The newest fixing the loopback bank serves at bankNow.
-        for (DayNumber day = WholeDay(bankNow); day > monday - 7; --day) {
-            if (!IsBankingDay(day) || day == monday + 2)
-                continue;
-            const double out = DayStart(day) + (day == monday + 1 ? EncodeTime(13, 41, 0) : EncodeTime(13, 5, 0));
-            if (out <= bankNow)
-                return day;
-        }
-        return std::nullopt;
+    struct Case {
+        const char* name;
+        DayNumber lateDay;  // its fixing at 13:41
+        DayNumber missingDay;
+        std::vector<DayNumber> told;
+        std::vector<DayNumber> toldMissing;
+        // Per day; -1: at most one each ten minutes after the refresh time (the missing day).
+        std::vector<int> requests;
     };
-    NoticeMemory memory;
-    const NoticeOptions options{true, {}};
-    std::optional<DayNumber> stored = monday - 3;
-    NoticeForFixing(Fixing(*stored, "5.0900"), options, memory);
-    std::optional<RefreshAttempt> last;
-    std::vector<int> requests(7, 0);
-    std::vector<DayNumber> fixingNotices;
-    std::vector<DayNumber> missingNotices;
-    // Monday 08:00 to Sunday midnight, each moment counted from the start so that none drifts.
-    for (int tick = 0; tick < (6 * 24 + 16) * 6; ++tick) {
-        const double now = DayStart(monday) + EncodeTime(8, 0, 0) + tick * EncodeTime(0, 10, 0);
-        const RefreshSituation situation{now, now, EncodeTime(13, 30, 2), stored, last};
-        if (AutomaticFetchDue(situation)) {
-            ++requests[static_cast<std::size_t>(WholeDay(now) - monday)];
-            const std::optional<DayNumber> fetched = published(now);
-            last = RefreshAttempt{now, fetched > stored, false};
-            stored = fetched;
-            if (NoticeForFixing(Fixing(*stored, "5.0960"), options, memory))
-                fixingNotices.push_back(*stored);
+    const Case cases[] = {
+        // The refresh check's own pacing (the refresh time 13:30:02): one request on a day the
+        // fixing is out by then, two on the late day (13:40, 13:50), none on the weekend.
+        {"late Tuesday, no fixing on Wednesday", monday + 1, monday + 2,
+         {monday, monday + 1, monday + 3, monday + 4}, {monday + 2}, {1, 2, -1, 1, 1, 0, 0}},
+        // bench/run-week.sh's week: six requests, as refreshtype=auto makes.
+        {"late Wednesday", monday + 2, 0, {monday, monday + 1, monday + 2, monday + 3, monday + 4}, {},
+         {1, 1, 2, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto published = [&c, monday](double bankNow) -> std::optional<DayNumber> {
+            // The newest fixing the bank serves at bankNow.
+            for (DayNumber day = WholeDay(bankNow); day > monday - 7; --day) {
+                if (!IsBankingDay(day) || day == c.missingDay)
+                    continue;
+                const double out = DayStart(day) + (day == c.lateDay ? EncodeTime(13, 41, 0) : EncodeTime(13, 5, 0));
+                if (out <= bankNow)
+                    return day;
+            }
+            return std::nullopt;
+        };
+        NoticeMemory memory;
+        const NoticeOptions options{true, {}};
+        std::optional<DayNumber> stored = monday - 3;
+        NoticeForFixing(Fixing(*stored, "5.0900"), options, memory);
+        std::optional<RefreshAttempt> last;
+        std::vector<int> requests(7, 0);
+        std::vector<DayNumber> told;
+        std::vector<DayNumber> toldMissing;
+        // Each moment counted from the start so that none drifts.
+        for (int tick = 0; tick < (6 * 24 + 16) * 6; ++tick) {
+            const double now = DayStart(monday) + EncodeTime(8, 0, 0) + tick * EncodeTime(0, 10, 0);
+            const RefreshSituation situation{now, now, EncodeTime(13, 30, 2), stored, last};
+            if (AutomaticFetchDue(situation)) {
+                ++requests[static_cast<std::size_t>(WholeDay(now) - monday)];
+                const std::optional<DayNumber> fetched = published(now);
+                last = RefreshAttempt{now, fetched > stored, false};
+                stored = fetched;
+                if (NoticeForFixing(Fixing(*stored, "5.0960"), options, memory))
+                    told.push_back(*stored);
+            }
+            if (NoticeForMissingFixing(now, stored, memory))
+                toldMissing.push_back(WholeDay(now));
         }
-        if (NoticeForMissingFixing(now, stored, memory))
-            missingNotices.push_back(WholeDay(now));
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(toldMissing, c.toldMissing);
+        for (std::size_t day = 0; day < requests.size(); ++day) {
+            if (c.requests[day] < 0) {
+                EXPECT_LE(requests[day], 62) << day;
+                requests[day] = -1;
+            }
+        }
+        EXPECT_EQ(requests, c.requests);
     }
-    EXPECT_EQ(fixingNotices, (std::vector<DayNumber>{monday, monday + 1, monday + 3, monday + 4}));
-    EXPECT_EQ(missingNotices, std::vector<DayNumber>{monday + 2});
-    // The refresh check's own pacing (the refresh time 13:30:02): one request on a day the fixing
-    // is out by then, two on the late Tuesday (13:40, 13:50), at most one each ten minutes after
-    // the refresh time on the day it does not come, none on the weekend. Notices make none of
-    // their own.
-    EXPECT_LE(requests[2], 62);
-    requests[2] = 0;
-    EXPECT_EQ(requests, (std::vector<int>{1, 2, 0, 1, 1, 0, 0}));
 }
 
 TEST(Notices, TheMemoryKeptInAFile)
