@@ -301,10 +301,18 @@ TEST(Notices, SimulatedWeeks)
     const Case cases[] = {
         // The refresh check's own pacing (the refresh time 13:30:02): one request on a day the
         // fixing is out by then, two on the late day (13:40, 13:50), none on the weekend.
-        {"late Tuesday, no fixing on Wednesday", monday + 1, monday + 2,
-         {monday, monday + 1, monday + 3, monday + 4}, {monday + 2}, {1, 2, -1, 1, 1, 0, 0}},
+        {"late Tuesday, no fixing on Wednesday",
+         monday + 1,
+         monday + 2,
+         {monday, monday + 1, monday + 3, monday + 4},
+         {monday + 2},
+         {1, 2, -1, 1, 1, 0, 0}},
         // bench/run-week.sh's week: six requests, as refreshtype=auto makes.
-        {"late Wednesday", monday + 2, 0, {monday, monday + 1, monday + 2, monday + 3, monday + 4}, {},
+        {"late Wednesday",
+         monday + 2,
+         0,
+         {monday, monday + 1, monday + 2, monday + 3, monday + 4},
+         {},
          {1, 1, 2, 1, 1, 0, 0}},
     };
     for (const Case& c : cases) {

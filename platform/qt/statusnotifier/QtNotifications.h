@@ -30,7 +30,8 @@ private slots:
     void ActionInvoked(uint id, const QString& action);
     void NotificationClosed(uint id, uint reason);
 
-private:
+    // The slots' section is moc's; the members' below it.
+private:  // NOLINT(readability-redundant-access-specifiers)
     QDBusConnection m_bus;
     QString m_desktopEntry;
     std::function<void()> m_onClick;
