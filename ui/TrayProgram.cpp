@@ -408,29 +408,6 @@ void TrayProgram::InvoiceRateClick()
     m_invoiceRateWindow->Open();
 }
 
-void TrayProgram::OptionsClick()
-{
-    // The menu still opens while the dialog is up: the open one comes to the front.
-    if (!m_optionsDialog)
-        return;
-    m_optionsDialog->currencies = m_engine.Currencies;
-    m_optionsDialog->SetTime(m_engine.RefreshTime);
-    m_optionsDialog->notify = m_engine.Notify;
-    m_optionsDialog->thresholds = m_engine.Thresholds;
-    m_optionsDialog->topBarCurrency = m_engine.TopBarCurrency;
-    if (m_optionsDialog->ShowModal() != ModalResult::Ok)
-        return;
-    m_engine.Currencies = UpperCaseAscii(m_optionsDialog->currencies);
-    m_engine.RefreshTime = m_optionsDialog->refreshTime;
-    m_engine.Notify = m_optionsDialog->notify;
-    m_engine.Thresholds = m_optionsDialog->thresholds;
-    m_engine.TopBarCurrency = UpperCaseAscii(m_optionsDialog->topBarCurrency);
-    if (!m_engine.GetAppDataFolder().empty())
-        m_engine.SaveSettings(m_engine.SettingsPath());
-    EnableRefreshTimer();
-    m_notices->Update();
-}
-
 void TrayProgram::AboutClick()
 {
     if (m_aboutBox)

@@ -28,6 +28,21 @@ namespace pelivar {
 namespace {
 
 const QString ServerService = QStringLiteral("org.freedesktop.Notifications");
+// A session bus that starts nothing on demand: a notification server installed on the machine
+// (Plasma's, say) would otherwise be started for the program's first notice, and answer it late.
+const char* const BusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
 const QString ServerPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // A notification server that records each Notify and CloseNotification and answers as GNOME
@@ -112,7 +127,12 @@ protected:
     void SetUp() override
     {
         const std::string address = "unix:path=" + (m_folder / "bus");
-        FILE* daemon = popen(("dbus-daemon --session --fork --print-pid=1 --address=" + address).c_str(), "r");
+        const std::string config = m_folder / "bus.conf";
+        FILE* file = std::fopen(config.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, BusConfig, address.c_str());
+        std::fclose(file);
+        FILE* daemon = popen(("dbus-daemon --config-file=" + config + " --fork --print-pid=1").c_str(), "r");
         ASSERT_NE(daemon, nullptr);
         if (std::fscanf(daemon, "%d", &m_daemonPid) != 1)
             m_daemonPid = 0;
