@@ -625,7 +625,16 @@ def desktop_plasma(args, home):
         left, top, width, height = wait_for("the icon in the panel", icon_shown, interval=0.2)
         click = (left + width // 2, top + height // 2)
         check(server.requests() == 0, "the program fetched before any click")
-        check(session.item_owner(program), "the program holds no StatusNotifierItem name")
+        owner = session.item_owner(program)
+        check(owner, "the program holds no StatusNotifierItem name")
+        # The tooltip Plasma draws, as it reads it: the tip as its title, the stored rates below,
+        # and since which fixing they are behind the bank's.
+        answer = session.call("--dest", owner, "--object-path", "/StatusNotifierItem", "--method",
+                              "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip")
+        step("tooltip: %s" % answer.stdout.strip())
+        for part in ("@a(iiay) [], 'pelivar', ", "BNR rates of Tue 2 Jan 2001\\nEUR 4.9771\\n", "for invoices from 3 Jan",
+                     "Not up to date: the bank's fixing of Wed 3 Jan 2001 is not stored yet"):
+            check(part in answer.stdout, "the tooltip lacks %r: %s %s" % (part, answer.stdout, answer.stderr))
 
         def plasma_menu():
             for window in session.windows_of_class("plasmashell"):
