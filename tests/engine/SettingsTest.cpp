@@ -342,8 +342,13 @@ TEST_F(Settings, NoticeKeysReadAndAreWrittenOnceSet)
     reloaded.TopBarCurrency.clear();
     reloaded.SaveSettings(Ini());
     const std::string saved = ReadBytes(Ini());
-    EXPECT_NE(saved.find("\nnotify=off\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("\ntopbar=\n"), std::string::npos) << saved;
+    // The line ends are the system's: "\r\n" on Windows.
+    const std::size_t notify = saved.find("\nnotify=off");
+    ASSERT_NE(notify, std::string::npos) << saved;
+    EXPECT_TRUE(saved[notify + 11] == '\r' || saved[notify + 11] == '\n') << saved;
+    const std::size_t topBar = saved.find("\ntopbar=");
+    ASSERT_NE(topBar, std::string::npos) << saved;
+    EXPECT_TRUE(saved[topBar + 8] == '\r' || saved[topBar + 8] == '\n') << saved;
 }
 
 // The language key names a language the program has, or the user's holds; it is only read.
