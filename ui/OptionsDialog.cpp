@@ -43,7 +43,7 @@ const char* AlertsText()
 
 const char* AlertsNoteText()
 {
-    return Tr("For example: EUR > 5,10; USD < 4,30");
+    return Tr("For example: EUR > 5.10; USD < 4.30");
 }
 
 const char* TopBarText()
