@@ -267,6 +267,15 @@ std::optional<Notice> NoticeForMissingFixing(double bankNow, std::optional<DayNu
     return MissingFixingNotice(today);
 }
 
+double NextPublication(double bankNow)
+{
+    const DayNumber today = WholeDay(bankNow);
+    const double publication = EncodeTime(PublicationHour, 0, 0);
+    if (IsBankingDay(today) && MillisecondOfDay(bankNow) < MillisecondOfDay(publication))
+        return DayStart(today) + publication;
+    return DayStart(NextBankingDay(today)) + publication;
+}
+
 bool RatesStale(double bankNow, std::optional<DayNumber> storedDay, const std::optional<RefreshAttempt>& last)
 {
     return storedDay && *storedDay < NewestFixingOut(bankNow, last);

@@ -99,5 +99,8 @@ std::optional<Notice> NoticeForMissingFixing(double bankNow, std::optional<DayNu
 // The stored fixing is older than the newest the bank has out by the calendar, less a fixing the
 // last attempt found the bank late with (NewestFixingOut): fetches failed, or none was made.
 bool RatesStale(double bankNow, std::optional<DayNumber> storedDay, const std::optional<RefreshAttempt>& last);
+// The next moment after bankNow (Bucharest time) at which the bank can have published a newer
+// fixing: 13:00 of today or of the next banking day. Until then, with no fetch, staleness stays.
+double NextPublication(double bankNow);
 
 }  // namespace pelivar

@@ -1,11 +1,14 @@
 #include "ui/TrayNotices.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/NoticeText.h"
 
 namespace pelivar {
 
-TrayNotices::TrayNotices(TrayIcon& icon, RatesEngine& engine, Platform& platform)
-    : m_icon(icon), m_engine(engine), m_platform(platform)
+TrayNotices::TrayNotices(TrayIcon& icon, RatesEngine& engine, Platform& platform, Timer& staleCheck)
+    : m_icon(icon), m_engine(engine), m_platform(platform), m_staleCheck(staleCheck)
 {
 }
 
@@ -25,6 +28,10 @@ void TrayNotices::Update()
     m_icon.SetLabel(fixing && !m_engine.TopBarCurrency.empty() ? TopBarLabel(*fixing, m_engine.TopBarCurrency)
                                                                : std::string());
     m_icon.SetStaleMark(stale);
+    // The mark turns on at the bank's hour even when nothing fetches: a look a second after it.
+    const double untilThen = (NextPublication(bankNow) - bankNow) * 86400000.0 + 1000;
+    m_staleCheck.SetInterval(static_cast<int>(std::lround(std::clamp(untilThen, 1000.0, 2147483647.0))));
+    m_staleCheck.SetEnabled(true);
     if (!Wanted())
         return;
 

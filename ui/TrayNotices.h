@@ -11,8 +11,9 @@ namespace pelivar {
 
 class TrayNotices {
 public:
-    // The icon, the engine and the platform must outlive it.
-    TrayNotices(TrayIcon& icon, RatesEngine& engine, Platform& platform);
+    // The icon, the engine, the platform and the timer must outlive it. The timer's tick is to
+    // run Update: it is set for the next moment the stale mark may change without a fetch.
+    TrayNotices(TrayIcon& icon, RatesEngine& engine, Platform& platform, Timer& staleCheck);
 
     // Notices or thresholds are asked for: the program then checks for the fixing on its own.
     bool Wanted() const;
@@ -26,6 +27,7 @@ private:
     TrayIcon& m_icon;
     RatesEngine& m_engine;
     Platform& m_platform;
+    Timer& m_staleCheck;
     bool m_noticeUp = false;
 };
 

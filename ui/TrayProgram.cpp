@@ -57,7 +57,9 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_trayIcon = m_toolkit.CreateTrayIcon();
     m_trayIcon->SetOnMouse(
         [this](TrayMouse message, std::optional<Point> at) { Handle([&] { TrayIconMessage(message, at); }); });
-    m_notices = std::make_unique<TrayNotices>(*m_trayIcon, m_engine, platform);
+    m_staleCheckTimer = m_toolkit.CreateTimer("stale check");
+    m_staleCheckTimer->SetOnTick([this] { Handle([this] { m_notices->Update(); }); });
+    m_notices = std::make_unique<TrayNotices>(*m_trayIcon, m_engine, platform, *m_staleCheckTimer);
     m_trayIcon->SetOnNoticeClick([this] { Handle([this] { ShowPopup(std::nullopt); }); });
 
     m_form = m_toolkit.CreatePopupForm();

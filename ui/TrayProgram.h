@@ -123,6 +123,7 @@ private:
     std::unique_ptr<Timer> m_slideTimer;
     std::unique_ptr<Timer> m_refreshTimer;
     std::unique_ptr<Timer> m_trayCheckTimer;
+    std::unique_ptr<Timer> m_staleCheckTimer;
     std::unique_ptr<PopupMenu> m_trayMenu;
     OptionsDialog* m_optionsDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;

@@ -232,6 +232,29 @@ TEST(Notices, StaleWhenBehindTheBanksPublishedFixing)
     }
 }
 
+// When the stale mark may turn on with no fetch: the bank's next 13:00, over weekends and holidays.
+TEST(Notices, TheNextPublication)
+{
+    const auto at = [](DayNumber day, int hour, int minute) { return DayStart(day) + EncodeTime(hour, minute, 0); };
+    struct Case {
+        const char* name;
+        double bankNow;
+        double next;
+    };
+    const Case cases[] = {
+        {"a banking morning", at(Day(2027, 1, 5), 9, 0), at(Day(2027, 1, 5), 13, 0)},
+        {"13:00 itself", at(Day(2027, 1, 5), 13, 0), at(Day(2027, 1, 8), 13, 0)},
+        {"after 13:00 on Friday", at(Day(2027, 1, 15), 14, 0), at(Day(2027, 1, 18), 13, 0)},
+        {"Saturday", at(Day(2027, 1, 16), 9, 0), at(Day(2027, 1, 18), 13, 0)},
+        {"before the 6 and 7 January holidays", at(Day(2027, 1, 5), 14, 0), at(Day(2027, 1, 8), 13, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MillisecondOfDay(NextPublication(c.bankNow)), MillisecondOfDay(c.next));
+        EXPECT_EQ(WholeDay(NextPublication(c.bankNow)), WholeDay(c.next));
+    }
+}
+
 TEST(Notices, TheTooltipAndTheTopBarLabel)
 {
     const ScopeExit english([] { UseLanguage(Language::English); });

@@ -121,6 +121,24 @@ TEST_F(TrayNoticesTest, TheTooltipBodyTheLabelAndTheStaleMark)
     EXPECT_EQ(Icon().tipBody.substr(Icon().tipBody.rfind('\n') + 1), "for invoices from 16 Dec");
 }
 
+// With neither notices nor automatic fetches, the mark still turns on at the bank's hour.
+TEST_F(TrayNoticesTest, TheStaleMarkComesAtTheBanksHourWithoutAFetch)
+{
+    fakes.clock.now = Today() + EncodeTime(12, 0, 0);
+    WriteSettings("[options]\ncurrency=EUR\n");
+    WriteBytes(RatesFile(), RatesDocument(YesterdayText, "<Rate currency=\"EUR\">5.0948</Rate>"));
+    Start();
+    EXPECT_FALSE(RefreshTimer().Enabled());
+    EXPECT_FALSE(Icon().staleMark);
+    FakeTimer& check = toolkit.TimerFor("stale check");
+    EXPECT_TRUE(check.Enabled());
+    EXPECT_EQ(check.Interval(), 3600 * 1000 + 1000);  // 13:00:01
+    fakes.clock.now = Today() + EncodeTime(13, 0, 1);
+    toolkit.AdvanceTime(check.Interval());
+    EXPECT_TRUE(Icon().staleMark);
+    EXPECT_TRUE(fakes.http.requested.empty());
+}
+
 // Before the bank's hour the stored fixing is the newest out: no mark; at 15:00 with notices on
 // and no fixing of the day, one quiet notice.
 TEST_F(TrayNoticesTest, AFixingThatDidNotComeIsToldOnceAndQuietly)
