@@ -33,6 +33,9 @@ public:
     std::string RatesFile = RatesFolderSetting::State;
     bool AutoRefresh = RefreshTypeSetting::State;
     std::string VatRate = VatSetting::State;
+    bool Notify = NotifySetting::State;
+    std::string Thresholds = ThresholdsSetting::State;
+    std::string TopBarCurrency = TopBarSetting::State;
 
     // Address fetched by the refresh check; the built-in RatesUrl.
     std::string Url;
@@ -60,8 +63,8 @@ public:
     std::string ProgramFolderProblem() const;
     // Fills the state from the settings file; never fails on bad or missing input.
     void LoadSettings(const std::string& iniPath);
-    // Writes "currency" and "refreshtime" (what Options sets); throws WriteError naming iniPath
-    // when a write fails.
+    // Writes "currency", "refreshtime" and the notices' keys (those still absent only when set);
+    // throws WriteError naming iniPath when a write fails.
     void SaveSettings(const std::string& iniPath);
     // Writes "vat" (what the Invoice rate window sets); throws WriteError naming iniPath when the
     // write fails.
@@ -101,6 +104,10 @@ public:
     // Fetches url into fileName; Ok only when a usable rates document (dated with a real
     // calendar date no later than tomorrow) replaced the file, else it says why.
     FetchResult DownloadFile(const std::string& url, const std::string& fileName);
+    // The last automatic attempt: the newer of this process's and the program folder's.
+    std::optional<RefreshAttempt> LastAttempt() const;
+    // Where the notices' memory is kept: <program folder>/notices.ini, "" when unknown.
+    std::string NoticesPath() const;
     // Where the last automatic attempt is kept: <program folder>/refresh.ini, "" when unknown.
     std::string AttemptsPath() const;
 

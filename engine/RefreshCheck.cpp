@@ -43,12 +43,24 @@ bool RatesEngine::RefreshDue()
         break;
     }
 
-    // The newer of what this process and the program folder know.
-    situation.last = m_lastAttempt;
-    const std::optional<RefreshAttempt> kept = ReadLastAttempt(*m_platform.profile, AttemptsPath());
-    if (kept && (!situation.last || kept->bankTime >= situation.last->bankTime))
-        situation.last = kept;
+    situation.last = LastAttempt();
     return AutomaticFetchDue(situation);
+}
+
+std::optional<RefreshAttempt> RatesEngine::LastAttempt() const
+{
+    // The newer of what this process and the program folder know.
+    std::optional<RefreshAttempt> last = m_lastAttempt;
+    const std::optional<RefreshAttempt> kept = ReadLastAttempt(*m_platform.profile, AttemptsPath());
+    if (kept && (!last || kept->bankTime >= last->bankTime))
+        last = kept;
+    return last;
+}
+
+std::string RatesEngine::NoticesPath() const
+{
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? folder : folder + m_platform.folders->PathSeparator() + "notices.ini";
 }
 
 void RatesEngine::RecordAutomaticFetch(const FetchResult& result, std::optional<long> storedBefore)

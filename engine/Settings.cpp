@@ -37,6 +37,9 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     RatesFile.clear();
     AutoRefresh = RefreshTypeSetting::Kept;
     VatRate = VatSetting::Kept;
+    Notify = NotifySetting::Kept;
+    Thresholds = ThresholdsSetting::Kept;
+    TopBarCurrency = TopBarSetting::Kept;
 
     const char separator = m_platform.folders->PathSeparator();
     const std::string programFolder = ProgramFolder();
@@ -58,18 +61,33 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
             RefreshTypeSetting::Automatic))
         AutoRefresh = true;
     VatRate = profile.ReadString(iniPath, SettingsSection, VatSetting::Key, VatSetting::Absent);
+    Notify = EqualsIgnoringAsciiCase(
+        profile.ReadString(iniPath, SettingsSection, NotifySetting::Key, NotifySetting::Absent), NotifySetting::On);
+    Thresholds = profile.ReadString(iniPath, SettingsSection, ThresholdsSetting::Key, ThresholdsSetting::Absent);
+    TopBarCurrency = profile.ReadString(iniPath, SettingsSection, TopBarSetting::Key, TopBarSetting::Absent);
 }
 
 void RatesEngine::SaveSettings(const std::string& iniPath)
 {
     // The settings it writes, the currencies first: when that fails, neither value is written.
     static_assert(CurrencySetting::Written && RefreshTimeSetting::Written && !RatesFolderSetting::Written &&
-                  !RefreshTypeSetting::Written && !LanguageSetting::Written);
+                  !RefreshTypeSetting::Written && !LanguageSetting::Written && NotifySetting::Written &&
+                  ThresholdsSetting::Written && TopBarSetting::Written);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, CurrencySetting::Key, Currencies))
         throw WriteError(iniPath);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, RefreshTimeSetting::Key,
                                          m_platform.timeText->Format(TimeOfDay(RefreshTime))))
         throw WriteError(iniPath);
+    // The notices' keys only once they differ from a file's absent ones, so that a file the
+    // program has always written keeps its lines.
+    const auto writeNoticeKey = [&](const char* key, const std::string& value, const char* absent) {
+        const bool present = m_platform.profile->ReadString(iniPath, SettingsSection, key, "\x01") != "\x01";
+        if ((present || value != absent) && !m_platform.profile->WriteString(iniPath, SettingsSection, key, value))
+            throw WriteError(iniPath);
+    };
+    writeNoticeKey(NotifySetting::Key, Notify ? NotifySetting::On : NotifySetting::Absent, NotifySetting::Absent);
+    writeNoticeKey(ThresholdsSetting::Key, Thresholds, ThresholdsSetting::Absent);
+    writeNoticeKey(TopBarSetting::Key, TopBarCurrency, TopBarSetting::Absent);
 }
 
 void RatesEngine::SaveVatRate(const std::string& iniPath)

@@ -47,6 +47,34 @@ struct RefreshTypeSetting {
     static constexpr const char* Automatic = "auto";
 };
 
+// A notice for every new fixing, and the program's own checks for it ("on"; any other value: off).
+struct NotifySetting {
+    static constexpr const char* Key = "notify";
+    static constexpr bool Written = true;
+    static constexpr bool State = false;
+    static constexpr bool Kept = false;
+    static constexpr const char* Absent = "off";
+    static constexpr const char* On = "on";
+};
+
+// The rates to be told of when a fixing crosses them: "EUR>5.10;USD<4.30" (Notices.h).
+struct ThresholdsSetting {
+    static constexpr const char* Key = "thresholds";
+    static constexpr bool Written = true;
+    static constexpr const char* State = "";
+    static constexpr const char* Kept = "";
+    static constexpr const char* Absent = "";
+};
+
+// The currency whose rate stands beside the icon where the panel shows a label; "" for none.
+struct TopBarSetting {
+    static constexpr const char* Key = "topbar";
+    static constexpr bool Written = true;
+    static constexpr const char* State = "";
+    static constexpr const char* Kept = "";
+    static constexpr const char* Absent = "";
+};
+
 // The language of the program's texts ("ro", "en"); absent or any other value: the user's
 // (UserLanguage). Read once at the start, before anything is shown.
 struct LanguageSetting {

@@ -15,8 +15,9 @@ tests=(libgtest-dev googletest libbenchmark-dev libxtst-dev faketime xvfb xdotoo
 fuzz=(clang libclang-rt-14-dev)
 # StatusNotifier tray hosts for the end-to-end tests; without recommends they stay small: GNOME
 # Shell with its AppIndicator extension (about 150 packages), KDE Plasma's KWin, kded5 and
-# plasmashell with its desktop shell package (about 360); gdbus and gsettings drive both.
-tray_hosts=(xfce4-panel gnome-shell gnome-shell-extension-appindicator libglib2.0-bin
+# plasmashell with its desktop shell package (about 360); gdbus and gsettings drive both. GNOME's
+# notification server (org.gnome.Shell.Notifications) is a gjs script, which recommends alone bring.
+tray_hosts=(xfce4-panel gnome-shell gnome-shell-extension-appindicator libglib2.0-bin gjs
             kwin-wayland plasma-workspace plasma-desktop-data kded5 qtwayland5)
 # The Windows cross-build (icoutils packs the program's icon) and Wine; installed without
 # recommends (never wine32).

@@ -5,7 +5,11 @@
 
 #include "engine/Translation.h"
 #include "ui/AccessibleName.h"
+#include "engine/AsciiText.h"
 #include "engine/DateTime.h"
+#include "engine/LanguageForms.h"
+#include "engine/Notices.h"
+#include "engine/Translation.h"
 #include "engine/ScopeExit.h"
 #include "ui/DpiScale.h"
 #include "ui/RowLayout.h"
@@ -22,6 +26,69 @@ const char* CurrenciesText()
 const char* TimeText()
 {
     return Tr("Refresh schedule (daily):");
+}
+
+const char* NotifyOffText()
+{
+    return Tr("Tell me nothing until I click");
+}
+
+const char* NotifyOnText()
+{
+    return Tr("Tell me when the bank publishes the new rates");
+}
+
+const char* AlertsText()
+{
+    return Tr("Alerts:");
+}
+
+const char* AlertsNoteText()
+{
+    return Tr("For example: EUR > 5.10; USD < 4.30");
+}
+
+const char* TopBarText()
+{
+    return Tr("Show in the top bar:");
+}
+
+const char* TopBarNoteText()
+{
+    return Tr("Only GNOME's AppIndicator extension shows it.");
+}
+
+const char* TopBarNoneText()
+{
+    return Tr("nothing");
+}
+
+// The chosen currencies, each once, as the top bar's choice lists them.
+std::vector<std::string> CurrencyCodes(const std::string& currencies)
+{
+    std::vector<std::string> codes;
+    std::string code;
+    for (std::size_t i = 0; i <= currencies.size(); ++i) {
+        const char c = i < currencies.size() ? UpperAscii(currencies[i]) : ',';
+        if (c >= 'A' && c <= 'Z') {
+            code += c;
+            continue;
+        }
+        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+        code.clear();
+    }
+    return codes;
+}
+
+// The thresholds as a person reads and types them: "EUR > 5,10; USD < 4,30" in Romanian.
+std::string ThresholdsForPerson(const std::string& setting)
+{
+    std::string text;
+    for (const Threshold& threshold : ParseThresholds(setting))
+        text += (text.empty() ? "" : "; ") + threshold.currency + (threshold.above ? " > " : " < ") +
+                RateText(threshold.value);
+    return text;
 }
 
 Size AtLeast(Size written, Size needs)
@@ -47,6 +114,14 @@ struct OptionsDialog::Controls {
     std::unique_ptr<FormEdit> currencies;
     std::unique_ptr<Label> timeLabel;
     std::unique_ptr<FormTimeField> time;
+    std::unique_ptr<FormChoice> notify;
+    std::unique_ptr<Label> alertsLabel;
+    std::unique_ptr<FormEdit> alerts;
+    std::unique_ptr<Label> alertsNote;
+    std::unique_ptr<Label> topBarLabel;
+    std::unique_ptr<FormChoice> topBar;
+    std::unique_ptr<Label> topBarNote;
+    std::vector<std::string> topBarItems;
     std::unique_ptr<FormButton> ok;
     std::unique_ptr<FormButton> cancel;
 };
@@ -82,6 +157,34 @@ ModalResult OptionsDialog::ShowModal()
     controls.time = m_window->CreateTimeField();
     controls.time->SetTime(TimeOfDay(refreshTime));
     controls.time->SetAccessibleName(NameFromLabel(TimeText()));
+    controls.notify = m_window->CreateChoice();
+    controls.notify->SetItems({NotifyOffText(), NotifyOnText()});
+    controls.notify->Choose(notify ? 1 : 0);
+    controls.notify->SetAccessibleName(Tr("Notices"));
+    controls.alertsLabel = m_window->CreateLabel();
+    controls.alertsLabel->SetCaption(AlertsText());
+    controls.alerts = m_window->CreateEdit();
+    controls.alerts->SetText(ThresholdsForPerson(thresholds));
+    controls.alerts->SetAccessibleName(NameFromLabel(AlertsText()));
+    controls.alertsNote = m_window->CreateLabel();
+    controls.alertsNote->SetCaption(AlertsNoteText());
+    controls.topBarLabel = m_window->CreateLabel();
+    controls.topBarLabel->SetCaption(TopBarText());
+    controls.topBar = m_window->CreateChoice();
+    // The chosen currencies, and the one shown now even when it is no longer among them.
+    controls.topBarItems = CurrencyCodes(currencies);
+    if (!topBarCurrency.empty() && std::find(controls.topBarItems.begin(), controls.topBarItems.end(),
+                                             topBarCurrency) == controls.topBarItems.end())
+        controls.topBarItems.push_back(topBarCurrency);
+    controls.topBarItems.insert(controls.topBarItems.begin(), TopBarNoneText());
+    controls.topBar->SetItems(controls.topBarItems);
+    const auto shown = std::find(controls.topBarItems.begin() + 1, controls.topBarItems.end(), topBarCurrency);
+    controls.topBar->Choose(topBarCurrency.empty() || shown == controls.topBarItems.end()
+                                ? 0
+                                : static_cast<int>(shown - controls.topBarItems.begin()));
+    controls.topBar->SetAccessibleName(NameFromLabel(TopBarText()));
+    controls.topBarNote = m_window->CreateLabel();
+    controls.topBarNote->SetCaption(TopBarNoteText());
     controls.ok = m_window->CreateButton();
     controls.ok->SetText(Tr("OK"));
     controls.cancel = m_window->CreateButton();
@@ -95,6 +198,10 @@ ModalResult OptionsDialog::ShowModal()
         ok = true;
         currencies = controls.currencies->Text();
         SetTime(controls.time->Time());
+        notify = controls.notify->Chosen() == 1;
+        thresholds = ThresholdsText(ParseThresholds(controls.alerts->Text()));
+        const int chosen = controls.topBar->Chosen();
+        topBarCurrency = chosen > 0 ? controls.topBarItems[static_cast<std::size_t>(chosen)] : std::string();
         m_window->Hide();
     });
     controls.cancel->SetOnClick([this] { m_window->Hide(); });
@@ -126,7 +233,9 @@ void OptionsDialog::Layout(Controls& controls) const
     // A grown label keeps the written room before its field, at most the gap.
     const int labelsLeft = scaled(24);
     const int column = std::max({scaled(144), labelsLeft + currenciesLabel.width + std::min(gap, scaled(67)),
-                                 labelsLeft + timeLabel.width + std::min(gap, scaled(4))});
+                                 labelsLeft + timeLabel.width + std::min(gap, scaled(4)),
+                                 labelsLeft + needs(DialogControl::Label, AlertsText()).width + gap,
+                                 labelsLeft + needs(DialogControl::Label, TopBarText()).width + gap});
 
     // The second row as low as written, and a gap below the first.
     RowLayout rows({labelsLeft, scaled(22)}, 0, gap);
@@ -138,12 +247,35 @@ void OptionsDialog::Layout(Controls& controls) const
     controls.timeLabel->SetBounds(row[0]);
     controls.time->SetBounds(row[1]);
 
+    // The notices below, each note under its row.
+    const auto widestChoice = [&](const std::vector<std::string>& items) {
+        Size widest;
+        for (const std::string& item : items)
+            widest = AtLeast(widest, needs(DialogControl::ChoiceBox, item));
+        return widest;
+    };
+    rows.SkipTo(scaled(90));
+    row = rows.Row({AtLeast(written({249, 21}), widestChoice({NotifyOffText(), NotifyOnText()}))}, {labelsLeft});
+    controls.notify->SetBounds(row[0]);
+    row = rows.Row({AtLeast(written({53, 13}), needs(DialogControl::Label, AlertsText())), edit}, {labelsLeft, column});
+    controls.alertsLabel->SetBounds(row[0]);
+    controls.alerts->SetBounds(row[1]);
+    row = rows.Row({needs(DialogControl::Label, AlertsNoteText())}, {labelsLeft});
+    controls.alertsNote->SetBounds(row[0]);
+    row = rows.Row({AtLeast(written({53, 13}), needs(DialogControl::Label, TopBarText())),
+                    AtLeast(written({81, 21}), widestChoice(controls.topBarItems))},
+                   {labelsLeft, column});
+    controls.topBarLabel->SetBounds(row[0]);
+    controls.topBar->SetBounds(row[1]);
+    row = rows.Row({needs(DialogControl::Label, TopBarNoteText())}, {labelsLeft});
+    controls.topBarNote->SetBounds(row[0]);
+
     // The bevel keeps its written margins around the rows.
     const Rect fields = rows.Placed();
     const int bevelLeft = scaled(8);
     const int bevelTop = scaled(8);
     const Rect bevel{bevelLeft, bevelTop, std::max(scaled(289), Right(fields) + scaled(16)) - bevelLeft,
-                     std::max(scaled(105), Bottom(fields) + scaled(28)) - bevelTop};
+                     std::max(scaled(105), Bottom(fields) + scaled(16)) - bevelTop};
     controls.bevel->SetBounds(bevel);
 
     // The buttons keep their places about the dialog's middle and their distance below the bevel.

@@ -1,5 +1,6 @@
 #pragma once
-// OptionsDialog: the options dialog, editing the currency list and the daily refresh time.
+// OptionsDialog: the options dialog, editing the currency list, the daily refresh time, the
+// notices, the alerts and the rate shown in GNOME's top bar.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ public:
     // What the dialog shows when opened; after OK, what the user left in it.
     std::string currencies;
     double refreshTime = 0;  // the picker's date-time; only its time of day is edited
+    bool notify = false;
+    std::string thresholds;      // as the setting keeps them: "EUR>5.10;USD<4.30"
+    std::string topBarCurrency;  // "" for none
 
     // Gives the picker a new time of day; the picker keeps its own date part.
     void SetTime(double dateTime);

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/AsciiText.h"
 #include "engine/InstanceLock.h"
 #include "engine/RomanianNumber.h"
 #include "engine/Translation.h"
 #include "ui/NoTrayWindow.h"
+#include "ui/OptionsDialog.h"
 #include "ui/toolkit/CaptionLines.h"
 
 namespace pelivar {
@@ -46,6 +48,7 @@ std::vector<Command> TrayProgram::Commands()
 
 void TrayProgram::OpenMenu(std::optional<Point> at)
 {
+    m_notices->Withdraw();  // the menu's rows say what it said
     if (m_form->Visible())
         m_form->Hide();
     m_form->BringToFront();
@@ -116,6 +119,29 @@ void TrayProgram::OpenNoTrayWindow()
     m_noTrayWindow->Open(RatesCaption());
     if (due)
         StartDueFetch();
+}
+
+void TrayProgram::OptionsClick()
+{
+    // The menu still opens while the dialog is up: the open one comes to the front.
+    if (!m_optionsDialog)
+        return;
+    m_optionsDialog->currencies = m_engine.Currencies;
+    m_optionsDialog->SetTime(m_engine.RefreshTime);
+    m_optionsDialog->notify = m_engine.Notify;
+    m_optionsDialog->thresholds = m_engine.Thresholds;
+    m_optionsDialog->topBarCurrency = m_engine.TopBarCurrency;
+    if (m_optionsDialog->ShowModal() != ModalResult::Ok)
+        return;
+    m_engine.Currencies = UpperCaseAscii(m_optionsDialog->currencies);
+    m_engine.RefreshTime = m_optionsDialog->refreshTime;
+    m_engine.Notify = m_optionsDialog->notify;
+    m_engine.Thresholds = m_optionsDialog->thresholds;
+    m_engine.TopBarCurrency = UpperCaseAscii(m_optionsDialog->topBarCurrency);
+    if (!m_engine.GetAppDataFolder().empty())
+        m_engine.SaveSettings(m_engine.SettingsPath());
+    EnableRefreshTimer();
+    m_notices->Update();
 }
 
 }  // namespace pelivar

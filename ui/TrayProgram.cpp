@@ -58,6 +58,10 @@ TrayProgram::TrayProgram(Toolkit& toolkit, Platform& platform) : m_toolkit(toolk
     m_trayIcon = m_toolkit.CreateTrayIcon();
     m_trayIcon->SetOnMouse(
         [this](TrayMouse message, std::optional<Point> at) { Handle([&] { TrayIconMessage(message, at); }); });
+    m_staleCheckTimer = m_toolkit.CreateTimer("stale check");
+    m_staleCheckTimer->SetOnTick([this] { Handle([this] { m_notices->Update(); }); });
+    m_notices = std::make_unique<TrayNotices>(*m_trayIcon, m_engine, platform, *m_staleCheckTimer);
+    m_trayIcon->SetOnNoticeClick([this] { Handle([this] { ShowPopup(std::nullopt); }); });
 
     m_form = m_toolkit.CreatePopupForm();
     m_form->SetInnerBorder(InnerBorder);
@@ -135,10 +139,16 @@ void TrayProgram::Start()
 
     // The engine was built with the state defaults; they stay when there is no folder to read.
     if (m_engine.LoadStartupSettings())
-        m_refreshTimer->SetEnabled(m_engine.AutoRefresh);
+        EnableRefreshTimer();
     else if (const std::string why = m_engine.ProgramFolderProblem(); !why.empty())
         m_toolkit.ShowMessage(ErrorReportText(why), MessageKind::Error);  // nothing can be stored
     UpdateMenuRows(RatesCaption());                                       // the chosen currencies are known now
+    m_notices->Update();
+}
+
+void TrayProgram::EnableRefreshTimer()
+{
+    m_refreshTimer->SetEnabled(m_engine.AutoRefresh || m_notices->Wanted());
 }
 
 void TrayProgram::Shutdown()
@@ -192,6 +202,7 @@ Point TrayProgram::ClickPoint(std::optional<Point> at) const
 
 void TrayProgram::ShowPopup(std::optional<Point> at)
 {
+    m_notices->Withdraw();  // what it said is in the pop-up now
     if (m_form->Visible())
         m_form->Hide();
     const Point click = ClickPoint(at);
@@ -305,6 +316,7 @@ void TrayProgram::FetchDone(const std::optional<FetchResult>& fetched)
     ShowRatesChange();
     if (m_noTrayWindow)
         m_noTrayWindow->ShowRates(RatesCaption());
+    m_notices->Update();
     // The written words first; the cause below them in the companion's wording.
     if (answerUser && result.Ok())
         m_toolkit.ShowMessage(ManualRefreshText(true));
@@ -362,6 +374,8 @@ void TrayProgram::SlideTimerTick()
 void TrayProgram::RefreshTimerTick()
 {
     StartDueFetch();
+    // The stale mark and a fixing that did not come turn on the clock, not only on fetches.
+    m_notices->Update();
 }
 
 // A tray that starts later takes the icon as before; the window stays until it is closed.
@@ -399,21 +413,6 @@ void TrayProgram::InvoiceRateClick()
                                                                    m_engine.SaveVatRate(m_engine.SettingsPath());
                                                                }});
     m_invoiceRateWindow->Open();
-}
-
-void TrayProgram::OptionsClick()
-{
-    // The menu still opens while the dialog is up: the open one comes to the front.
-    if (!m_optionsDialog)
-        return;
-    m_optionsDialog->currencies = m_engine.Currencies;
-    m_optionsDialog->SetTime(m_engine.RefreshTime);
-    if (m_optionsDialog->ShowModal() != ModalResult::Ok)
-        return;
-    m_engine.Currencies = UpperCaseAscii(m_optionsDialog->currencies);
-    m_engine.RefreshTime = m_optionsDialog->refreshTime;
-    if (!m_engine.GetAppDataFolder().empty())
-        m_engine.SaveSettings(m_engine.SettingsPath());
 }
 
 void TrayProgram::AboutClick()

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "ui/BackgroundFetch.h"
 #include "ui/Command.h"
+#include "ui/TrayNotices.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -106,6 +107,8 @@ private:
     Point ClickPoint(std::optional<Point> at) const;
     void SetFormBounds(const Rect& bounds);
     void OpenNoTrayWindow();
+    // The refresh timer runs for automatic fetches and for the notices.
+    void EnableRefreshTimer();
     // Later starts of the program and the system's end of the session reach it.
     void AnswerTheSystem();
     bool PointerOnPopup() const;
@@ -116,12 +119,14 @@ private:
     Toolkit& m_toolkit;
     RatesEngine m_engine;
     std::unique_ptr<TrayIcon> m_trayIcon;
+    std::unique_ptr<TrayNotices> m_notices;
     std::unique_ptr<PopupForm> m_form;
     std::unique_ptr<Label> m_ratesLabel;
     std::unique_ptr<Label> m_makerLink;
     std::unique_ptr<Timer> m_slideTimer;
     std::unique_ptr<Timer> m_refreshTimer;
     std::unique_ptr<Timer> m_trayCheckTimer;
+    std::unique_ptr<Timer> m_staleCheckTimer;
     std::unique_ptr<PopupMenu> m_trayMenu;
     OptionsDialog* m_optionsDialog = nullptr;
     AboutBox* m_aboutBox = nullptr;

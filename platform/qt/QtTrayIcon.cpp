@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Translation.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/statusnotifier/QtHostPosition.h"
 
@@ -58,6 +60,37 @@ std::optional<Point> HostPosition(int x, int y)
     return Point{x, y};
 }
 
+// The stale mark: an amber disc with a dark border in the lower right quarter of an icon of
+// side pixels, over transparency (the overlay) or over base (the tray class's second icon).
+QPixmap StaleMarkPixmap(int side, const QIcon& base)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    if (!base.isNull())
+        painter.drawPixmap(0, 0, base.pixmap(side, side));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal mark = side * 0.55;
+    const QRectF disc(side - mark, side - mark, mark - 0.5, mark - 0.5);
+    painter.setPen(QPen(QColor(60, 30, 0), side / 16.0));
+    painter.setBrush(QColor(255, 176, 0));
+    painter.drawEllipse(disc);
+    // A clock's two hands: the rates wait for a newer fixing.
+    painter.setPen(QPen(QColor(60, 30, 0), side / 12.0, Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre = disc.center();
+    painter.drawLine(centre, centre - QPointF(0, mark * 0.3));
+    painter.drawLine(centre, centre + QPointF(mark * 0.22, 0));
+    return pixmap;
+}
+
+QIcon StaleMarkIcon(const QIcon& base)
+{
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(StaleMarkPixmap(side, base));
+    return icon;
+}
+
 }  // namespace
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon) : m_icon(icon) {}
@@ -83,6 +116,7 @@ bool QtTrayIcon::ShowStatusNotifierItem()
         m_item = std::make_unique<QtStatusNotifierItem>(bus, m_icon,
                                                         [this](bool left, int x, int y) { HostClicked(left, x, y); });
         m_item->SetMenu(m_dbusMenu.get());
+        ApplyToItem();
     }
     if (!m_item->Show(m_tip)) {
         m_item.reset();  // the bus refused it: the tray class is left
@@ -109,7 +143,8 @@ void QtTrayIcon::ShowTrayClassIcon()
         QObject::connect(m_watcherWatch.get(), &QDBusServiceWatcher::serviceRegistered, m_watcherWatch.get(),
                          [this] { TakeOverByStatusNotifierTray(10); });
     }
-    m_qtIcon->setToolTip(m_tip);
+    m_qtIcon->setToolTip(TrayClassTip());
+    m_qtIcon->setIcon(m_stale ? StaleMarkIcon(m_icon) : m_icon);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fputs(
             "pelivar: no system tray found; the icon appears as soon as one starts "
@@ -132,7 +167,71 @@ void QtTrayIcon::SetTip(const std::string& tip)
     if (m_item)
         m_item->SetTip(m_tip);
     if (m_qtIcon)
-        m_qtIcon->setToolTip(m_tip);
+        m_qtIcon->setToolTip(TrayClassTip());
+}
+
+QString QtTrayIcon::TrayClassTip() const
+{
+    return m_tipBody.isEmpty() ? m_tip : m_tip + QLatin1Char('\n') + m_tipBody;
+}
+
+void QtTrayIcon::ApplyToItem()
+{
+    m_item->SetTipBody(m_tipBody);
+    m_item->SetLabel(m_label);
+    m_item->SetOverlay(m_stale ? StaleMarkIcon(QIcon()) : QIcon());
+}
+
+void QtTrayIcon::ShowNotice(const TrayNotice& notice)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    if (!m_notifications)
+        m_notifications = std::make_unique<QtNotifications>(bus, QStringLiteral("pelivar"), [this] {
+            if (m_onNoticeClick)
+                m_onNoticeClick();
+        });
+    m_notifications->Show(ToQString(notice.title), ToQString(notice.body), notice.quiet,
+                          ToQString(Tr("Show the rates")));
+}
+
+void QtTrayIcon::WithdrawNotice()
+{
+    if (m_notifications)
+        m_notifications->Close();
+}
+
+void QtTrayIcon::SetOnNoticeClick(std::function<void()> onClick)
+{
+    m_onNoticeClick = std::move(onClick);
+}
+
+void QtTrayIcon::SetTipBody(const std::string& body)
+{
+    m_tipBody = ToQString(body);
+    if (m_item)
+        m_item->SetTipBody(m_tipBody);
+    if (m_qtIcon)
+        m_qtIcon->setToolTip(TrayClassTip());
+}
+
+void QtTrayIcon::SetLabel(const std::string& label)
+{
+    m_label = ToQString(label);
+    if (m_item)
+        m_item->SetLabel(m_label);
+}
+
+void QtTrayIcon::SetStaleMark(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    if (m_item)
+        m_item->SetOverlay(m_stale ? StaleMarkIcon(QIcon()) : QIcon());
+    if (m_qtIcon)
+        m_qtIcon->setIcon(m_stale ? StaleMarkIcon(m_icon) : m_icon);
 }
 
 void QtTrayIcon::Remove()

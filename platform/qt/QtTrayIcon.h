@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/qt/statusnotifier/QtDBusMenu.h"
+#include "platform/qt/statusnotifier/QtNotifications.h"
 #include "platform/qt/QtPopupMenu.h"
 #include "platform/qt/statusnotifier/QtStatusNotifierItem.h"
 #include "ui/toolkit/Toolkit.h"
@@ -28,6 +29,12 @@ public:
     void SetOnMouse(std::function<void(TrayMouse, std::optional<Point>)> onMouse) override;
     void SetContextMenu(PopupMenu& menu) override;
     bool InTray() const override;
+    void ShowNotice(const TrayNotice& notice) override;
+    void WithdrawNotice() override;
+    void SetOnNoticeClick(std::function<void()> onClick) override;
+    void SetTipBody(const std::string& body) override;
+    void SetLabel(const std::string& label) override;
+    void SetStaleMark(bool stale) override;
 
 private:
     bool ShowStatusNotifierItem();
@@ -36,9 +43,18 @@ private:
     void Report(TrayMouse event, std::optional<Point> at);
     void HostClicked(bool left, int x, int y);
     void HostMenuOpened();
+    // The tray class's tip: its one tooltip holds the body too.
+    QString TrayClassTip() const;
+    // The item's parts beyond its icon and tip, given again to an item made anew.
+    void ApplyToItem();
 
     QIcon m_icon;
     QString m_tip;
+    QString m_tipBody;
+    QString m_label;
+    bool m_stale = false;
+    std::function<void()> m_onNoticeClick;
+    std::unique_ptr<QtNotifications> m_notifications;
     QtPopupMenu* m_menu = nullptr;
     std::unique_ptr<QtDBusMenu> m_dbusMenu;
     // One of the two: the own item while a StatusNotifier watcher runs, else Qt's class.

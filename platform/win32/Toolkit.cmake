@@ -8,6 +8,7 @@ add_library(pelivar_toolkit STATIC
     Win32Label.cpp
     Win32Timer.cpp
     Win32TrayIcon.cpp
+    Win32Balloon.cpp
     Win32WorkerThreads.cpp
     Win32PopupMenu.cpp
     Win32ControlMeasure.cpp

@@ -10,7 +10,7 @@
 
 namespace pelivar {
 
-Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
+Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app), m_balloon(app.Handle(), 0)
 {
     m_iconData.cbSize = sizeof m_iconData;
     m_iconData.hWnd = m_app.Handle();
@@ -35,11 +35,16 @@ Win32TrayIcon::Win32TrayIcon(Win32AppWindow& app, HICON icon) : m_app(app)
 
 void Win32TrayIcon::Message(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_onMouse)
-        return;
     // The fourth version's message: the event in the low word of lParam, the icon's anchor
     // (where the click was, or the icon's place for a key) in wParam.
     const UINT event = LOWORD(lParam);
+    if (event == NIN_BALLOONUSERCLICK) {
+        if (m_onNoticeClick)
+            m_onNoticeClick();
+        return;
+    }
+    if (!m_onMouse)
+        return;
     const Point anchor{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -115,6 +120,12 @@ void Win32TrayIcon::SetTip(const std::string& tip)
 {
     CopyTip(WidenText(tip));
     Shell_NotifyIconW(NIM_MODIFY, &m_iconData);
+}
+
+void Win32TrayIcon::ShowNotice(const TrayNotice& notice)
+{
+    if (m_added)
+        m_balloon.Show(notice.title, notice.body, notice.quiet);
 }
 
 void Win32TrayIcon::Remove()

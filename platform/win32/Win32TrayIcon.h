@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/Win32AppWindow.h"
+#include "platform/win32/Win32Balloon.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace pelivar {
@@ -27,9 +28,19 @@ public:
     void SetContextMenu(PopupMenu&) override {}
     // The shell took the icon at the last NIM_ADD (a restarted shell's included).
     bool InTray() const override { return m_added && m_inTray; }
+    void ShowNotice(const TrayNotice& notice) override;
+    void WithdrawNotice() override { m_balloon.Hide(); }
+    void SetOnNoticeClick(std::function<void()> onClick) override { m_onNoticeClick = std::move(onClick); }
+    // The tip's room for a body comes with the later record size for the icon itself; until
+    // then the tip holds its one line (the pop-up has the rest).
+    void SetTipBody(const std::string&) override {}
+    // The notification area shows no text beside an icon.
+    void SetLabel(const std::string&) override {}
+    void SetStaleMark(bool) override {}
 
     // The record handed to the shell.
     const NOTIFYICONDATAW& IconData() const { return m_iconData; }
+    const Win32Balloon& Balloon() const { return m_balloon; }
 
 private:
     void CopyTip(const std::wstring& tip);
@@ -47,6 +58,8 @@ private:
     std::wstring m_tip;           // the tip shown while no pop-up does
     bool m_rightPressed = false;  // a right press whose context-menu message is still to come
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
+    Win32Balloon m_balloon;
+    std::function<void()> m_onNoticeClick;
 };
 
 }  // namespace pelivar

@@ -444,6 +444,72 @@ def desktop_gnome(args, home):
         program.wait(timeout=tray_e2e.WAIT)
 
 
+# The notices in the shell's message tray: each source's notices, their titles and bodies; and
+# the text the extension shows beside each AppIndicator item.
+GNOME_NOTICES = """Main.messageTray.getSources().map(source => ({
+    title: source.title,
+    notices: source.notifications.map(n => ({title: n.title, body: n.bannerBodyText || '',
+                                             actions: (n.actions || []).map(a => a.label)})),
+}))"""
+GNOME_LABELS = """Object.entries(Main.panel.statusArea)
+    .filter(([name]) => name.startsWith('appindicator-'))
+    .map(([name, item]) => item._label && item._label.visible ? item._label.text : null)"""
+
+NOTICES_SETTINGS = tray_e2e.SETTINGS + "notify=on\ntopbar=EUR\n"
+# The fixing told of last, older than the stored one: the start tells of the stored one.
+NOTICES_MEMORY = "[notices]\nfixing=2026-12-11\nrates=EUR:1:5.0948;USD:1:4.3870\n"
+
+
+def desktop_gnome_notices(args, home):
+    """Notices on: the start tells of the stored fixing, newer than the one told of last, in
+    the shell's banner and message tray; the rate stands beside the icon; opening the menu
+    withdraws the notice."""
+    document = tray_e2e.RATES_DOCUMENT.replace("2099-12-31", "2026-12-14")
+    folder = tray_e2e.prepare_home(home, document, NOTICES_SETTINGS)
+    with open(os.path.join(folder, "notices.ini"), "w") as f:
+        f.write(NOTICES_MEMORY)
+    os.makedirs(args.artefacts, exist_ok=True)
+    with tray_e2e.RatesServer(args.rates_url) as server, GnomeShell(home) as session:
+        program = session.start_program(args.program)
+
+        def notice():
+            found = [n for source in session.eval(GNOME_NOTICES) for n in source["notices"]
+                     if n["title"] == "BNR rates of Mon 14 Dec 2026"]
+            return found[0] if found else None
+        try:
+            told = wait_for("the notice in the message tray", notice, timeout=15, interval=0.2)
+        except Failure:
+            raise Failure("no notice; the message tray holds %r" % session.eval(GNOME_NOTICES))
+        step("notice: %r" % told)
+        # The shell's own banner may stand before it: the message list beside the clock shows it.
+        session.eval("Main.panel.statusArea.dateMenu.menu.open(), true")
+        wait_for("the message list", lambda: session.eval("Main.panel.statusArea.dateMenu.menu.isOpen"), interval=0.2)
+        time.sleep(0.5)  # its opening slide
+        session.screenshot(os.path.join(args.artefacts, "gnome-notice.png"))
+        session.eval("Main.panel.statusArea.dateMenu.menu.close(), true")
+        check(told["body"].startswith("EUR 4.9771 \u25bc -0.1177 (-2.31 %)"), "the notice's body: %r" % told)
+        check("for invoices from 15 Dec" in told["body"], "the notice's body: %r" % told)
+        check(told["actions"] == ["Show the rates"], "the notice's buttons: %r" % told)
+        # The shell's own ("Screen Lock disabled") aside, one notice.
+        ours = [n for source in session.eval(GNOME_NOTICES) if source["title"] != "System Information"
+                for n in source["notices"]]
+        check(len(ours) == 1, "more than one notice: %r" % ours)
+
+        left, top, width, height = gnome_icon(session, program, args.artefacts, "gnome-label.png")
+        wait_for("the rate beside the icon", lambda: session.eval(GNOME_LABELS) == ["EUR 4.9771"], interval=0.2)
+        session.screenshot(os.path.join(args.artefacts, "gnome-label.png"))
+
+        # The menu says what the notice said: opening it takes the notice back.
+        session.click(left + width // 2, top + height // 2)
+        wait_for("the menu", lambda: gnome_menu(session), interval=0.2)
+        wait_for("the notice withdrawn", lambda: notice() is None, interval=0.2)
+        session.click(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+        wait_for("the menu to close", lambda: gnome_menu(session, open_state=False), interval=0.2)
+        check(server.requests() == 0, "the program fetched: %d requests" % server.requests())
+        program.terminate()
+        program.wait(timeout=tray_e2e.WAIT)
+
+
 class Plasma(LinePointer, Session):
     """KDE Plasma 5.27: KWin on a virtual 1024x768 output with XWayland, kded5 with its
     StatusNotifier watcher, and plasmashell with its default panel along the bottom edge.
@@ -559,7 +625,16 @@ def desktop_plasma(args, home):
         left, top, width, height = wait_for("the icon in the panel", icon_shown, interval=0.2)
         click = (left + width // 2, top + height // 2)
         check(server.requests() == 0, "the program fetched before any click")
-        check(session.item_owner(program), "the program holds no StatusNotifierItem name")
+        owner = session.item_owner(program)
+        check(owner, "the program holds no StatusNotifierItem name")
+        # The tooltip Plasma draws, as it reads it: the tip as its title, the stored rates below,
+        # and since which fixing they are behind the bank's.
+        answer = session.call("--dest", owner, "--object-path", "/StatusNotifierItem", "--method",
+                              "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip")
+        step("tooltip: %s" % answer.stdout.strip())
+        for part in ("@a(iiay) [], 'pelivar', ", "BNR rates of Tue 2 Jan 2001\\nEUR 4.9771\\n", "for invoices from 3 Jan",
+                     "Not up to date: the bank's fixing of Wed 3 Jan 2001 is not stored yet"):
+            check(part in answer.stdout, "the tooltip lacks %r: %s %s" % (part, answer.stdout, answer.stderr))
 
         def plasma_menu():
             for window in session.windows_of_class("plasmashell"):
@@ -739,6 +814,7 @@ DESKTOPS = {
     "gnome": (desktop_gnome, GNOME_TOOLS),
     "gnome-no-extension": (desktop_gnome_no_extension, GNOME_TOOLS),
     "gnome-ro": (desktop_gnome_ro, GNOME_TOOLS),
+    "gnome-notices": (desktop_gnome_notices, GNOME_TOOLS),
     "plasma": (desktop_plasma, PLASMA_TOOLS),
 }
 

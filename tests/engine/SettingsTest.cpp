@@ -308,6 +308,56 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
     EXPECT_NE(saved.find("\nvat=21"), std::string::npos) << saved;
 }
 
+// The notices' keys read as declared; saving leaves a file without them as it was until one is set,
+// and writes them back once they are there, also when switched off again.
+TEST_F(Settings, NoticeKeysReadAndAreWrittenOnceSet)
+{
+    const struct {
+        const char* file;
+        bool notify;
+        const char* thresholds;
+        const char* topBar;
+    } cases[] = {
+        {"[options]\n", false, "", ""},
+        {"[options]\nnotify=ON\nthresholds=EUR>5.10\ntopbar=EUR\n", true, "EUR>5.10", "EUR"},
+        {"[options]\nnotify=yes\n", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(Ini(), c.file);
+        engine->LoadSettings(Ini());
+        EXPECT_EQ(engine->Notify, c.notify);
+        EXPECT_EQ(engine->Thresholds, c.thresholds);
+        EXPECT_EQ(engine->TopBarCurrency, c.topBar);
+    }
+
+    WriteBytes(Ini(), "[options]\n");
+    engine->LoadSettings(Ini());
+    engine->SaveSettings(Ini());
+    for (const char* key : {NotifySetting::Key, ThresholdsSetting::Key, TopBarSetting::Key})
+        EXPECT_EQ(ReadBytes(Ini()).find(std::string("\n") + key + "="), std::string::npos) << key;
+    engine->Notify = true;
+    engine->Thresholds = "EUR>5.10;USD<4.30";
+    engine->TopBarCurrency = "EUR";
+    engine->SaveSettings(Ini());
+    RatesEngine reloaded(platform);
+    reloaded.LoadSettings(Ini());
+    EXPECT_TRUE(reloaded.Notify);
+    EXPECT_EQ(reloaded.Thresholds, "EUR>5.10;USD<4.30");
+    EXPECT_EQ(reloaded.TopBarCurrency, "EUR");
+    reloaded.Notify = false;
+    reloaded.TopBarCurrency.clear();
+    reloaded.SaveSettings(Ini());
+    const std::string saved = ReadBytes(Ini());
+    // The line ends are the system's: "\r\n" on Windows.
+    const std::size_t notify = saved.find("\nnotify=off");
+    ASSERT_NE(notify, std::string::npos) << saved;
+    EXPECT_TRUE(saved[notify + 11] == '\r' || saved[notify + 11] == '\n') << saved;
+    const std::size_t topBar = saved.find("\ntopbar=");
+    ASSERT_NE(topBar, std::string::npos) << saved;
+    EXPECT_TRUE(saved[topBar + 8] == '\r' || saved[topBar + 8] == '\n') << saved;
+}
+
 // The language key names a language the program has, or the user's holds; it is only read.
 TEST_F(Settings, TheLanguageKeyOverridesTheUsersLanguageBothWays)
 {

@@ -177,6 +177,30 @@ void FakeTrayIcon::SetTip(const std::string& tip)
     m_toolkit.Log("tray.tip " + tip);
 }
 
+void FakeTrayIcon::ShowNotice(const TrayNotice& notice)
+{
+    notices.push_back(notice);
+    noticeUp = notice;
+    m_toolkit.Log("tray.notice " + notice.title);
+}
+
+void FakeTrayIcon::WithdrawNotice()
+{
+    if (!noticeUp)
+        return;
+    noticeUp.reset();
+    ++withdrawals;
+    m_toolkit.Log("tray.withdraw");
+}
+
+void FakeTrayIcon::ClickNotice()
+{
+    if (!noticeUp || !m_onNoticeClick)
+        return;
+    noticeUp.reset();  // a click closes it, as the hosts do
+    m_onNoticeClick();
+}
+
 void FakeTrayIcon::Remove()
 {
     removed = true;

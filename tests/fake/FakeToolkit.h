@@ -128,6 +128,15 @@ public:
     }
     void SetContextMenu(PopupMenu& menu) override;
     bool InTray() const override { return added && !removed && trayRunning; }
+    void ShowNotice(const TrayNotice& notice) override;
+    void WithdrawNotice() override;
+    void SetOnNoticeClick(std::function<void()> onClick) override { m_onNoticeClick = std::move(onClick); }
+    void SetTipBody(const std::string& body) override { tipBody = body; }
+    void SetLabel(const std::string& text) override { label = text; }
+    void SetStaleMark(bool stale) override { staleMark = stale; }
+
+    // The person clicks the notice that is up.
+    void ClickNotice();
 
     void Mouse(TrayMouse event, std::optional<Point> at);
     // A StatusNotifier host opening the menu it was handed: RightButtonDown on the menu's
@@ -139,12 +148,20 @@ public:
     bool removed = false;
     std::string tip;
     FakePopupMenu* contextMenu = nullptr;
+    // Every notice shown, in order; the one up now (none once withdrawn); the withdrawals.
+    std::vector<TrayNotice> notices;
+    std::optional<TrayNotice> noticeUp;
+    int withdrawals = 0;
+    std::string tipBody;
+    std::string label;
+    bool staleMark = false;
     // False while no tray host runs: the icon is kept but shown nowhere.
     bool trayRunning = true;
 
 private:
     FakeToolkit& m_toolkit;
     std::function<void(TrayMouse, std::optional<Point>)> m_onMouse;
+    std::function<void()> m_onNoticeClick;
 };
 
 class FakePopupMenu : public PopupMenu {

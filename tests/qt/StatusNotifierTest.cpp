@@ -607,5 +607,42 @@ TEST_F(StatusNotifierTest, HidingGivesUpTheNameSoTheHostDropsTheIcon)
     EXPECT_EQ(CallItem("Activate", {1, 2}).type(), QDBusMessage::ErrorMessage);
 }
 
+// The tooltip's body (escaped: waybar and xfce4-panel read it as markup), the label beside the
+// icon with its signal, and the overlay of the stale mark, as a host reads them.
+TEST_F(StatusNotifierTest, TheTooltipBodyTheLabelAndTheOverlayReachTheHost)
+{
+    StartWatcher();
+    ASSERT_TRUE(m_item->Show("Pelivar"));
+    WaitForRegistration();
+    const auto read = [this] {
+        const QDBusMessage properties = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
+                                             {QStringLiteral("org.kde.StatusNotifierItem")});
+        return qdbus_cast<QVariantMap>(properties.arguments().value(0));
+    };
+    QVariantMap item = read();
+    EXPECT_EQ(qdbus_cast<DBusToolTip>(item.value("ToolTip")).description, "");
+    EXPECT_EQ(item.value("XAyatanaLabel").toString(), "");
+    EXPECT_TRUE(qdbus_cast<DBusIconPixmapList>(item.value("OverlayIconPixmap")).isEmpty());
+
+    m_item->SetTipBody("BNR rates of Mon 4 Jan 2027\nEUR 5.0960\nA & <b>");
+    m_item->SetLabel("EUR 5.0960");
+    QPixmap mark(16, 16);
+    mark.fill(Qt::yellow);
+    m_item->SetOverlay(QIcon(mark));
+    item = read();
+    const DBusToolTip tip = qdbus_cast<DBusToolTip>(item.value("ToolTip"));
+    EXPECT_EQ(tip.title, "Pelivar");
+    EXPECT_EQ(tip.description, "BNR rates of Mon 4 Jan 2027\nEUR 5.0960\nA &amp; &lt;b&gt;");
+    EXPECT_EQ(item.value("XAyatanaLabel").toString(), "EUR 5.0960");
+    EXPECT_FALSE(qdbus_cast<DBusIconPixmapList>(item.value("OverlayIconPixmap")).isEmpty());
+    m_item->SetOverlay(QIcon());
+    EXPECT_TRUE(qdbus_cast<DBusIconPixmapList>(read().value("OverlayIconPixmap")).isEmpty());
+    const QString introspection = Call("/StatusNotifierItem", "org.freedesktop.DBus.Introspectable", "Introspect", {})
+                                      .arguments()
+                                      .value(0)
+                                      .toString();
+    EXPECT_TRUE(introspection.contains("XAyatanaNewLabel")) << introspection.toStdString();
+}
+
 }  // namespace
 }  // namespace pelivar

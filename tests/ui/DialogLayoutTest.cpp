@@ -77,13 +77,14 @@ const Metric metrics[] = {
     {"a long currency list", 6, 13, "EUR,USD,HUF,GBP,CHF,JPY,CAD,AUD,SEK,NOK,DKK,PLN,CZK,TRY", "23:59:59"},
 };
 
-// The dialog's written layout, at 96 dpi.
-const Rect WrittenBevel{8, 8, 281, 97};
+// The dialog's written layout, at 96 dpi: the two fields where they always stood, the notices'
+// rows below them in the same bevel, the buttons under it.
+const Rect WrittenBevel{8, 8, 281, 213};
 const Rect WrittenEdit{144, 22, 129, 21};
 const Rect WrittenPicker{144, 56, 81, 21};
-const Rect WrittenOk{36, 118, 75, 25};
-const Rect WrittenCancel{188, 118, 75, 25};
-const Size WrittenClient{297, 156};
+const Rect WrittenOk{36, 234, 75, 25};
+const Rect WrittenCancel{188, 234, 75, 25};
+const Size WrittenClient{297, 272};
 
 // The options dialog as it opens with these currencies at half past noon.
 ShownForm ShownOptions(FakeToolkit& toolkit, const std::string& currencies)

@@ -124,7 +124,10 @@ TEST_F(MenuTest, DialogsInRomanian)
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {"Op\xc8\x9biuni", {"Valute:", "Ora actualiz\xc4\x83rii (zilnic):"}, {"OK", "Anulare"}},
+        {"Op\xc8\x9biuni",
+         {"Valute:", "Ora actualiz\xc4\x83rii (zilnic):", "Alerte:", "De exemplu: EUR > 5,10; USD < 4,30",
+          "Arat\xc4\x83 \xc3\xaen bara de sus:", "Doar extensia AppIndicator din GNOME \xc3\xael arat\xc4\x83."},
+         {"OK", "Anulare"}},
         {"Despre",
          {ProductNameText, std::string("Versiunea ") + PELIVAR_VERSION, CopyrightText,
           "Vizita\xc8\x9bi dunmarel.example/pelivar"},
@@ -376,9 +379,12 @@ TEST_F(MenuTest, OptionsDialogShowsValuesInForceAndCancelChangesNothing)
 
     const ShownForm& shown = optionsShown[0];
     EXPECT_EQ(shown.title, "Options");
-    ASSERT_EQ(shown.labels.size(), 2u);
+    ASSERT_EQ(shown.labels.size(), 6u);
     EXPECT_EQ(shown.labels[0].text, "Currencies:");
     EXPECT_EQ(shown.labels[1].text, "Refresh schedule (daily):");
+    EXPECT_EQ(shown.labels[2].text, "Alerts:");
+    EXPECT_EQ(shown.labels[4].text, "Show in the top bar:");
+    EXPECT_EQ(shown.labels[5].text, "Only GNOME's AppIndicator extension shows it.");
     ASSERT_EQ(shown.buttons.size(), 2u);
     EXPECT_EQ(shown.buttons[0].text, "OK");
     EXPECT_EQ(shown.buttons[1].text, "Cancel");

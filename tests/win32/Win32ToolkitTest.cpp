@@ -99,6 +99,41 @@ TEST(Win32TrayIcon, IconDataIsTheFourthVersionsRecordAndKeepsTheTipWhole)
     tray.Remove();
 }
 
+// A notice is the icon's balloon in the later record, its title and text whole in UTF-16, no
+// sound, quiet time respected; the next replaces it, a withdrawal empties it.
+TEST(Win32TrayIcon, ANoticeIsTheIconsBalloon)
+{
+    Win32AppWindow app;
+    ASSERT_NE(app.Handle(), nullptr);
+    Win32TrayIcon tray(app, LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+    const NOTIFYICONDATAW& data = tray.Balloon().BalloonData();
+    tray.ShowNotice({"BNR rates of Mon 4 Jan 2027", "EUR", false});
+    EXPECT_FALSE(tray.Balloon().Up());  // no icon yet: nothing to show it on
+    tray.Add("Pelivar");
+    const std::string body =
+        "EUR 5,0960 \xe2\x96\xb2 +0,0012 (+0,02 %)\nUSD 4,3800 \xe2\x96\xbc -0,0070 (-0,16 %)\n"
+        "100 HUF 1,2711 = +0,0000 (+0,00 %)\nfor invoices from 5 Jan";
+    tray.ShowNotice({"BNR rates of Mon 4 Jan 2027", body, false});
+    EXPECT_EQ(data.cbSize, sizeof(NOTIFYICONDATAW));
+    EXPECT_EQ(data.hWnd, app.Handle());
+    EXPECT_EQ(data.uID, tray.IconData().uID);
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(std::wstring(data.szInfoTitle), L"BNR rates of Mon 4 Jan 2027");
+    EXPECT_EQ(std::wstring(data.szInfo), WidenText(body));
+    EXPECT_EQ(data.dwInfoFlags, static_cast<DWORD>(NIIF_INFO | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME));
+    // Wine's tray took it for the icon it holds.
+    EXPECT_TRUE(tray.Balloon().Up());
+    // Longer than the record holds: cut, never unterminated.
+    tray.ShowNotice({std::string(100, 't'), std::string(300, 'b'), true});
+    EXPECT_EQ(std::wstring(data.szInfoTitle), std::wstring(63, L't'));
+    EXPECT_EQ(std::wstring(data.szInfo), std::wstring(255, L'b'));
+    EXPECT_EQ(data.dwInfoFlags, static_cast<DWORD>(NIIF_NONE | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME));
+    tray.WithdrawNotice();
+    EXPECT_FALSE(tray.Balloon().Up());
+    EXPECT_EQ(std::wstring(data.szInfo), L"");
+    tray.Remove();
+}
+
 // The shell draws the tip where the pointer rests on the icon, which is where the pop-up shows:
 // no tip while it does, the latest one again once it is gone.
 TEST(Win32TrayIcon, NoTipWhileThePopUpShows)

@@ -188,6 +188,13 @@ public:
 
 class PopupMenu;
 
+// A notice the program gives beside its icon: a desktop notification, the Windows balloon.
+struct TrayNotice {
+    std::string title;
+    std::string body;    // plain text, lines separated by "\n"
+    bool quiet = false;  // news that something did not happen: the host's low urgency
+};
+
 // What happened over the tray icon. Only the two button-down events are told apart;
 // releases, double clicks, moves and the middle button arrive as Other, or not at all.
 enum class TrayMouse { LeftButtonDown, RightButtonDown, Other };
@@ -214,6 +221,23 @@ public:
     // True while a tray shows the icon: a StatusNotifier host or an XEmbed tray has taken it, or
     // the notification area accepted it. False before Add, after Remove and while no tray runs.
     virtual bool InTray() const = 0;
+
+    // Shows a notice without a sound, in place of the one shown before when that is still up.
+    // A system with no notification service, or one that refuses, shows nothing: the program
+    // goes on, and the notice's facts are in the pop-up and the tooltip as well.
+    virtual void ShowNotice(const TrayNotice& notice) = 0;
+    // Takes back the notice shown, when it is still up.
+    virtual void WithdrawNotice() = 0;
+    // Runs when the person clicks the notice or its one button.
+    virtual void SetOnNoticeClick(std::function<void()> onClick) = 0;
+    // Lines shown under the tip where the host's tooltip has a body (StatusNotifier hosts; on
+    // Windows after the tip, within its room); plain text, "" for none.
+    virtual void SetTipBody(const std::string& body) = 0;
+    // A short text beside the icon where the panel shows one (GNOME's AppIndicator label); "" for
+    // none. Other hosts ignore it.
+    virtual void SetLabel(const std::string& label) = 0;
+    // A small mark over the icon: the rates are behind the bank's.
+    virtual void SetStaleMark(bool stale) = 0;
 };
 
 // What a menu row is: a command to choose, a line of information, or a separator line. A line

@@ -90,6 +90,33 @@ void QtStatusNotifierItem::SetTip(const QString& tip)
     }
 }
 
+void QtStatusNotifierItem::SetTipBody(const QString& body)
+{
+    if (body == m_tipBody)
+        return;
+    m_tipBody = body;
+    if (m_shown)
+        Signal(QStringLiteral("NewToolTip"));
+}
+
+void QtStatusNotifierItem::SetLabel(const QString& label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    if (m_shown)
+        Signal(QStringLiteral("XAyatanaNewLabel"), {m_label, m_label});
+}
+
+void QtStatusNotifierItem::SetOverlay(const QIcon& overlay)
+{
+    if (overlay.isNull() && m_overlay.isNull())
+        return;
+    m_overlay = overlay;
+    if (m_shown)
+        Signal(QStringLiteral("NewOverlayIcon"));
+}
+
 // Giving up the bus name is what tells the host the item is gone.
 void QtStatusNotifierItem::Hide()
 {
@@ -115,9 +142,11 @@ void QtStatusNotifierItem::RegisterWithWatcher()
     m_bus.send(call);
 }
 
-void QtStatusNotifierItem::Signal(const QString& name)
+void QtStatusNotifierItem::Signal(const QString& name, const QList<QVariant>& arguments)
 {
-    m_bus.send(QDBusMessage::createSignal(ItemPath, ItemInterface, name));
+    QDBusMessage signal = QDBusMessage::createSignal(ItemPath, ItemInterface, name);
+    signal.setArguments(arguments);
+    m_bus.send(signal);
 }
 
 QVariantMap QtStatusNotifierItem::Properties() const
@@ -134,11 +163,15 @@ QVariantMap QtStatusNotifierItem::Properties() const
         {QStringLiteral("IconName"), QString()},
         {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmaps)},
         {QStringLiteral("OverlayIconName"), QString()},
-        {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(DBusIconPixmapList())},
+        {QStringLiteral("OverlayIconPixmap"),
+         QVariant::fromValue(m_overlay.isNull() ? DBusIconPixmapList() : ToDBusPixmaps(m_overlay))},
         {QStringLiteral("AttentionIconName"), QString()},
         {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(DBusIconPixmapList())},
         {QStringLiteral("AttentionMovieName"), QString()},
-        {QStringLiteral("ToolTip"), QVariant::fromValue(DBusToolTip{QString(), {}, m_tip, QString()})},
+        // The body's line ends stay: markup keeps them, and there is no tag a plain-text host would show.
+        {QStringLiteral("ToolTip"), QVariant::fromValue(DBusToolTip{QString(), {}, m_tip, m_tipBody.toHtmlEscaped()})},
+        {QStringLiteral("XAyatanaLabel"), m_label},
+        {QStringLiteral("XAyatanaLabelGuide"), m_label},
         // Left click activates; the menu is for the right click.
         {QStringLiteral("ItemIsMenu"), false},
         {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(m_menu ? MenuPath : QStringLiteral("/")))},
@@ -188,6 +221,8 @@ DBusInterface QtStatusNotifierItem::Interface()
             {QStringLiteral("NewToolTip"), {}},
             {QStringLiteral("NewStatus"), {{QStringLiteral("status"), QStringLiteral("s")}}},
             {QStringLiteral("NewMenu"), {}},
+            {QStringLiteral("XAyatanaNewLabel"),
+             {{QStringLiteral("label"), QStringLiteral("s")}, {QStringLiteral("guide"), QStringLiteral("s")}}},
         },
         [this] { return Properties(); },
     };

@@ -35,6 +35,13 @@ public:
     // held beside it for tools that look items up by name. False when the bus refuses them.
     bool Show(const QString& tip);
     void SetTip(const QString& tip);
+    // The tooltip's body under the tip, plain text; hosts that read it as markup (waybar,
+    // xfce4-panel) get it escaped.
+    void SetTipBody(const QString& body);
+    // The text beside the icon (XAyatanaLabel, shown by GNOME's AppIndicator extension).
+    void SetLabel(const QString& label);
+    // The overlay drawn over the icon; an empty icon for none.
+    void SetOverlay(const QIcon& overlay);
     void Hide();
 
     QString introspect(const QString& path) const override;
@@ -45,7 +52,7 @@ private:
     // org.kde.StatusNotifierItem: what hosts may call, and what they are told they may.
     DBusInterface Interface();
     void RegisterWithWatcher();
-    void Signal(const QString& name);
+    void Signal(const QString& name, const QList<QVariant>& arguments = {});
 
     QDBusConnection m_bus;
     QIcon m_icon;
@@ -53,6 +60,9 @@ private:
     QtDBusMenu* m_menu = nullptr;
     QString m_serviceName;
     QString m_tip;
+    QString m_tipBody;
+    QString m_label;
+    QIcon m_overlay;
     bool m_shown = false;
     std::unique_ptr<QDBusServiceWatcher> m_watcherWatch;
     DBusInterface m_interface;
