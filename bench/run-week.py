@@ -5,9 +5,12 @@ pelivar-rates runs every 20 minutes from 8:00 to 20:00, Monday to Sunday, with i
 libfaketime (TZ=Europe/Bucharest, so the user's time is the bank's). The bank publishes each
 banking day's fixing at 13:05, on Wednesday late, at 13:41. The refresh time is 13:30. Beside the
 count the program made, the script counts what the rule "fetch once the refresh time has come and
-the stored document is dated before today" would have made against the same bank.
+the stored document is dated before today" would have made against the same bank, and the body
+bytes the bank sent. The bank sends ETag and Last-Modified and answers 304 to a request that
+names them, as the real one does. With --away DAYS the stored document at the start is that many
+days older (the computer was off): the first fetch then catches up on the missed fixings.
 
-    bench/run-week.py PELIVAR_RATES_BUILT_FOR_PORT_47311 [PORT]
+    bench/run-week.py PELIVAR_RATES_BUILT_FOR_PORT_47311 [PORT] [--away DAYS]
 """
 import datetime
 import os
@@ -47,8 +50,14 @@ def control(port, path):
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 47311
+    args = sys.argv[1:]
+    away = 0
+    if "--away" in args:
+        at = args.index("--away")
+        away = int(args[at + 1])
+        del args[at:at + 2]
+    program = os.path.abspath(args[0])
+    port = int(args[1]) if len(args) > 1 else 47311
     library = fake_time_library()
     server = subprocess.Popen([sys.executable, SERVER, "--port", str(port)], stdout=subprocess.PIPE, text=True)
     try:
@@ -60,7 +69,7 @@ def main():
             with open(os.path.join(folder, "exval.ini"), "w") as f:
                 f.write("[options]\ncurrency=EUR\nrefreshtime=13:30:00\n")
             start = datetime.datetime.combine(MONDAY, datetime.time(8, 0))
-            first = newest_fixing(start)
+            first = newest_fixing(start - datetime.timedelta(days=away))
             control(port, "mode?name=doc&date=" + first.isoformat())
             opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
             with opener.open("http://127.0.0.1:%d/nbrfxrates.xml" % port) as answer, \
@@ -74,10 +83,11 @@ def main():
                 env.pop(name, None)
 
             written_stored, written_total = first, 0
-            print("day         requests  written rule")
+            print("day         requests     bytes  written rule")
             for offset in range(7):
                 day = MONDAY + datetime.timedelta(days=offset)
                 before, written_day = int(control(port, "count")), 0
+                bytes_before = int(control(port, "bytes"))
                 moment = datetime.datetime.combine(day, datetime.time(8, 0))
                 while moment.time() <= datetime.time(20, 0):
                     newest = newest_fixing(moment)
@@ -90,9 +100,11 @@ def main():
                         written_stored = newest
                     moment += datetime.timedelta(minutes=20)
                 made = int(control(port, "count")) - before
+                sent = int(control(port, "bytes")) - bytes_before
                 written_total += written_day
-                print("%s  %8d  %12d" % (day.strftime("%a %Y-%m-%d"), made, written_day))
-            print("week        %8d  %12d" % (int(control(port, "count")), written_total))
+                print("%s  %8d  %8d  %12d" % (day.strftime("%a %Y-%m-%d"), made, sent, written_day))
+            print("week        %8d  %8d  %12d" % (int(control(port, "count")), int(control(port, "bytes")),
+                                                   written_total))
     finally:
         server.terminate()
         server.wait()

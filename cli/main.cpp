@@ -450,6 +450,8 @@ int main(int argc, char** argv)
 
     // The same start as the tray program's, but the settings are only read, never written.
     engine.LoadStartupSettings();
+    if (!engine.UrlProblem.empty())
+        Print(stderr, "pelivar-rates: " + pelivar::TerminalText(engine.UrlProblem) + "\n");
     if (mode == Mode::History)
         return PrintHistory(platform, engine, days, offline);
     if (mode == Mode::ForDay) {

@@ -37,8 +37,11 @@ public:
     std::string Thresholds = ThresholdsSetting::State;
     std::string TopBarCurrency = TopBarSetting::State;
 
-    // Address fetched by the refresh check; the built-in RatesUrl.
+    // Address of the daily document: the settings file's "url" when it is acceptable, else the
+    // built-in RatesUrl.
     std::string Url;
+    // Why the settings file's "url" was refused, in words; "" when it was not.
+    std::string UrlProblem;
     // Told what an automatic fetch does (CheckRefresh, or its steps below): Refreshing as it
     // starts, then Refreshed or Failed.
     std::function<void(RefreshOutcome)> OnRefresh;
@@ -108,6 +111,12 @@ public:
     std::optional<RefreshAttempt> LastAttempt() const;
     // Where the notices' memory is kept: <program folder>/notices.ini, "" when unknown.
     std::string NoticesPath() const;
+    // The automatic fetch of the daily document from Url into RatesFile. Conditional when the
+    // stored copy's validators are kept (a 304 is Ok with notModified, nothing written); when
+    // the stored copy is more than one fixing behind what the bank has published, the ten-day
+    // document instead (newest fixing first, so it reads as a daily one), and the daily one
+    // only when the server has no usable ten-day document. Keeps the validators of what it stored.
+    FetchResult AutomaticDownload();
     // Where the last automatic attempt is kept: <program folder>/refresh.ini, "" when unknown.
     std::string AttemptsPath() const;
 
@@ -116,6 +125,14 @@ public:
     DateLookup ReadDocumentDate(const std::string& fileName, std::string& date);
 
 private:
+    // Fetches a rates document from url into fileName, conditionally with ifChanged. With
+    // tenDaysAfter (a ten-day document stored as the daily one) its first fixing must also be its
+    // newest, and newer than that day.
+    FetchResult FetchRatesDocument(const std::string& url, const std::string& fileName, const HttpValidators& ifChanged,
+                                   std::optional<long> tenDaysAfter);
+    // Keeps the validators of what a successful fetch from url stored in RatesFile.
+    void KeepValidators(const FetchResult& result, const std::string& url);
+
     Platform& m_platform;
     // The last automatic attempt of this process, for when the program folder cannot keep it.
     std::optional<RefreshAttempt> m_lastAttempt;

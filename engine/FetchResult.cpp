@@ -44,6 +44,8 @@ std::string FetchFailureText(const FetchResult& result)
         return Tr("the fetch was cancelled");
     case FetchFailure::Broken:
         return WithDetail(FormatText(Tr("a broken answer from {0}"), {result.host}), result.detail);
+    case FetchFailure::HandshakeReset:
+        return FormatText(Tr("{0} closed the connection during the secure handshake"), {result.host});
     case FetchFailure::TooLarge:
         return Tr("the answer is larger than 8 MiB");
     case FetchFailure::NotRatesDocument:

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/Platform.h"
+
 namespace pelivar {
 
 enum class FetchFailure {
@@ -13,6 +15,7 @@ enum class FetchFailure {
     Timeout,           // a connect, a stall or the whole fetch ran out of time
     Cancelled,         // the program ended it (Exit, Ctrl+C)
     Broken,            // a broken answer: bad headers, TLS, redirects, a cut transfer
+    HandshakeReset,    // the server closed the connection during the TLS handshake
     TooLarge,          // more than MaxDocumentSize
     NotRatesDocument,  // an answer that is not a rates document (an error page, say)
     BadDate,           // a rates document with an impossible or far-future date
@@ -26,6 +29,11 @@ struct FetchResult {
     std::string detail;  // the system's or library's words; with BadDate the date found
     long seconds = 0;    // with Timeout: the limit that ran out
     std::string file;    // with WriteFailed: the file that could not be written
+    // A success without a new copy: the server answered a conditional request with 304, so
+    // nothing was written and what is stored stays (nothing newer, as far as the server knows).
+    bool notModified = false;
+    // With a success: the ETag and Last-Modified of the copy now stored, as the server sent them.
+    HttpValidators validators;
 
     bool Ok() const { return failure == FetchFailure::None; }
     explicit operator bool() const { return Ok(); }

@@ -123,6 +123,17 @@ enum class HttpFailure {
     Timeout,    // a connect, a stall or the whole fetch ran out of time
     Cancelled,  // Cancel() or the cancel flag ended it
     Protocol,   // a broken answer: bad headers, TLS failure, too many redirects, a cut transfer
+    // The server closed or reset the connection during the TLS handshake (a firewall that
+    // refuses the client's hello, say).
+    HandshakeReset,
+};
+
+// A document's version as its server names it: what a conditional request sends back
+// (If-None-Match, If-Modified-Since) and what an answer says (ETag, Last-Modified).
+struct HttpValidators {
+    std::string etag;          // the ETag, quotes and all
+    std::string lastModified;  // the Last-Modified date, as the server wrote it
+    bool Empty() const { return etag.empty() && lastModified.empty(); }
 };
 
 struct HttpAnswer {
@@ -134,6 +145,8 @@ struct HttpAnswer {
     std::string detail;
     // With Timeout: the limit that ran out, in seconds (0 when unknown).
     long timeoutSeconds = 0;
+    // The final answer's ETag and Last-Modified, when it sent them.
+    HttpValidators validators;
 };
 
 class HttpClient {
@@ -143,8 +156,16 @@ public:
     // false to stop the transfer. Uses the system's proxy settings, verifies TLS, follows
     // redirects (never from https to http) and gives up on a connect or a stall of about 30 s,
     // and on a whole fetch that takes longer than FetchTimeLimitSeconds.
-    virtual HttpAnswer Get(const std::string& url, const std::string& userAgent,
+    // With ifChanged not empty the request is conditional (If-None-Match, If-Modified-Since):
+    // a 304 then comes back as it is, complete with no body.
+    virtual HttpAnswer Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                            const std::function<bool(const char*, std::size_t)>& sink) = 0;
+    // An unconditional Get.
+    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+                   const std::function<bool(const char*, std::size_t)>& sink)
+    {
+        return Get(url, userAgent, HttpValidators{}, sink);
+    }
     // Makes a running Get give up within about a second, and every later one at once. Safe to
     // call from a signal handler.
     virtual void Cancel() = 0;

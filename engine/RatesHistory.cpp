@@ -4,6 +4,7 @@
 
 #include "engine/BankCalendar.h"
 #include "engine/DateTime.h"
+#include "engine/DocumentValidators.h"
 #include "engine/Engine.h"
 #include "engine/HistoryDocument.h"
 #include "engine/SafeDownload.h"
@@ -57,6 +58,11 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
     const bool refreshTimeHasCome = RefreshTimeHasCome(m_refreshTime, now);
     const long newestPublished = NewestPublishedFixing(bankNow);
     const int currentYear = DecodeDay(today).year;
+    // The stored daily document's fixings, oldest first: after days away it is the ten-day one.
+    std::vector<long> daily;
+    ForEachFixing(*m_platform.xml, m_dailyFile, [&daily](long day, XmlNode) { daily.push_back(day); });
+    m_platform.xml->Close();
+    std::sort(daily.begin(), daily.end());
     for (int year = DecodeDay(last).year; year >= DecodeDay(first).year; --year) {
         XmlDocument& document = *m_platform.xml;
         std::optional<long> newest;
@@ -77,7 +83,14 @@ std::vector<int> HistoryStore::DueYears(double firstDay, double lastDay) const
         // The current year waits for the refresh time, as the daily document does; the fixings a
         // past year lacks are out already.
         const long yearEnd = WholeDay(EncodeDate(year, 12, 31));
-        const bool newerPublished = !newest || *newest < std::min(newestPublished, yearEnd);
+        // Fixings the daily document carries on with, banking day after banking day, are out
+        // already: the yearly document is not fetched for them (it still is for a gap). They
+        // never make a year complete, as the daily document changes tomorrow.
+        long known = newest.value_or(0);
+        for (const long day : daily)
+            if (newest && day > known && day <= yearEnd && day <= NextBankingDay(known))
+                known = day;
+        const bool newerPublished = !newest || known < std::min(newestPublished, yearEnd);
         const bool fetchedSince = fetchedAfter && *fetchedAfter >= newestPublished;
         if ((year < currentYear || refreshTimeHasCome) && newerPublished && !fetchedSince)
             due.push_back(year);
@@ -125,14 +138,39 @@ FetchResult HistoryStore::FetchYear(int year)
     // fixings of other years are passed over when it is read, but one dated after tomorrow,
     // whatever its year, says that the document is broken.
     const long tomorrow = WholeDay(m_platform.clock->Now()) + 1;
-    return DownloadChecked(
-        m_platform, YearUrl(year), YearFile(year), [this, tomorrow](const std::string& fetched, std::string&) {
+    // The current year's document changes each banking day and is asked for again and again:
+    // only when it has changed since the stored copy, as far as the bank's validators say.
+    const bool currentYear = year == DecodeDay(WholeDay(m_platform.clock->Now())).year;
+    const std::string url = YearUrl(year);
+    const std::string name = std::to_string(year);
+    const HttpValidators kept =
+        currentYear ? ReadValidators(*m_platform.profile, m_attemptsFile, name, url, NewestFixingText(year))
+                    : HttpValidators{};
+    FetchResult result = DownloadChecked(
+        m_platform, url, YearFile(year),
+        [this, tomorrow](const std::string& fetched, std::string&) {
             bool future = false;
             const bool usable = ForEachFixing(*m_platform.xml, fetched,
                                               [&future, tomorrow](long day, XmlNode) { future |= day > tomorrow; });
             m_platform.xml->Close();
             return !usable ? FetchFailure::NotRatesDocument : future ? FetchFailure::BadDate : FetchFailure::None;
-        });
+        },
+        kept);
+    if (result.Ok() && !result.notModified) {
+        const std::string newest = NewestFixingText(year);
+        WriteValidators(*m_platform.profile, m_attemptsFile, name, url, newest,
+                        currentYear && !newest.empty() ? result.validators : HttpValidators{});
+    }
+    return result;
+}
+
+std::string HistoryStore::NewestFixingText(int year) const
+{
+    std::optional<long> newest;
+    ForEachFixingOfYear(*m_platform.xml, YearFile(year), year,
+                        [&newest](long day, XmlNode) { newest = std::max(newest.value_or(day), day); });
+    m_platform.xml->Close();
+    return newest ? IsoDayText(*newest) : std::string();
 }
 
 HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
@@ -141,7 +179,8 @@ HistoryFetch HistoryStore::FetchDue(double firstDay, double lastDay)
     for (const int year : DueYears(firstDay, lastDay)) {
         FetchResult fetched = FetchYear(year);
         if (fetched.Ok()) {
-            result.fetched.push_back(year);
+            if (!fetched.notModified)
+                result.fetched.push_back(year);
             if (!m_attemptsFile.empty()) {
                 const long published = NewestPublishedFixing(m_platform.clock->BankNow());
                 m_platform.profile->WriteString(m_attemptsFile, AttemptsSection, std::to_string(year),

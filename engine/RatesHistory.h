@@ -79,7 +79,8 @@ inline double FirstDayOfRange(double lastDay, long days)
 
 // What fetching the due yearly documents came to.
 struct HistoryFetch {
-    std::vector<int> fetched;           // years whose new document replaced the stored one
+    std::vector<int> fetched;           // years whose new document replaced the stored one (not those
+                                        // the bank said were unchanged since the stored one: 304)
     std::vector<int> failed;            // years whose fetch failed; what was stored stays
     std::vector<FetchResult> failures;  // why, in the order of failed
 };
@@ -113,7 +114,8 @@ public:
     std::vector<int> DueYears(double firstDay, double lastDay) const;
     // Fetches the due years' documents; a year whose fetch fails keeps what was stored.
     HistoryFetch FetchDue(double firstDay, double lastDay);
-    // Fetches one year's document; Ok when a usable one replaced the stored one.
+    // Fetches one year's document; Ok when a usable one replaced the stored one, or (the current
+    // year's, asked for with the stored copy's validators) when the bank answered 304.
     FetchResult FetchYear(int year);
 
     // The chosen currencies (the pop-up's rule: the codes that are substrings of currencies,
@@ -134,6 +136,8 @@ private:
     // The year's stored document, whose newest fixing is newest and which was fetched after the
     // publication fetchedAfter (FetchedAfter), lists every fixing of the year.
     static bool YearComplete(int year, std::optional<long> newest, std::optional<long> fetchedAfter);
+    // The stored document's newest fixing of the year, yyyy-mm-dd; "" when it has none.
+    std::string NewestFixingText(int year) const;
 
     Platform& m_platform;
     std::string m_attemptsFile;

@@ -97,7 +97,7 @@ std::optional<FetchResult> RatesEngine::CheckRefresh()
     if (!RefreshDue())
         return std::nullopt;
     const std::optional<long> before = BeginAutomaticFetch();
-    const FetchResult result = DownloadFile(Url, RatesFile);
+    const FetchResult result = AutomaticDownload();
     EndAutomaticFetch(result, before);
     return result;
 }

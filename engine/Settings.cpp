@@ -4,6 +4,7 @@
 #include "engine/DateTime.h"
 #include "engine/Engine.h"
 #include "engine/Errors.h"
+#include "engine/RatesUrl.h"
 #include "engine/ScopeExit.h"
 #include "engine/Translation.h"
 
@@ -40,6 +41,8 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
     Notify = NotifySetting::Kept;
     Thresholds = ThresholdsSetting::Kept;
     TopBarCurrency = TopBarSetting::Kept;
+    Url = RatesUrl;
+    UrlProblem.clear();
 
     const char separator = m_platform.folders->PathSeparator();
     const std::string programFolder = ProgramFolder();
@@ -65,14 +68,21 @@ void RatesEngine::LoadSettings(const std::string& iniPath)
         profile.ReadString(iniPath, SettingsSection, NotifySetting::Key, NotifySetting::Absent), NotifySetting::On);
     Thresholds = profile.ReadString(iniPath, SettingsSection, ThresholdsSetting::Key, ThresholdsSetting::Absent);
     TopBarCurrency = profile.ReadString(iniPath, SettingsSection, TopBarSetting::Key, TopBarSetting::Absent);
+    const std::string url = profile.ReadString(iniPath, SettingsSection, UrlSetting::Key, UrlSetting::Absent);
+    if (AcceptableRatesUrl(url))
+        Url = url;
+    else if (!url.empty())
+        UrlProblem = FormatText(Tr("the url setting is not used, as its address is neither https nor on this "
+                                   "computer: {0}; the rates come from {1}"),
+                                {url, HostOfUrl(RatesUrl)});
 }
 
 void RatesEngine::SaveSettings(const std::string& iniPath)
 {
     // The settings it writes, the currencies first: when that fails, neither value is written.
     static_assert(CurrencySetting::Written && RefreshTimeSetting::Written && !RatesFolderSetting::Written &&
-                  !RefreshTypeSetting::Written && !LanguageSetting::Written && NotifySetting::Written &&
-                  ThresholdsSetting::Written && TopBarSetting::Written);
+                  !RefreshTypeSetting::Written && !LanguageSetting::Written && !UrlSetting::Written &&
+                  NotifySetting::Written && ThresholdsSetting::Written && TopBarSetting::Written);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, CurrencySetting::Key, Currencies))
         throw WriteError(iniPath);
     if (!m_platform.profile->WriteString(iniPath, SettingsSection, RefreshTimeSetting::Key,

@@ -75,6 +75,15 @@ struct TopBarSetting {
     static constexpr const char* Absent = "";
 };
 
+// The daily document's address, for when the bank moves it again or a company serves a mirror;
+// the ten-day and yearly addresses are derived from it. Kept only when AcceptableRatesUrl
+// allows it; absent, empty or refused: the address the program was built with (RatesUrl).
+struct UrlSetting {
+    static constexpr const char* Key = "url";
+    static constexpr bool Written = false;
+    static constexpr const char* Absent = "";
+};
+
 // The language of the program's texts ("ro", "en"); absent or any other value: the user's
 // (UserLanguage). Read once at the start, before anything is shown.
 struct LanguageSetting {

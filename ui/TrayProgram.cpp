@@ -142,7 +142,9 @@ void TrayProgram::Start()
         EnableRefreshTimer();
     else if (const std::string why = m_engine.ProgramFolderProblem(); !why.empty())
         m_toolkit.ShowMessage(ErrorReportText(why), MessageKind::Error);  // nothing can be stored
-    UpdateMenuRows(RatesCaption());                                       // the chosen currencies are known now
+    if (!m_engine.UrlProblem.empty())
+        m_toolkit.ShowMessage(ErrorReportText(m_engine.UrlProblem), MessageKind::Error);
+    UpdateMenuRows(RatesCaption());  // the chosen currencies are known now
     m_notices->Update();
 }
 
@@ -291,9 +293,11 @@ std::optional<BackgroundFetch<FetchResult>::Job> TrayProgram::BeginFetch(bool ma
     m_storedBefore = manual ? m_engine.StoredDay() : m_engine.BeginAutomaticFetch();
     if (!m_storedBefore && !m_fetchAhead)
         ShowRatesChange();  // the no-data caption says that it fetches
-    return [settings = SettingsForWorker(m_engine, m_cancelFetches)] {
+    // Refresh asks for the document whatever is stored; an automatic fetch only for a newer one.
+    return [settings = SettingsForWorker(m_engine, m_cancelFetches), manual] {
         WorkerEngine worker(settings);
-        return worker.engine.DownloadFile(settings.url, settings.ratesFile);
+        return manual ? worker.engine.DownloadFile(settings.url, settings.ratesFile)
+                      : worker.engine.AutomaticDownload();
     };
 }
 

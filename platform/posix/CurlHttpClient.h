@@ -7,8 +7,14 @@
 
 namespace pelivar {
 
+// The key-exchange groups a TLS handshake offers: X25519, P-256 and P-384 keep the ClientHello
+// within one packet (a post-quantum group's key share does not, and the bank's firewall resets
+// such a connection).
+constexpr const char* TlsGroups = "X25519:P-256:P-384";
+
 // HTTP GET over libcurl's easy interface: 1024-byte pieces, the system's proxy variables,
-// verified TLS, at most 5 redirects and never from https to http, bounded waits.
+// verified TLS offering only the key-exchange groups TlsGroups, at most 5 redirects and never
+// from https to http, bounded waits.
 class CurlHttpClient : public HttpClient {
 public:
     struct Options {
@@ -24,7 +30,8 @@ public:
     CurlHttpClient();
     explicit CurlHttpClient(Options options);
     ~CurlHttpClient() override;
-    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+    using HttpClient::Get;
+    HttpAnswer Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
     void Cancel() override;
     // The shared cancel flag, for the transfer's progress callback.

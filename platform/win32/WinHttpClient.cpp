@@ -50,6 +50,7 @@ struct Transfer {
     volatile LONG references = 2;
     wchar_t url[UrlChars];
     wchar_t agent[256];
+    std::wstring conditions;  // If-None-Match and If-Modified-Since lines, "" for none
     DWORD timeoutMs = 0;
     HANDLE ready;  // the request's thread: a piece waits, or the fetch is over
     HANDLE taken;  // the waiting thread: the piece is taken, or the fetch is given up
@@ -180,8 +181,20 @@ bool HandOver(Transfer& transfer, DWORD size)
     return !Abandoned(transfer);
 }
 
+// A header of the final answer as UTF-8; "" when it has none.
+std::string HeaderText(HINTERNET request, DWORD query)
+{
+    wchar_t value[1024];
+    DWORD bytes = sizeof value;
+    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value, &bytes, WINHTTP_NO_HEADER_INDEX))
+        return {};
+    return NarrowText(value, bytes / sizeof(wchar_t));
+}
+
 void ReadBody(Transfer& transfer, HINTERNET request, HttpAnswer& answer)
 {
+    answer.validators.etag = HeaderText(request, WINHTTP_QUERY_ETAG);
+    answer.validators.lastModified = HeaderText(request, WINHTTP_QUERY_LAST_MODIFIED);
     DWORD announced = 0;
     DWORD size = sizeof announced;
     const bool hasLength =
@@ -259,7 +272,10 @@ void Fetch(Transfer& transfer, HttpAnswer& answer)
         DWORD status = 0;
         // Sent again once at most, with the user's logon for a proxy that asks for credentials.
         for (bool logonOffered = false;;) {
-            if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+            const wchar_t* extra =
+                transfer.conditions.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : transfer.conditions.c_str();
+            const DWORD extraLength = static_cast<DWORD>(transfer.conditions.size());
+            if (!WinHttpSendRequest(request, extra, extraLength, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
                 !WinHttpReceiveResponse(request, nullptr))
                 return Failed(answer, GetLastError(), transfer.timeoutMs);
             if (HeadersTooLarge(request))
@@ -324,7 +340,7 @@ void WinHttpClient::Cancel()
     m_cancelled = true;
 }
 
-HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAgent,
+HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                               const std::function<bool(const char*, std::size_t)>& sink)
 {
     HttpAnswer answer;
@@ -339,6 +355,14 @@ HttpAnswer WinHttpClient::Get(const std::string& url, const std::string& userAge
         transfer->url[0] = 0;
     if (!MultiByteToWideChar(CP_ACP, 0, userAgent.c_str(), -1, transfer->agent, 256))
         transfer->agent[0] = 0;
+    // The validators came from a server's headers: a line break in them would add a header.
+    const auto headerLine = [](const char* name, const std::string& value) {
+        return value.empty() || value.find_first_of("\r\n") != std::string::npos
+                   ? std::wstring()
+                   : WidenText(std::string(name) + ": " + value + "\r\n");
+    };
+    transfer->conditions =
+        headerLine("If-None-Match", ifChanged.etag) + headerLine("If-Modified-Since", ifChanged.lastModified);
     transfer->timeoutMs = m_timeoutMs;
     HANDLE thread = CreateThread(nullptr, 0, RunTransfer, transfer, 0, nullptr);
     if (!thread) {

@@ -15,7 +15,8 @@ public:
     // Resolve, connect, send and receive time-outs, and the limit of a whole fetch, in
     // milliseconds; the program keeps the defaults.
     explicit WinHttpClient(unsigned long timeoutMs = 30000, unsigned long fetchLimitMs = FetchTimeLimitSeconds * 1000);
-    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+    using HttpClient::Get;
+    HttpAnswer Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
     // Only stores a flag: safe from a signal or console control handler.
     void Cancel() override;

@@ -8,7 +8,8 @@ with the sanitizers on a busy machine. Usage:
     tray_e2e.py --program build/bin/pelivar --artefacts build/artefacts/e2e --rates-url URL CASE
 
 CASE is one of: clicks, clicks-top, clicks-200-percent, dialogs, fetch, history, error-report, exit-error,
-history-many, late-tray, menu-fetch, no-display, no-tray, refresh-error, second-start, stalled-bank.
+history-many, late-tray, menu-fetch, no-display, no-tray, refresh-error, second-start, stalled-bank,
+url-refused, handshake-reset.
 """
 
 import argparse
@@ -819,6 +820,46 @@ def case_refresh_error(args, home):
         exit_through_menu(desktop, program, icon, folder)
 
 
+def case_url_refused(args, home):
+    """A url in the settings that is neither https nor on this computer is named in a message
+    box at the start; the program goes on, with the built-in address."""
+    folder = prepare_home(home, settings=SETTINGS + "url=http://example.org/nbrfxrates.xml\n")
+    os.makedirs(args.artefacts, exist_ok=True)
+    with Desktop(home) as desktop:
+        desktop.start_tray()
+        program = desktop.start([args.program], desktop.env())
+        icon = wait_docked(desktop, program)
+        close_report(desktop, program, {icon[0]}, program_title(args.program), "the refused url's box",
+                     shot=os.path.join(args.artefacts, "url-refused.png"))
+        exit_through_menu(desktop, program, icon, folder)
+
+
+def case_handshake_reset(args, home):
+    """The url key names an https bank whose firewall resets the connection after the client's
+    hello: the menu's Refresh says so in its box, in those words."""
+    with tempfile.TemporaryDirectory() as recorded:
+        script = os.path.join(os.path.dirname(LOOPBACK_SERVER), "tls_hello_server.py")
+        server = subprocess.Popen([sys.executable, script, recorded, "reset"], stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(server.stdout.readline().strip() or 0)
+            check(port != 0, "the TLS hello server did not start")
+            url = "https://127.0.0.1:%d/nbrfxrates.xml" % port
+            folder = prepare_home(home, settings=SETTINGS + "url=" + url + "\n")
+            os.makedirs(args.artefacts, exist_ok=True)
+            with Desktop(home) as desktop:
+                desktop.start_tray()
+                program = desktop.start([args.program], desktop.env())
+                icon = wait_docked(desktop, program)
+                open_menu_item(desktop, program, icon, "r")
+                close_report(desktop, program, {icon[0]}, program_title(args.program), "the reset refresh's box",
+                             shot=os.path.join(args.artefacts, "handshake-reset.png"))
+                check(os.path.exists(os.path.join(recorded, "groups.txt")), "no hello reached the server")
+                exit_through_menu(desktop, program, icon, folder)
+        finally:
+            server.kill()
+            server.wait()
+
+
 def fetch_leftovers(folder):
     return [name for name in os.listdir(folder) if name.startswith("exrate.xml.")]
 
@@ -1284,7 +1325,8 @@ CASES = {"clicks": case_clicks, "clicks-top": case_clicks_top, "clicks-200-perce
          "history": case_history, "history-many": case_history_many, "late-tray": case_late_tray,
          "menu-fetch": case_menu_fetch, "no-display": case_no_display, "no-tray": case_no_tray,
          "refresh-error": case_refresh_error, "second-start": case_second_start, "stalled-bank": case_stalled_bank,
-         "tour-ro": case_tour_ro, "tour-ro-200-percent": lambda args, home: case_tour_ro(args, home, scale=2)}
+         "tour-ro": case_tour_ro, "tour-ro-200-percent": lambda args, home: case_tour_ro(args, home, scale=2),
+         "url-refused": case_url_refused, "handshake-reset": case_handshake_reset}
 
 
 def main():

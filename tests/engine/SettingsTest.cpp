@@ -9,6 +9,7 @@
 #include "engine/DateTime.h"
 #include "tests/engine/EngineFixture.h"
 #include "engine/Errors.h"
+#include "engine/RatesUrl.h"
 #include "engine/Settings.h"
 
 namespace pelivar {
@@ -296,9 +297,13 @@ TEST_F(Settings, AbsentKeysReadAsDeclaredAndOnlyTheWrittenOnesAreSaved)
         const char* key;
         bool written;
     } keys[] = {
-        {CurrencySetting::Key, CurrencySetting::Written},       {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
-        {RatesFolderSetting::Key, RatesFolderSetting::Written}, {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
-        {LanguageSetting::Key, LanguageSetting::Written},       {VatSetting::Key, VatSetting::Written},
+        {CurrencySetting::Key, CurrencySetting::Written},
+        {RefreshTimeSetting::Key, RefreshTimeSetting::Written},
+        {RatesFolderSetting::Key, RatesFolderSetting::Written},
+        {RefreshTypeSetting::Key, RefreshTypeSetting::Written},
+        {LanguageSetting::Key, LanguageSetting::Written},
+        {VatSetting::Key, VatSetting::Written},
+        {UrlSetting::Key, UrlSetting::Written},
     };
     for (const auto& key : keys)
         EXPECT_EQ(saved.find("\n" + std::string(key.key) + "=") != std::string::npos, key.written) << key.key << " in\n"
@@ -356,6 +361,52 @@ TEST_F(Settings, NoticeKeysReadAndAreWrittenOnceSet)
     const std::size_t topBar = saved.find("\ntopbar=");
     ASSERT_NE(topBar, std::string::npos) << saved;
     EXPECT_TRUE(saved[topBar + 8] == '\r' || saved[topBar + 8] == '\n') << saved;
+}
+
+// The daily document's address: https anywhere, plain http only on this computer; a refused
+// one keeps the built-in address and says why. It is only read.
+TEST_F(Settings, TheUrlKeyTakesHttpsOrALoopbackAddress)
+{
+    struct Case {
+        const char* name;
+        std::string value;
+        bool used;
+    } cases[] = {
+        {"the bank, moved", "https://curs.bnr.ro/nbrfxrates.xml", true},
+        {"a company mirror", "HTTPS://rates.example.com:8443/bnr/nbrfxrates.xml", true},
+        {"loopback by number", "http://127.0.0.1:8080/nbrfxrates.xml", true},
+        {"loopback, another 127 address", "http://127.1.2.3/nbrfxrates.xml", true},
+        {"loopback by name", "http://localhost/nbrfxrates.xml", true},
+        {"loopback, IPv6", "http://[::1]:8080/nbrfxrates.xml", true},
+        {"plain http on the network", "http://example.org/nbrfxrates.xml", false},
+        {"plain http on the local network", "http://192.168.1.10/nbrfxrates.xml", false},
+        {"a name that only starts like loopback", "http://127.0.0.1.example.org/nbrfxrates.xml", false},
+        {"loopback as the user name of another host", "http://127.0.0.1@example.org/nbrfxrates.xml", false},
+        {"another scheme", "ftp://curs.bnr.ro/nbrfxrates.xml", false},
+        {"a file", "file:///etc/passwd", false},
+        {"no path", "https://curs.bnr.ro", false},
+        {"no host", "https:///nbrfxrates.xml", false},
+        {"a blank inside", "https://curs.bnr.ro/nbr fxrates.xml", false},
+        {"no scheme", "curs.bnr.ro/nbrfxrates.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Ini(), "[options]\nurl=" + c.value + "\n");
+        engine->LoadSettings(Ini());
+        EXPECT_EQ(engine->Url, c.used ? c.value : std::string(RatesUrl));
+        EXPECT_EQ(engine->UrlProblem.empty(), c.used) << engine->UrlProblem;
+        if (!c.used) {
+            EXPECT_NE(engine->UrlProblem.find(c.value), std::string::npos) << engine->UrlProblem;
+        }
+    }
+    // Absent or empty: the built-in address, with nothing to say.
+    for (const char* ini : {"[options]\n", "[options]\nurl=\n"}) {
+        WriteBytes(Ini(), ini);
+        engine->LoadSettings(Ini());
+        EXPECT_EQ(engine->Url, RatesUrl);
+        EXPECT_EQ(engine->UrlProblem, "");
+    }
+    EXPECT_EQ(TenDaysUrl("https://curs.bnr.ro/nbrfxrates.xml"), "https://curs.bnr.ro/nbrfxrates10days.xml");
 }
 
 // The language key names a language the program has, or the user's holds; it is only read.

@@ -49,11 +49,12 @@ char FakeFolders::PathSeparator() const
 #endif
 }
 
-HttpAnswer FakeHttp::Get(const std::string& url, const std::string& userAgent,
+HttpAnswer FakeHttp::Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                          const std::function<bool(const char*, std::size_t)>& sink)
 {
     requested.push_back(url);
     lastUserAgent = userAgent;
+    lastValidators = ifChanged;
     const auto found = answers.find(url);
     HttpAnswer answer;
     if (cancelled || found == answers.end()) {
@@ -85,7 +86,8 @@ private:
 class ForwardingHttp : public HttpClient {
 public:
     explicit ForwardingHttp(HttpClient& http) : m_http(http) {}
-    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+    using HttpClient::Get;
+    HttpAnswer Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                    const std::function<bool(const char*, std::size_t)>& sink) override
     {
         if (SharedCancelSet()) {
@@ -93,7 +95,7 @@ public:
             cancelled.failure = HttpFailure::Cancelled;
             return cancelled;
         }
-        return m_http.Get(url, userAgent, sink);
+        return m_http.Get(url, userAgent, ifChanged, sink);
     }
     void Cancel() override { m_http.Cancel(); }
 

@@ -49,9 +49,11 @@ public:
     std::map<std::string, Answer> answers;
     std::vector<std::string> requested;  // the addresses asked for, in order
     std::string lastUserAgent;
+    HttpValidators lastValidators;  // what the last request sent to be conditional
     bool cancelled = false;
 
-    HttpAnswer Get(const std::string& url, const std::string& userAgent,
+    using HttpClient::Get;
+    HttpAnswer Get(const std::string& url, const std::string& userAgent, const HttpValidators& ifChanged,
                    const std::function<bool(const char*, std::size_t)>& sink) override;
     void Cancel() override { cancelled = true; }
 };

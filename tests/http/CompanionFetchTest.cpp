@@ -21,10 +21,10 @@ protected:
         WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\n");
     }
 
-    ProgramRun Companion(const std::vector<std::string>& args = {})
+    ProgramRun Companion(const std::vector<std::string>& args = {}, const std::string& moment = CompanionMoment)
     {
         std::vector<std::string> env{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config"};
-        const std::vector<std::string> clock = FakeTimeEnvironment(CompanionMoment);
+        const std::vector<std::string> clock = FakeTimeEnvironment(moment);
         env.insert(env.end(), clock.begin(), clock.end());
         return RunProgram("pelivar-rates", args, env);
     }
@@ -134,6 +134,87 @@ TEST_F(CompanionFetch, UnknownOptionIsAUsageError)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("usage: pelivar-rates"), std::string::npos) << run.err;
     EXPECT_EQ(server.RequestCount(), 0);
+}
+
+// The bank is late with today's fixing (the companion runs at 16:00 and 16:11 Bucharest time):
+// the second run asks with the first one's validators, and the 304 leaves the stored copy be.
+TEST_F(CompanionFetch, TheValidatorsOfOneRunMakeTheNextOneConditional)
+{
+    Store(StoredDocument(DayText(-1)));
+    server.SetAnswer("doc?date=" + DayText(-1));
+    const ProgramRun first = Companion();
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(server.LastConditions(), "");
+    const std::string stored = Stored();
+
+    const ProgramRun second = Companion({}, "2026-12-15 14:11:00");
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(server.RequestCount(), 2);
+    EXPECT_NE(server.LastConditions().find("If-None-Match: "), std::string::npos);
+    EXPECT_TRUE(Stored() == stored);
+    EXPECT_NE(second.out.find("Date: " + DayText(-1)), std::string::npos) << second.out;
+
+    // --refresh asks for the whole document all the same.
+    EXPECT_EQ(Companion({"--refresh"}, "2026-12-15 14:12:00").exitCode, 0);
+    EXPECT_EQ(server.LastConditions(), "");
+}
+
+// Back after a week away: one request of the ten-day document gives the pop-up's rates and the
+// days missed, for the table and the invoice rate alike.
+TEST_F(CompanionFetch, DaysAwayAreFetchedInOneTenDayRequest)
+{
+    Store(StoredDocument("2026-09-01"));
+    server.SetAnswer("doc?date=2026-09-10");
+    const ProgramRun run = Companion({}, "2026-09-10 12:00:00");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(server.RequestedPaths(), "/nbrfxrates10days.xml\n");
+    EXPECT_NE(run.out.find("Date: 2026-09-10"), std::string::npos) << run.out;
+
+    const ProgramRun history = Companion({"--history", "10", "--offline"}, "2026-09-10 12:00:00");
+    EXPECT_EQ(history.exitCode, 0) << history.err;
+    for (const char* day : {"2026-09-10", "2026-09-09", "2026-09-08", "2026-09-07", "2026-09-04", "2026-09-03",
+                            "2026-09-02", "2026-09-01"})
+        EXPECT_NE(history.out.find(std::string("\n") + day + "\t"), std::string::npos) << day << "\n" << history.out;
+    const ProgramRun invoice = Companion({"--for", "2026-09-08", "--offline"}, "2026-09-10 12:00:00");
+    EXPECT_EQ(invoice.exitCode, 0) << invoice.err;
+    EXPECT_NE(invoice.out.find("2026-09-07"), std::string::npos) << invoice.out;
+
+    // The next banking day: the daily document, as every day.
+    server.Reset();
+    server.SetAnswer("doc?date=2026-09-11");
+    EXPECT_EQ(Companion({}, "2026-09-11 12:00:00").exitCode, 0);
+    EXPECT_EQ(server.RequestedPaths(), "/nbrfxrates.xml\n");
+}
+
+// The url key sends every fetch to the address it names: the daily, the ten-day and the
+// yearly documents; an address that is neither https nor on this computer is refused aloud.
+TEST_F(CompanionFetch, TheUrlKeyNamesTheBankForAllThreeDocuments)
+{
+    LoopbackServer mirror;
+    ASSERT_TRUE(mirror.Running());
+    WriteBytes(programFolder + "/exval.ini",
+               "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\nurl=" + mirror.Url("/nbrfxrates.xml") + "\n");
+    Store(StoredDocument("2026-09-01"));
+    mirror.SetAnswer("doc?date=2026-09-10");
+    mirror.SetYearBody(2026, RatesDocument("2026-09-10", "<Rate currency=\"EUR\">4.9771</Rate>"));
+    EXPECT_EQ(Companion({}, "2026-09-10 12:00:00").exitCode, 0);
+    EXPECT_EQ(Companion({"--history", "5"}, "2026-09-10 12:00:00").exitCode, 0);
+    mirror.SetAnswer("doc?date=2026-09-11");
+    EXPECT_EQ(Companion({}, "2026-09-11 12:00:00").exitCode, 0);
+    EXPECT_EQ(mirror.RequestedPaths(), "/nbrfxrates10days.xml\n/files/xml/years/nbrfxrates2026.xml\n/nbrfxrates.xml\n");
+    EXPECT_EQ(server.RequestCount(), 0);
+
+    const std::string refused = "http://example.org/nbrfxrates.xml";
+    WriteBytes(programFolder + "/exval.ini", "[options]\ncurrency=EUR,USD\nrefreshtime=0:00:00\nurl=" + refused + "\n");
+    Store(StoredDocument(DayText(-1)));
+    const ProgramRun run = Companion();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pelivar-rates: the url setting is not used, as its address is neither https nor on this "
+              "computer: " +
+                  refused + "; the rates come from 127.0.0.1:" + std::to_string(RatesPort()) + "\n");
+    EXPECT_EQ(server.RequestedPaths(), "/nbrfxrates.xml\n");
 }
 
 }  // namespace

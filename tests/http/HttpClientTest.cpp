@@ -181,6 +181,48 @@ TEST_F(TrustedTlsTest, RedirectsStayOnHttps)
     EXPECT_EQ(server.RequestCount(), 0) << "the plain http server was reached";
 }
 
+// The handshake offers X25519, P-256 and P-384 and nothing else: a post-quantum group's key share
+// makes a hello larger than one packet, which the bank's firewall answers with a reset.
+TEST_F(HttpClientTest, TheHandshakeOffersOnlyTheThreeGroups)
+{
+    TempFolder served;
+    WriteBytes(served / "nbrfxrates.xml", server.Fetch("/mode/doc"));
+    TlsHelloServer tls(served.Path(), TlsHelloServer::Mode::Serve);
+    if (!tls.Running())
+        GTEST_SKIP() << "no openssl command here";
+    CurlHttpClient::Options options;
+    options.caFile = tls.CertificateFile();
+    CurlHttpClient trusting(options);
+    const Received received = Get(trusting, tls.Url("/nbrfxrates.xml"));
+    EXPECT_TRUE(received.answer.complete) << received.answer.detail;
+    EXPECT_EQ(received.answer.status, 200);
+    EXPECT_EQ(tls.OfferedGroups(), (std::vector<std::string>{"001d", "0017", "0018"}));
+}
+
+TEST_F(HttpClientTest, AResetDuringTheHandshakeIsAReasonOfItsOwn)
+{
+    TempFolder recorded;
+    TlsHelloServer tls(recorded.Path(), TlsHelloServer::Mode::Reset);
+    if (!tls.Running())
+        GTEST_SKIP() << "no TLS hello server (python3) here";
+    const FetchResult result = engine->DownloadFile(tls.Url("/nbrfxrates.xml"), target);
+    EXPECT_EQ(result.failure, FetchFailure::HandshakeReset) << FetchFailureText(result);
+    EXPECT_EQ(FetchFailureText(result), "127.0.0.1:" + tls.Url("").substr(tls.Url("").rfind(':') + 1) +
+                                            " closed the connection during the secure handshake");
+    EXPECT_EQ(tls.OfferedGroups().size(), 3u);
+    EXPECT_FALSE(Exists(target));
+
+    // A refused connection and a certificate the client does not trust are other reasons.
+    EXPECT_EQ(engine->DownloadFile("https://127.0.0.1:" + RefusedUrl().substr(17), target).failure,
+              FetchFailure::Connect);
+}
+
+TEST_F(TrustedTlsTest, AnUntrustedCertificateIsNoReset)
+{
+    const FetchResult result = engine->DownloadFile(tls.Url("/nbrfxrates.xml"), target);
+    EXPECT_EQ(result.failure, FetchFailure::Broken) << FetchFailureText(result);
+}
+
 TEST_F(TrustedTlsTest, DefaultClientDoesNotTrustTheSameServer)
 {
     EXPECT_FALSE(Get(*platform.http, tls.Url("/mode/doc")).answer.complete);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -248,6 +249,41 @@ int SpawnScript(std::vector<std::string> args, long& childPid)
 }  // namespace
 #endif
 
+#ifndef _WIN32
+TlsHelloServer::TlsHelloServer(const std::string& folder, Mode mode) : m_folder(folder)
+{
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    m_port = SpawnScript(
+        {python, SourcePath("tests/support/tls_hello_server.py"), folder, mode == Mode::Serve ? "serve" : "reset"},
+        m_pid);
+}
+
+TlsHelloServer::~TlsHelloServer()
+{
+    if (m_pid > 0) {
+        kill(static_cast<pid_t>(m_pid), SIGTERM);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+    }
+}
+
+std::string TlsHelloServer::Url(const std::string& path) const
+{
+    return "https://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::vector<std::string> TlsHelloServer::OfferedGroups() const
+{
+    const std::string file = m_folder + "/groups.txt";
+    for (int i = 0; i < 50 && !std::filesystem::exists(file); ++i)
+        usleep(100 * 1000);
+    std::vector<std::string> groups;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        groups.push_back(line);
+    return groups;
+}
+#endif
+
 LoopbackServer::~LoopbackServer()
 {
 #ifndef _WIN32
@@ -298,6 +334,28 @@ void LoopbackServer::SetYearAnswer(int year, const std::string& answer)
     std::string name = answer.substr(0, query);
     std::string rest = query == std::string::npos ? "" : "&" + answer.substr(query + 1);
     Control("GET", "/control/yearmode?year=" + std::to_string(year) + "&name=" + name + rest);
+}
+
+void LoopbackServer::SetTenDaysBody(const std::string& body, int status)
+{
+    Control("POST", "/control/tendays?status=" + std::to_string(status), body);
+}
+
+void LoopbackServer::SetTenDaysAnswer(const std::string& answer)
+{
+    const std::string::size_type query = answer.find('?');
+    const std::string rest = query == std::string::npos ? "" : "&" + answer.substr(query + 1);
+    Control("GET", "/control/tendaysmode?name=" + answer.substr(0, query) + rest);
+}
+
+void LoopbackServer::SetValidators(const std::string& mode)
+{
+    Control("GET", "/control/validators?mode=" + mode);
+}
+
+std::string LoopbackServer::LastConditions()
+{
+    return Control("GET", "/control/conditions");
 }
 
 std::string LoopbackServer::RequestedPaths()

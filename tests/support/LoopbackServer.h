@@ -56,6 +56,18 @@ public:
     void SetYearBody(int year, const std::string& body, int status = 200);
     // Chooses an answer of SetAnswer's kind for the year's document.
     void SetYearAnswer(int year, const std::string& answer);
+    // Serves these bytes with this status as the ten-day document, /nbrfxrates10days.xml (by
+    // default the current document's date and the nine weekdays before it, while that is a doc
+    // answer; else the current answer).
+    void SetTenDaysBody(const std::string& body, int status = 200);
+    // Chooses an answer of SetAnswer's kind for the ten-day document.
+    void SetTenDaysAnswer(const std::string& answer);
+    // How the documents' ETag and Last-Modified are handled: "honour" (the default: a request
+    // naming them is answered 304), "ignore" (sent, but every answer is the whole document) or
+    // "none" (not sent).
+    void SetValidators(const std::string& mode);
+    // The If-None-Match and If-Modified-Since lines of the last request, one a line ("" for none).
+    std::string LastConditions();
     // The paths requested outside the control paths since the last Reset, one a line.
     std::string RequestedPaths();
     // Requests served outside the control paths since the last Reset.
@@ -112,6 +124,35 @@ public:
 private:
     std::string Control(const std::string& path);
 
+    int m_port = 0;
+    long m_pid = 0;
+};
+
+// A TLS server on 127.0.0.1 for one connection (tests/support/tls_hello_server.py) that records
+// the key-exchange groups of the client's hello. Not on Windows.
+class TlsHelloServer {
+public:
+    enum class Mode {
+        Serve,  // openssl s_server -msg with a certificate it makes: serves the files put in Folder()
+        Reset,  // resets the connection once the hello has come
+    };
+    // folder must exist; files to serve go there before the server starts.
+    TlsHelloServer(const std::string& folder, Mode mode);
+    ~TlsHelloServer();
+    TlsHelloServer(const TlsHelloServer&) = delete;
+    TlsHelloServer& operator=(const TlsHelloServer&) = delete;
+
+    bool Running() const { return m_port != 0; }
+    // "https://127.0.0.1:<port><path>".
+    std::string Url(const std::string& path) const;
+    // The certificate the client must trust (Serve).
+    std::string CertificateFile() const { return m_folder + "/cert.pem"; }
+    // The groups the hello offered, four hex digits each ("001d" is X25519), in its order; waits
+    // a few seconds for them, empty when no hello came.
+    std::vector<std::string> OfferedGroups() const;
+
+private:
+    std::string m_folder;
     int m_port = 0;
     long m_pid = 0;
 };

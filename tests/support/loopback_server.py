@@ -12,6 +12,7 @@ at midnight.
 
 Answers, each reachable directly as /mode/<name>[?arguments]:
   doc?date=D          a rates document dated D (default today)
+  tendays?date=D      the ten-day document whose newest fixing is D (default today)
   status?code=N       status N with an HTML error page
   html                an HTML page with status 200
   empty               status 200 and no body
@@ -36,20 +37,36 @@ Every answer takes after=N as well: it comes N seconds late (a slow bank).
 
 /nbrfxrates.xml gives the current answer, chosen over HTTP so that tests running anywhere
 (also under Wine) can steer the server; /files/xml/years/nbrfxratesYYYY.xml gives the year's
-answer when one was set, else 404:
+answer when one was set, else 404; /nbrfxrates10days.xml gives the ten-day document (the current
+answer's date and the nine weekdays before it, newest first, each Cube as the daily document's)
+while the current answer is doc, else the current answer, unless an answer was set for it.
+
+Documents (doc, custom, the years', the ten-day one) come with an ETag (of their bytes) and a
+Last-Modified, as the bank's do, and a request whose If-None-Match (or, without one, whose
+If-Modified-Since) names them is answered 304 with no body; /control/validators changes that.
+
   GET  /control/mode?name=<answer>&<its arguments>   choose the answer
   POST /control/body?status=N[&after=S]              serve the posted bytes (mode custom)
   POST /control/year?year=Y&status=N                 serve the posted bytes for year Y
   GET  /control/yearmode?year=Y&name=<answer>&...    serve an answer above for year Y
   GET  /control/paths                                paths requested outside /control, one a line
   GET  /control/count                                requests served outside /control
+  GET  /control/bytes                                body bytes sent outside /control
   GET  /control/agent                                User-Agent of the last such request
   GET  /control/reset                                today's document, counters cleared
   GET  /control/blackhole                            a port whose connections never complete
+  GET  /control/validators?mode=M                    honour (default), ignore (send them, always
+                                                     answer 200) or none (send none)
+  GET  /control/conditions                           the If-None-Match and If-Modified-Since lines
+                                                     of the last request, one a line
+  POST /control/tendays?status=N                     serve the posted bytes as the ten-day document
+  GET  /control/tendaysmode?name=<answer>&...        serve an answer above as the ten-day document
 """
 
 import argparse
 import datetime
+import email.utils
+import hashlib
 import http.server
 import os
 import re
@@ -64,6 +81,7 @@ import urllib.parse
 
 SHUTDOWN = threading.Event()
 YEAR_PATH = re.compile(r"/files/xml/years/nbrfxrates(\d{4})\.xml")
+TEN_DAYS_PATH = "/nbrfxrates10days.xml"
 STATE_LOCK = threading.Lock()
 
 
@@ -84,6 +102,20 @@ def rates_document(date, count=3):
             '    <Cube date="%s">\n%s    </Cube>\n'
             '  </Body>\n'
             '</DataSet>\n' % (date, date, rates)).encode()
+
+
+def ten_days_document(date):
+    """date, then the nine weekdays before it, newest first, each Cube as rates_document writes
+    it: its newest fixing is the daily document's, whatever day that is."""
+    day = datetime.date.fromisoformat(date)
+    cubes = []
+    while len(cubes) < 10:
+        if day.weekday() < 5 or not cubes:
+            one = rates_document(day.isoformat()).decode()
+            cubes.append(one[one.index("    <Cube"):one.index("  </Body>")])
+        day -= datetime.timedelta(days=1)
+    daily = rates_document(date).decode()
+    return (daily[:daily.index("    <Cube")] + "".join(cubes) + daily[daily.index("  </Body>"):]).encode()
 
 
 def sized_document(date, size):
@@ -113,9 +145,13 @@ class State:
         self.custom_body = b""
         self.custom_status = 200
         self.count = 0
+        self.bytes = 0
         self.agent = ""
         self.years = {}  # year -> ("custom", {"body":..., "status":...}) or (answer, arguments)
         self.paths = []
+        self.validators = "honour"
+        self.conditions = ""
+        self.ten_days = None  # as a year's answer; None: from the current answer
 
 
 STATE = State()
@@ -148,7 +184,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         if body and self.command != "HEAD":
+            if not self.path.startswith("/control/"):
+                with STATE_LOCK:
+                    STATE.bytes += len(body)
             self.wfile.write(body)
+
+    def document(self, status, body):
+        """A rates document with the bank's validators, or 304 when the request names them."""
+        with STATE_LOCK:
+            validators = STATE.validators
+        if validators == "none" or status != 200:
+            self.answer(status, body)
+            return
+        etag = '"%s"' % hashlib.sha1(body).hexdigest()[:16]
+        stamp = 1600000000 + int(hashlib.sha1(body).hexdigest()[:6], 16)
+        modified = email.utils.formatdate(stamp, usegmt=True)
+        headers = [("ETag", etag), ("Last-Modified", modified), ("Cache-Control", "no-cache")]
+        match = self.headers.get("If-None-Match")
+        unchanged = match == etag if match is not None else self.headers.get("If-Modified-Since") == modified
+        if validators == "honour" and unchanged:
+            self.answer(304, b"", length=-1, headers=headers)
+            return
+        self.answer(status, body, headers=headers)
 
     def text(self, value):
         self.answer(200, str(value).encode(), "text/plain")
@@ -164,14 +221,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE.count += 1
                 STATE.agent = self.headers.get("User-Agent", "")
                 STATE.paths.append(parsed.path)
+                STATE.conditions = "".join(
+                    "%s: %s\n" % (name, self.headers[name]) for name in ("If-None-Match", "If-Modified-Since")
+                    if name in self.headers)
                 mode, mode_args = STATE.mode, dict(STATE.args)
                 year = YEAR_PATH.fullmatch(parsed.path)
                 year_answer = STATE.years.get(year.group(1)) if year else None
+                ten_days = STATE.ten_days
+            if parsed.path == TEN_DAYS_PATH:
+                if ten_days is None:
+                    # As the bank's servers do: the same trouble for both documents.
+                    self.serve("tendays" if mode == "doc" else mode, mode_args)
+                elif ten_days[0] == "custom":
+                    self.document(ten_days[1]["status"], ten_days[1]["body"])
+                else:
+                    self.serve(*ten_days)
+                return
             if year:
                 if year_answer is None:
                     self.answer(404, b"<html><body>Not Found</body></html>", "text/html")
                 elif year_answer[0] == "custom":
-                    self.answer(year_answer[1]["status"], year_answer[1]["body"])
+                    self.document(year_answer[1]["status"], year_answer[1]["body"])
                 else:
                     self.serve(*year_answer)
                 return
@@ -194,6 +264,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE.years[args["year"]] = ("custom", {"body": body, "status": int(args.get("status", "200"))})
             self.text("ok")
             return
+        if parsed.path == "/control/tendays":
+            with STATE_LOCK:
+                STATE.ten_days = ("custom", {"body": body, "status": int(args.get("status", "200"))})
+            self.text("ok")
+            return
         if parsed.path != "/control/body":
             self.answer(404, b"", "text/plain")
             return
@@ -214,10 +289,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 year = args.pop("year")
                 STATE.years[year] = (args.pop("name", "doc"), args)
                 value = "ok"
+            elif command == "tendaysmode":
+                STATE.ten_days = (args.pop("name", "doc"), args)
+                value = "ok"
+            elif command == "validators":
+                STATE.validators = args.get("mode", "honour")
+                value = "ok"
+            elif command == "conditions":
+                value = STATE.conditions
             elif command == "paths":
                 value = "".join(path + "\n" for path in STATE.paths)
             elif command == "count":
                 value = STATE.count
+            elif command == "bytes":
+                value = STATE.bytes
             elif command == "agent":
                 value = STATE.agent
             elif command == "blackhole":
@@ -236,7 +321,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             SHUTDOWN.wait(float(args["after"]))
         date = args.get("date", today())
         if mode == "doc":
-            self.answer(200, rates_document(date))
+            self.document(200, rates_document(date))
+        elif mode == "tendays":
+            self.document(200, ten_days_document(date))
         elif mode == "status":
             code = int(args.get("code", "404"))
             self.answer(code, b"<html><head><title>Error %d</title></head>"
@@ -309,7 +396,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif mode == "custom":
             with STATE_LOCK:
                 status, body = STATE.custom_status, STATE.custom_body
-            self.answer(status, body)
+            self.document(status, body)
         else:
             self.answer(400, b"unknown answer " + mode.encode(), "text/plain")
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/RatesUrl.h"
 #include "tests/ui/FormsFixture.h"
 #include "ui/Program.h"
 
@@ -226,6 +227,55 @@ TEST_F(TrayTest, ClickShowsTheStoredRatesAtOnceAndTheNewOnesWhenTheFetchEnds)
     // Today's rates are stored: later clicks fetch nothing.
     toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
     EXPECT_EQ(toolkit.BackgroundWaiting(), 0u);
+}
+
+// The settings file's url sends the tray program's fetches there (the ten-day document beside it
+// after days away); one that is neither https nor on this computer is named at the start, and
+// the built-in address serves instead.
+TEST_F(TrayTest, TheUrlKeyNamesTheBankAndARefusedOneIsNamedAtTheStart)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string fetched;  // what the first click fetches
+        bool named;
+    } cases[] = {
+        {"a mirror", "https://rates.example.com/bnr/nbrfxrates.xml",
+         "https://rates.example.com/bnr/nbrfxrates10days.xml", false},
+        {"plain http on the network", "http://example.org/nbrfxrates.xml", TenDaysUrl(pelivar::RatesUrl), true},
+    };
+    const std::string daily = RatesDocument(TodayText, "<Rate currency=\"EUR\">5.0960</Rate>");
+    const std::string cube = daily.substr(daily.find("<Cube"), daily.find("</Cube>") + 7 - daily.find("<Cube"));
+    std::string older = cube;
+    older.replace(older.find(TodayText), 10, YesterdayText);
+    const std::string tenDays =
+        daily.substr(0, daily.find("</Cube>") + 7) + older + daily.substr(daily.find("</Cube>") + 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("[options]\nurl=" + c.url + "\n");
+        WriteBytes(RatesFile(), RatesDocument("2026-12-01", "<Rate currency=\"EUR\">4.9771</Rate>"));
+        fakes.http.requested.clear();
+        fakes.http.answers = {{c.fetched, {200, tenDays}}};
+        toolkit.messages.clear();
+        AfterRefreshTime();
+        form = std::make_unique<TrayProgram>(toolkit, platform);
+        form->AttachDialogs(optionDlg, aboutBox);
+        form->Engine().MakeWorkerPlatform = [this] { return fakes.Worker(); };
+        if (c.named) {
+            ASSERT_EQ(toolkit.messages.size(), 1u);
+            EXPECT_EQ(toolkit.messages[0], Engine().UrlProblem + ".");
+            EXPECT_NE(toolkit.messages[0].find(c.url), std::string::npos);
+            EXPECT_EQ(toolkit.messageKinds[0], MessageKind::Error);
+        } else {
+            EXPECT_TRUE(toolkit.messages.empty());
+        }
+
+        toolkit.ClickTray(TrayMouse::LeftButtonDown, {500, 700});
+        EXPECT_EQ(toolkit.RunBackgroundWork(), 1);
+        EXPECT_EQ(fakes.http.requested, std::vector<std::string>{c.fetched});
+        EXPECT_NE(RatesLabel().caption.find(std::string("Date: ") + TodayText), std::string::npos);
+        form.reset();
+    }
 }
 
 TEST_F(TrayTest, ExitDuringAFetchCancelsItAndKeepsTheStoredRates)

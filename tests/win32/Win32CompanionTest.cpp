@@ -155,5 +155,58 @@ TEST(Win32Companion, StoredDocumentsTheParserRefusesAreNamed)
     DeleteFileA((folder + "\\exval.ini").c_str());
 }
 
+// The url key sends the companion's fetches to the address it names (here the test server's
+// port, not the built-in one): the daily, the ten-day and the yearly documents. The documents'
+// dates lie years back, so that they hold on any day the test runs.
+TEST(Win32Companion, TheUrlKeyNamesTheBankForAllThreeDocuments)
+{
+    test::LoopbackServer server;
+    if (!server.Running() || server.Port() == test::RatesPort())
+        GTEST_SKIP() << "no loopback server on a port of its own";
+    const std::string folder = MakePlatform().folders->AppDataFolder() + "\\Pelivar";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const ScopeExit cleanUp([&folder] {
+        for (const char* name : {"exval.ini", "exrate.xml", "refresh.ini"})
+            DeleteFileA((folder + "\\" + name).c_str());
+    });
+    test::WriteBytes(folder + "\\exval.ini", "[options]\r\ncurrency=EUR\r\nrefreshtime=0:00:00\r\nurl=" +
+                                                 server.Url("/nbrfxrates.xml") + "\r\n");
+    server.Reset();
+    server.SetAnswer("doc?date=2020-01-10");
+
+    // Days behind: the ten-day document.
+    test::WriteBytes(folder + "\\exrate.xml", test::RatesDocument("2020-01-02", "<Rate currency=\"EUR\">4.7</Rate>"));
+    const CompanionRun automatic = RunCompanion("");
+    EXPECT_EQ(automatic.status, 0u) << automatic.err;
+    EXPECT_EQ(server.RequestedPaths(), "/nbrfxrates10days.xml\n");
+    EXPECT_NE(test::ReadBytes(folder + "\\exrate.xml").find("<Cube date=\"2020-01-09\">"), std::string::npos);
+
+    server.Reset();
+    server.SetAnswer("doc?date=2020-01-10");
+    const CompanionRun refresh = RunCompanion("--refresh");
+    EXPECT_EQ(refresh.status, 0u) << refresh.err;
+    EXPECT_EQ(server.RequestedPaths(), "/nbrfxrates.xml\n");
+
+    // The yearly documents come from beside it too (none is served: the request is what counts).
+    server.Reset();
+    RunCompanion("--history 1");
+    const std::time_t now = std::time(nullptr);
+    const std::string year = std::to_string(std::localtime(&now)->tm_year + 1900);
+    EXPECT_NE(server.RequestedPaths().find("/files/xml/years/nbrfxrates" + year + ".xml"), std::string::npos)
+        << server.RequestedPaths();
+
+    // Neither https nor on this computer: said, and not used.
+    test::WriteBytes(folder + "\\exval.ini", "[options]\r\ncurrency=EUR\r\nurl=http://example.org/nbrfxrates.xml\r\n");
+    const CompanionRun refused = RunCompanion("--offline");
+    EXPECT_EQ(refused.status, 0u);
+    EXPECT_EQ(refused.err.rfind("pelivar-rates: the url setting is not used, as its address is neither https nor on "
+                                "this computer: http://example.org/nbrfxrates.xml; the rates come from ",
+                                0),
+              0u)
+        << refused.err;
+    const std::string history = folder + "\\history";
+    DeleteFileA((history + "\\nbrfxrates" + year + ".xml").c_str());
+}
+
 }  // namespace
 }  // namespace pelivar
