@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Translation.h"
-#include "ui/AccessibleName.h"
 #include "engine/AsciiText.h"
 #include "engine/DateTime.h"
 #include "engine/LanguageForms.h"
 #include "engine/Notices.h"
-#include "engine/Translation.h"
 #include "engine/ScopeExit.h"
+#include "engine/Translation.h"
+#include "ui/AccessibleName.h"
 #include "ui/DpiScale.h"
 #include "ui/RowLayout.h"
 

@@ -221,7 +221,8 @@ HttpAnswer CurlHttpClient::Get(const std::string& url, const std::string& userAg
         if (line.find_first_of("\r\n") != std::string::npos)
             return;
         if (curl_slist* more = lib.slistAppend(headers.get(), line.c_str())) {
-            headers.release();
+            // The list grew: its head, more, now holds every entry, the old head among them.
+            static_cast<void>(headers.release());
             headers.reset(more);
         }
     };

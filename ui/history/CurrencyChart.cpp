@@ -7,7 +7,6 @@
 #include "engine/DateTime.h"
 #include "engine/LanguageForms.h"
 #include "engine/Translation.h"
-#include "engine/LanguageForms.h"
 #include "engine/NumberText.h"
 
 namespace pelivar {
