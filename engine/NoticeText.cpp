@@ -130,8 +130,10 @@ std::string TooltipBody(const StoredFixing& fixing, bool stale)
     for (const FixingRate& rate : fixing.rates)
         body += RateLine(rate, nullptr) + "\n";
     body += InvoicesFromText(fixing.day);
-    if (stale)
-        body += "\n" + StaleText(fixing.day);
+    if (stale) {
+        body += '\n';
+        body += StaleText(fixing.day);
+    }
     return body;
 }
 

@@ -63,9 +63,11 @@ std::string SignedUnits(std::int64_t units, int decimals)
     if (decimals > 0) {
         if (digits.size() <= static_cast<std::size_t>(decimals))
             digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+        digits.insert(digits.end() - decimals, '.');
     }
-    return (negative ? "-" : "+") + digits;
+    std::string text(1, negative ? '-' : '+');
+    text += digits;
+    return text;
 }
 
 // -1, 0 or 1: how value stands to threshold.
@@ -166,8 +168,11 @@ std::vector<Threshold> ParseThresholds(const std::string& text)
 std::string ThresholdsText(const std::vector<Threshold>& thresholds)
 {
     std::string text;
-    for (const Threshold& threshold : thresholds)
-        text += (text.empty() ? "" : ";") + ThresholdKey(threshold);
+    for (const Threshold& threshold : thresholds) {
+        if (!text.empty())
+            text += ';';
+        text += ThresholdKey(threshold);
+    }
     return text;
 }
 

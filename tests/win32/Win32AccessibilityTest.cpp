@@ -160,8 +160,9 @@ TEST(Win32Accessibility, TheInvoiceRateWindowsControlsAreNamedAndWorkedByKeys)
         if (!firstCopy && TextOf(control) == "Copy")
             firstCopy = control;
         // The system's own object answers the rest: an edit box stays an editable text.
-        if (kind == "Edit")
+        if (kind == "Edit") {
             EXPECT_EQ(NumberOf(object.Get(), CHILDID_SELF, false), ROLE_SYSTEM_TEXT);
+        }
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
